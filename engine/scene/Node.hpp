@@ -1,0 +1,189 @@
+#pragma once
+// The scene-graph node: transform, tree, actions and timers.
+//
+// Space conventions: positions are in the parent's space, origin bottom-left, y up; rotation in
+// degrees, positive clockwise. The content rectangle is (0, 0, width, height) in node space; the
+// anchor point (fractions of the content size) is the pivot of scale and rotation and sits at
+// the position in the parent's space.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.hpp"
+#include "engine/math/AffineTransform.hpp"
+#include "engine/math/Geometry.hpp"
+
+namespace engine {
+
+class Action;
+class Renderer;
+class Scene;
+class Touch;
+
+class Node : public Ref {
+public:
+    static Node* create();
+    ~Node() override;
+    virtual bool init();
+
+    // ---------------------------------------------------------------- transform
+    // setPosition overwrites; there is no implicit accumulation.
+    void setPosition(Vec2 p);
+    void setPosition(float x, float y) { setPosition({x, y}); }
+    void setPositionX(float x) { setPosition({x, position_.y}); }
+    void setPositionY(float y) { setPosition({position_.x, y}); }
+    Vec2 getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+
+    // Default (0, 0) for plain nodes, layers and scenes; (0.5, 0.5) for sprites.
+    void setAnchorPoint(Vec2 a);
+    Vec2 getAnchorPoint() const { return anchor_; }
+    // Layers and scenes place their lower-left corner at the position yet still scale and
+    // rotate about the anchor (their centre).
+    void setIgnoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition_; }
+
+    virtual void setContentSize(Size s);
+    Size getContentSize() const { return contentSize_; }
+
+    // setScale(s) sets both axes; getScale() returns the x scale.
+    void setScale(float s) { setScale(s, s); }
+    void setScale(float sx, float sy);
+    void setScaleX(float sx) { setScale(sx, scaleY_); }
+    void setScaleY(float sy) { setScale(scaleX_, sy); }
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+
+    // Degrees, clockwise-positive.
+    void setRotation(float degrees);
+    float getRotation() const { return rotation_; }
+
+    // --------------------------------------------------------------- appearance
+    // Visibility is inherited: a hidden node hides its subtree (but keeps its bounding box).
+    void setVisible(bool v) { visible_ = v; }
+    bool isVisible() const { return visible_; }
+    // Opacity is the node's own, exact 0..255 (never cascaded, never rounded).
+    virtual void setOpacity(std::uint8_t o) { opacity_ = o; }
+    std::uint8_t getOpacity() const { return opacity_; }
+    void setColor(Color3B c) { color_ = c; }
+    Color3B getColor() const { return color_; }
+
+    // --------------------------------------------------------------- identity
+    void setTag(int t) { tag_ = t; }
+    int getTag() const { return tag_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& getName() const { return name_; }
+    // Short class name for dumps ("Node", "Sprite", "Layer", ...).
+    virtual const char* typeName() const { return "Node"; }
+
+    // ------------------------------------------------------------------- tree
+    static constexpr int kInvalidTag = -1;
+    void addChild(Node* child);
+    void addChild(Node* child, int localZOrder);
+    void addChild(Node* child, int localZOrder, int tag);
+    void addChild(Node* child, int localZOrder, const std::string& name);
+    // Changing z re-sorts among siblings; equal z keeps the order of adding (a reorder counts
+    // as a new arrival).
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return localZOrder_; }
+    std::uint64_t getOrderOfArrival() const { return orderOfArrival_; }
+
+    Node* getParent() const { return parent_; }
+    // Children in drawing order (z, then order of arrival).
+    const std::vector<Node*>& getChildren();
+    std::size_t getChildrenCount() const { return children_.size(); }
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(const std::string& name) const;
+
+    // cleanup = stop the child's actions and timers (and those of its subtree).
+    void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeAllChildren(bool cleanup = true);
+    void removeFromParent() { removeFromParentAndCleanup(true); }
+    void removeFromParentAndCleanup(bool cleanup);
+
+    // True while the node is part of the running scene.
+    bool isRunning() const { return running_; }
+    virtual void onEnter();
+    virtual void onExit();
+    // Stops every action and timer of the node and its subtree.
+    virtual void cleanup();
+
+    // -------------------------------------------------------------- transforms
+    AffineTransform getNodeToParentTransform() const;
+    AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+    // World = the running scene's parent space, i.e. the screen's design space.
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+    // Touch location (view coordinates) → GL/world → node space.
+    Vec2 convertTouchToNodeSpace(const Touch& touch) const;
+    // Axis-aligned box of the content rectangle under the node-to-parent transform, in the
+    // parent's space. Valid while hidden; empty (zero size at the anchor) at scale 0.
+    Rect getBoundingBox() const;
+
+    // ----------------------------------------------------------------- actions
+    // Runs the action on this node. On a node that is not running it waits and starts when
+    // the node enters the running scene. Returns the action.
+    Action* runAction(Action* action);
+    // Stops at once, including an action whose call-back is running right now.
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    std::size_t getNumberOfRunningActions() const;
+
+    // ------------------------------------------------------------------ timers
+    using TimerCallback = std::function<void(float dt)>;
+    // interval 0 = every frame; repeat = how many extra times after the first (kRepeatForever).
+    static constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
+    void schedule(TimerCallback cb, const std::string& key, float interval = 0.0f,
+                  unsigned repeat = kRepeatForever, float delay = 0.0f);
+    void scheduleOnce(TimerCallback cb, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    void unscheduleAllCallbacks();
+    bool isScheduled(const std::string& key) const;
+
+    // ----------------------------------------------------------------- drawing
+    // Draws this node and its subtree: children with negative z first, then the node, then the rest.
+    // parentToTarget maps the parent's space to the target's pixels.
+    virtual void visit(Renderer& renderer, const AffineTransform& parentToTarget);
+    // Draws only this node's own content (nothing for a plain node).
+    virtual void draw(Renderer& renderer, const AffineTransform& nodeToTarget);
+
+protected:
+    Node();
+    // Called after the transform-relevant state changed.
+    void markTransformDirty() { transformDirty_ = true; }
+
+private:
+    void sortChildrenIfNeeded();
+    void detachChild(Node* child, std::size_t index, bool cleanup);
+
+    Vec2 position_;
+    Vec2 anchor_;
+    bool ignoreAnchorForPosition_ = false;
+    Size contentSize_;
+    float scaleX_ = 1.0f, scaleY_ = 1.0f;
+    float rotation_ = 0.0f;
+    bool visible_ = true;
+    std::uint8_t opacity_ = 255;
+    Color3B color_;
+    int tag_ = kInvalidTag;
+    std::string name_;
+    int localZOrder_ = 0;
+    std::uint64_t orderOfArrival_ = 0;
+    Node* parent_ = nullptr;
+    std::vector<Node*> children_;  // each retained
+    bool childrenDirty_ = false;
+    bool running_ = false;
+    mutable bool transformDirty_ = true;
+    mutable AffineTransform transform_;
+};
+
+}  // namespace engine

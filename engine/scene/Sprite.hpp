@@ -1,0 +1,65 @@
+#pragma once
+// A picture on a node. Default anchor (0.5, 0.5); content size = the picture's size.
+
+#include <string>
+
+#include "engine/render/Texture2D.hpp"
+#include "engine/scene/Node.hpp"
+
+namespace engine {
+
+// GL blend factors, kept as their GL numbers because particle definitions name them so.
+struct BlendFunc {
+    static constexpr unsigned kZero = 0, kOne = 1, kSrcAlpha = 770, kOneMinusSrcAlpha = 771,
+                              kDstAlpha = 772, kOneMinusDstAlpha = 773;
+    unsigned src = kOne;
+    unsigned dst = kOneMinusSrcAlpha;
+    constexpr bool operator==(const BlendFunc&) const = default;
+};
+inline constexpr BlendFunc kBlendNormal{BlendFunc::kOne, BlendFunc::kOneMinusSrcAlpha};
+inline constexpr BlendFunc kBlendAdditive{BlendFunc::kSrcAlpha, BlendFunc::kOne};
+// Multiplies what is there by (1 − source alpha) and adds no colour.
+inline constexpr BlendFunc kBlendEraser{BlendFunc::kZero, BlendFunc::kOneMinusSrcAlpha};
+
+class Sprite : public Node {
+public:
+    // A sprite showing the picture; a missing picture shows the placeholder (never null
+    // unless allocation fails).
+    static Sprite* create(const std::string& fileName);
+    static Sprite* createWithTexture(Texture2D* texture);
+    // An empty sprite (no picture, zero size).
+    static Sprite* create();
+
+    bool init() override;
+    bool init(const std::string& fileName);
+    bool init(Texture2D* texture);
+
+    // Switches the picture; the content size becomes the new picture's size.
+    void setTexture(const std::string& fileName);
+    void setTexture(Texture2D* texture);
+    Texture2D* getTexture() const { return texture_.get(); }
+    // The resource name it was made from (empty when made from a texture).
+    const std::string& getFileName() const { return fileName_; }
+
+    void setFlippedX(bool f) { flippedX_ = f; }
+    void setFlippedY(bool f) { flippedY_ = f; }
+    bool isFlippedX() const { return flippedX_; }
+    bool isFlippedY() const { return flippedY_; }
+
+    void setBlendFunc(BlendFunc f) { blend_ = f; }
+    BlendFunc getBlendFunc() const { return blend_; }
+
+    const char* typeName() const override { return "Sprite"; }
+    void draw(Renderer& renderer, const AffineTransform& nodeToTarget) override;
+
+protected:
+    Sprite() = default;
+
+private:
+    Ptr<Texture2D> texture_;
+    std::string fileName_;
+    bool flippedX_ = false, flippedY_ = false;
+    BlendFunc blend_ = kBlendNormal;
+};
+
+}  // namespace engine
