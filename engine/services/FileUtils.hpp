@@ -1,29 +1,75 @@
 #pragma once
 // Where resources are read from and where the game may write.
+//
+// Resources are named by relative file names ("cake_p0_mill.png", "sounds/tap.mp3") and looked
+// up in the search folders in order, so a user's own folder can override a picture or a sound
+// of the built-in pack. A name can never reach outside those folders: absolute names and ".."
+// parts are refused, except for absolute paths that already lie inside the writable directory
+// or a search folder (the game reads its own snapshots back by full path).
 
+#include <cstddef>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+// What readFile hands back: the bytes, or why there are none.
+struct FileReadResult {
+    bool ok = false;
+    std::string data;   // the file's bytes (binary-safe) when ok
+    std::string error;  // one short reason when not ok: "not found", "larger than 16777216 bytes", ...
+};
+
 class FileUtils {
 public:
+    // Largest file readFile accepts unless told otherwise (16 MiB).
+    static constexpr std::size_t kDefaultReadCap = std::size_t{16} << 20;
+
     static FileUtils& instance();
 
-    // Folders searched in order for a resource name (a user's own folder first, then the
-    // built-in pack).
-    void setSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
-    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
-    // Full path of the first existing match, or empty when there is none. Names that try to
-    // climb out of the search folders ("..", absolute paths) are not resolved.
+    // ---- Search folders --------------------------------------------------------------------
+
+    // Replaces the folders searched for a resource name, in order: a user's own folder first,
+    // then the built-in pack. A trailing '/' is added where missing. Empty entries are dropped.
+    void setSearchPaths(std::vector<std::string> paths);
+    // Appends one folder after the present ones.
+    void addSearchPath(std::string path);
+    // The folders as set, each with a trailing '/'.
+    std::vector<std::string> getSearchPaths() const;
+
+    // Full path of the first search folder holding a regular file of that name, or empty when
+    // none does or the name is refused (see the top of this file). Does not log: callers that
+    // need the file report it missing in their own words.
     std::string fullPathForFilename(const std::string& name) const;
+    // Whether a resource name resolves (the same as fullPathForFilename being non-empty).
+    bool isResourceExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+    // Whether a regular file exists at this path (any path, no search).
     bool isFileExist(const std::string& path) const;
 
-    // The writable directory, with a trailing '/'; created on first use.
+    // ---- Writable directory ----------------------------------------------------------------
+
+    // Sets the folder the game writes to (settings, snapshots, photos); a trailing '/' is added.
+    // It is created on the next getWritablePath.
     void setWritablePath(std::string dir);
+    // The writable directory with a trailing '/', created (with its parents) on first use.
+    // Until one is set it is "<system temp>/tortivo/". A folder that cannot be created is
+    // reported once in one error line; the path is returned all the same.
     std::string getWritablePath();
 
+    // ---- Reading ---------------------------------------------------------------------------
+
+    // Reads a whole file by path (no search) if it is a regular file of at most maxBytes bytes.
+    FileReadResult readFile(const std::string& path, std::size_t maxBytes = kDefaultReadCap) const;
+
+    // Forgets the search folders and the writable directory (tests start from here).
+    void reset();
+
 private:
+    // Whether an absolute path lies inside one of the folders the game may read from.
+    bool isInsideKnownFolder(const std::string& path) const;
+
+    mutable std::mutex mutex_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
     bool writableCreated_ = false;

@@ -20,9 +20,11 @@ const char* logLevelName(LogLevel level) {
     return "info";
 }
 
-void setLogSink(LogSink sink) {
+LogSink setLogSink(LogSink sink) {
     std::lock_guard lock(g_logMutex);
+    LogSink previous = std::move(g_sink);
     g_sink = std::move(sink);
+    return previous;
 }
 
 void log(LogLevel level, const std::string& tag, const std::string& text) {
@@ -33,6 +35,7 @@ void log(LogLevel level, const std::string& tag, const std::string& text) {
     }
     std::FILE* out = level >= LogLevel::Warning ? stderr : stdout;
     std::fprintf(out, "[%s] %s: %s\n", logLevelName(level), tag.c_str(), text.c_str());
+    std::fflush(out);
 }
 
 std::string formatString(const char* fmt, ...) {
@@ -46,6 +49,40 @@ std::string formatString(const char* fmt, ...) {
     if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, args);
     va_end(args);
     return out;
+}
+
+// The capture's lines may be read by the test thread while another thread logs, so they
+// carry a lock of their own.
+struct ScopedLogCapture::State {
+    mutable std::mutex mutex;
+    std::vector<LogLine> lines;
+};
+
+ScopedLogCapture::ScopedLogCapture() : state_(std::make_shared<State>()) {
+    previous_ = setLogSink([state = state_](LogLevel level, const std::string& tag, const std::string& text) {
+        std::lock_guard lock(state->mutex);
+        state->lines.push_back({level, tag, text});
+    });
+}
+
+ScopedLogCapture::~ScopedLogCapture() { setLogSink(std::move(previous_)); }
+
+std::vector<LogLine> ScopedLogCapture::lines() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->lines;
+}
+
+std::vector<LogLine> ScopedLogCapture::linesAt(LogLevel level) const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<LogLine> out;
+    for (const LogLine& line : state_->lines)
+        if (line.level == level) out.push_back(line);
+    return out;
+}
+
+void ScopedLogCapture::clear() {
+    std::lock_guard lock(state_->mutex);
+    state_->lines.clear();
 }
 
 }  // namespace engine
