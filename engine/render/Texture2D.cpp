@@ -17,6 +17,17 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<std::u
     return t;
 }
 
+Texture2D* Texture2D::createTransparent(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    std::vector<std::uint32_t> px;
+    try {
+        px.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return createWithPixels(width, height, std::move(px));
+}
+
 Texture2D* Texture2D::createPlaceholder() {
     constexpr int kSide = 32;
     std::vector<std::uint32_t> px(kSide * kSide);
@@ -32,10 +43,9 @@ Texture2D::~Texture2D() {
     if (backend_ && backendDestroy_) backendDestroy_(backend_);
 }
 
-void Texture2D::pixelsChanged() {
-    if (backend_ && backendDestroy_) backendDestroy_(backend_);
-    backend_ = nullptr;
-    backendDestroy_ = nullptr;
+std::uint32_t Texture2D::pixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
 }
 
 void Texture2D::setBackendData(void* data, void (*destroy)(void*)) {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/base/Ref.hpp"
+#include "engine/render/PngIO.hpp"
 #include "engine/render/Texture2D.hpp"
 
 namespace engine {
@@ -14,8 +15,12 @@ class TextureCache {
 public:
     static TextureCache& instance();
 
-    // The texture for a resource name (resolved through FileUtils); loads it on first use.
+    // The texture for a resource name (resolved through FileUtils); decoded on first use.
+    // A bad picture is reported once per name (until removeAllTextures) and gives the placeholder.
     Texture2D* addImage(const std::string& fileName);
+    // The texture of a file given by its full path (snapshots in the writable directory),
+    // cached under that path like any other name.
+    Texture2D* addImageFromPath(const std::string& path);
     // Drops every cached texture; textures still shown by sprites live on until released.
     // A picture rewritten on disk is read afresh afterwards.
     void removeAllTextures();
@@ -24,10 +29,8 @@ public:
     std::size_t size() const { return textures_.size(); }
 
 private:
+    Texture2D* load(const std::string& key, const std::string& path);
     std::unordered_map<std::string, Ptr<Texture2D>> textures_;
 };
-
-// Decodes a PNG file. On failure returns null and fills `error` with a short reason.
-Texture2D* loadPngTexture(const std::string& path, std::string& error);
 
 }  // namespace engine

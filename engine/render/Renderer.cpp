@@ -1,0 +1,300 @@
+#include "engine/render/Renderer.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/CairoTexture.hpp"
+#include "engine/services/Log.hpp"
+
+namespace engine {
+namespace {
+
+void destroyCairoTexture(void* p) {
+    auto* ct = static_cast<CairoTexture*>(p);
+    if (ct->tintedPattern) cairo_pattern_destroy(ct->tintedPattern);
+    if (ct->tinted) cairo_surface_destroy(ct->tinted);
+    if (ct->pattern) cairo_pattern_destroy(ct->pattern);
+    if (ct->surface) cairo_surface_destroy(ct->surface);
+    delete ct;
+}
+
+cairo_surface_t* surfaceOver(std::uint32_t* pixels, int w, int h) {
+    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                                             CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return s;
+}
+
+cairo_pattern_t* bilinearPattern(cairo_surface_t* s) {
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+    cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
+    // Samples past the edge repeat the edge pixel (a GPU's clamp): the rectangle drawn around
+    // the picture bounds it, so an enlarged picture keeps solid edges instead of fading out.
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    return p;
+}
+
+cairo_matrix_t toCairo(const AffineTransform& t) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    return m;
+}
+
+// Refuses transforms cairo would reject (or pixman could not represent): a collapsed or
+// non-finite matrix draws nothing instead of putting the context into an error state.
+bool drawable(const AffineTransform& t) {
+    const float det = t.a * t.d - t.b * t.c;
+    return std::isfinite(det) && std::isfinite(t.tx) && std::isfinite(t.ty) && std::fabs(det) > 1e-9f;
+}
+
+// Whether the box of rect (0, 0, w, h) under t reaches the target at all (plus a pixel of
+// filter margin). Parked nodes (far off screen) cost nothing this way.
+bool reachesTarget(const AffineTransform& t, float w, float h, int tw, int th) {
+    const Rect box = t.applyToRect(Rect(0, 0, w, h));
+    return box.maxX() > -1.0f && box.maxY() > -1.0f && box.minX() < static_cast<float>(tw) + 1.0f &&
+           box.minY() < static_cast<float>(th) + 1.0f;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ cached cairo views
+
+CairoTexture* cairoTextureOf(Texture2D& texture) {
+    if (auto* ct = static_cast<CairoTexture*>(texture.backendData())) {
+        if (ct->version != texture.version()) {
+            cairo_surface_mark_dirty(ct->surface);
+            ct->version = texture.version();
+        }
+        return ct;
+    }
+    cairo_surface_t* s = surfaceOver(texture.mutablePixels().data(), texture.getPixelsWide(),
+                                     texture.getPixelsHigh());
+    if (!s) return nullptr;
+    auto* ct = new CairoTexture;
+    ct->surface = s;
+    ct->pattern = bilinearPattern(s);
+    ct->version = texture.version();
+    texture.setBackendData(ct, destroyCairoTexture);
+    return ct;
+}
+
+bool isWhiteTexture(Texture2D& texture) {
+    CairoTexture* ct = cairoTextureOf(texture);
+    if (!ct) return false;
+    if (!ct->whiteKnown || ct->whiteVersion != texture.version()) {
+        ct->white = std::all_of(texture.pixels().begin(), texture.pixels().end(), [](std::uint32_t v) {
+            const std::uint32_t a = v >> 24;
+            return ((v >> 16) & 0xFF) == a && ((v >> 8) & 0xFF) == a && (v & 0xFF) == a;
+        });
+        ct->whiteKnown = true;
+        ct->whiteVersion = texture.version();
+    }
+    return ct->white;
+}
+
+cairo_pattern_t* tintedPatternOf(Texture2D& texture, Color3B tint) {
+    CairoTexture* ct = cairoTextureOf(texture);
+    if (!ct) return nullptr;
+    if (ct->tinted && ct->tint == tint && ct->tintedVersion == texture.version()) return ct->tintedPattern;
+    if (ct->tintedPattern) cairo_pattern_destroy(ct->tintedPattern);
+    if (ct->tinted) cairo_surface_destroy(ct->tinted);
+    ct->tintedPattern = nullptr;
+    ct->tinted = nullptr;
+    const std::vector<std::uint32_t>& src = texture.pixels();
+    ct->tintedPixels.resize(src.size());
+    for (std::size_t i = 0; i < src.size(); ++i) {
+        const std::uint32_t v = src[i];
+        const std::uint32_t r = ((v >> 16) & 0xFF) * tint.r / 255;
+        const std::uint32_t g = ((v >> 8) & 0xFF) * tint.g / 255;
+        const std::uint32_t b = (v & 0xFF) * tint.b / 255;
+        ct->tintedPixels[i] = (v & 0xFF000000u) | (r << 16) | (g << 8) | b;
+    }
+    ct->tinted = surfaceOver(ct->tintedPixels.data(), texture.getPixelsWide(), texture.getPixelsHigh());
+    if (!ct->tinted) return nullptr;
+    ct->tintedPattern = bilinearPattern(ct->tinted);
+    ct->tint = tint;
+    ct->tintedVersion = texture.version();
+    return ct->tintedPattern;
+}
+
+int cairoOperatorFor(BlendFunc blend) {
+    const bool srcOne = blend.src == BlendFunc::kOne || blend.src == BlendFunc::kSrcAlpha;
+    if (blend.src == BlendFunc::kZero && blend.dst == BlendFunc::kOneMinusSrcAlpha) return CAIRO_OPERATOR_DEST_OUT;
+    if (srcOne && blend.dst == BlendFunc::kOne) return CAIRO_OPERATOR_ADD;
+    return CAIRO_OPERATOR_OVER;
+}
+
+// ----------------------------------------------------------------------- Renderer
+
+Renderer::Renderer(int width, int height) : target_(Texture2D::createTransparent(width, height)) {
+    attach();
+}
+
+Renderer::Renderer(Texture2D* target) : target_(target) { attach(); }
+
+void Renderer::attach() {
+    if (!target_) {
+        logError("render", "cannot allocate a render target");
+        return;
+    }
+    width_ = target_->getPixelsWide();
+    height_ = target_->getPixelsHigh();
+    CairoTexture* ct = cairoTextureOf(*target_);
+    if (!ct) {
+        logError("render", "cairo refused a render target of " + std::to_string(width_) + " x " +
+                               std::to_string(height_));
+        return;
+    }
+    cr_ = cairo_create(ct->surface);
+}
+
+Renderer::~Renderer() {
+    if (cr_) {
+        cairo_surface_flush(cairo_get_target(cr_));
+        cairo_destroy(cr_);
+    }
+}
+
+bool Renderer::ensureUsable() {
+    if (!cr_) return false;
+    if (cairo_status(cr_) == CAIRO_STATUS_SUCCESS) return true;
+    // Should never happen (inputs are checked), but a context in error would silently stop
+    // drawing for good: report it once and start a fresh one.
+    logError("render", std::string("drawing context failed: ") + cairo_status_to_string(cairo_status(cr_)));
+    cairo_surface_t* s = cairo_get_target(cr_);
+    cairo_surface_reference(s);
+    cairo_destroy(cr_);
+    cr_ = cairo_create(s);
+    cairo_surface_destroy(s);
+    clipDepth_ = 0;
+    return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+}
+
+void Renderer::markDrawn() {
+    ++drawCalls_;
+    target_->pixelsChanged();
+}
+
+AffineTransform Renderer::bottomLeftOrigin() const {
+    return {1, 0, 0, -1, 0, static_cast<float>(height_)};
+}
+
+AffineTransform Renderer::designToTarget(Size designSize) const {
+    if (designSize.width <= 0 || designSize.height <= 0) return bottomLeftOrigin();
+    const float sx = static_cast<float>(width_) / designSize.width;
+    const float sy = static_cast<float>(height_) / designSize.height;
+    return {sx, 0, 0, -sy, 0, static_cast<float>(height_)};
+}
+
+void Renderer::clear(Color4F color) {
+    if (!ensureUsable()) return;
+    cairo_save(cr_);
+    cairo_reset_clip(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr_, std::clamp(color.r, 0.0f, 1.0f), std::clamp(color.g, 0.0f, 1.0f),
+                          std::clamp(color.b, 0.0f, 1.0f), std::clamp(color.a, 0.0f, 1.0f));
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    markDrawn();
+}
+
+void Renderer::drawTexture(Texture2D* texture, const AffineTransform& nodeToTarget, Size contentSize,
+                           std::uint8_t opacity, Color3B tint, BlendFunc blend, bool flipX, bool flipY) {
+    if (!texture || opacity == 0 || texture == target_.get() || !ensureUsable()) return;
+    const float tw = static_cast<float>(texture->getPixelsWide());
+    const float th = static_cast<float>(texture->getPixelsHigh());
+    if (tw <= 0 || th <= 0 || contentSize.width <= 0 || contentSize.height <= 0) return;
+    // Texture pixels (x right, y down from the top row) → the node's y-up content rectangle.
+    const float sx = contentSize.width / tw, sy = contentSize.height / th;
+    const AffineTransform texToNode{flipX ? -sx : sx, 0, 0, flipY ? sy : -sy, flipX ? contentSize.width : 0.0f,
+                                    flipY ? 0.0f : contentSize.height};
+    const AffineTransform m = nodeToTarget * texToNode;
+    if (!drawable(m) || !reachesTarget(m, tw, th, width_, height_)) return;
+    CairoTexture* ct = cairoTextureOf(*texture);
+    if (!ct) return;
+
+    const cairo_matrix_t cm = toCairo(m);
+    cairo_set_matrix(cr_, &cm);
+    cairo_set_operator(cr_, static_cast<cairo_operator_t>(cairoOperatorFor(blend)));
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, 0, 0, tw, th);
+    const bool tinted = !(tint == Color3B{});
+    if (tinted && isWhiteTexture(*texture)) {
+        // colour × picture alpha is exactly the tinted white picture.
+        cairo_save(cr_);
+        cairo_clip(cr_);
+        cairo_set_source_rgba(cr_, tint.r / 255.0, tint.g / 255.0, tint.b / 255.0, opacity / 255.0);
+        cairo_mask(cr_, ct->pattern);
+        cairo_restore(cr_);
+    } else {
+        cairo_pattern_t* pattern = tinted ? tintedPatternOf(*texture, tint) : ct->pattern;
+        if (!pattern) {
+            cairo_new_path(cr_);
+            return;
+        }
+        cairo_set_source(cr_, pattern);
+        if (opacity == 255) {
+            cairo_fill(cr_);
+        } else {
+            cairo_save(cr_);
+            cairo_clip(cr_);
+            cairo_paint_with_alpha(cr_, opacity / 255.0);
+            cairo_restore(cr_);
+        }
+    }
+    // Drop the source reference so a texture freed later is not kept alive by the context.
+    cairo_set_source_rgba(cr_, 0, 0, 0, 0);
+    markDrawn();
+}
+
+void Renderer::fillRect(const AffineTransform& nodeToTarget, const Rect& rect, Color3B color,
+                        std::uint8_t opacity, BlendFunc blend) {
+    if (opacity == 0 || rect.empty() || !drawable(nodeToTarget) || !ensureUsable()) return;
+    const AffineTransform m = nodeToTarget * AffineTransform{1, 0, 0, 1, rect.origin.x, rect.origin.y};
+    if (!reachesTarget(m, rect.size.width, rect.size.height, width_, height_)) return;
+    const cairo_matrix_t cm = toCairo(m);
+    cairo_set_matrix(cr_, &cm);
+    cairo_set_operator(cr_, static_cast<cairo_operator_t>(cairoOperatorFor(blend)));
+    cairo_set_source_rgba(cr_, color.r / 255.0, color.g / 255.0, color.b / 255.0, opacity / 255.0);
+    cairo_rectangle(cr_, 0, 0, rect.size.width, rect.size.height);
+    cairo_fill(cr_);
+    markDrawn();
+}
+
+void Renderer::pushClip(const AffineTransform& nodeToTarget, const Rect& rect) {
+    if (!ensureUsable()) return;
+    cairo_save(cr_);
+    ++clipDepth_;
+    if (rect.empty() || !drawable(nodeToTarget)) {
+        cairo_identity_matrix(cr_);
+        cairo_rectangle(cr_, 0, 0, 0, 0);
+    } else {
+        const cairo_matrix_t cm = toCairo(nodeToTarget);
+        cairo_set_matrix(cr_, &cm);
+        cairo_rectangle(cr_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    }
+    cairo_clip(cr_);
+}
+
+void Renderer::popClip() {
+    if (!cr_ || clipDepth_ == 0) return;
+    --clipDepth_;
+    cairo_restore(cr_);
+}
+
+void Renderer::flush() {
+    if (cr_) cairo_surface_flush(cairo_get_target(cr_));
+}
+
+std::uint32_t Renderer::pixelAt(int x, int y) {
+    if (!target_) return 0;
+    flush();
+    return target_->pixelAt(x, height_ - 1 - y);
+}
+
+}  // namespace engine
