@@ -1,0 +1,121 @@
+#pragma once
+// The game's cross-screen state: process-wide variables and the names of the stored keys.
+//
+// Screens are rebuilt on every scene change, so whatever must outlive one of them (the stage
+// index, the player's choices, the overlay and popup flags, the ad clocks) lives here. Every
+// variable belongs to the engine's main thread: code running elsewhere (host natives, ad
+// events) posts its work to the main thread before it reads or writes any of them.
+//
+// The variables keep the names every screen uses for them; there are no accessors.
+
+#include <cstdint>
+
+#include "engine/math/Geometry.hpp"
+
+// ============================================================== progress and choices
+
+// Current kitchen stage, 0..7 (milling, fruit, batter, mould, oven, cream, decoration, tasting).
+extern int View_InSeq;
+// Fruit chosen in stage 1 (1..5); never reset, a new game keeps the last choice.
+extern int WhichFruit;
+// Mould shape chosen in stage 3 (1..7).
+extern int WhichShapeSelect;
+// Table decoration and candle chosen in stage 6.
+extern int which_table;
+extern int which_candle;
+
+// ============================================================== sound
+
+// Sound switched on (music and effects). Initially true.
+extern bool isBG_Sound;
+
+// ============================================================== screen (written once by launch)
+
+// Visible window size at launch, before the design resolution was set.
+extern float Win_SizeX;
+extern float Win_SizeY;
+extern engine::Size CurscreenSize;
+// Tall-layout flag; launch always sets it.
+extern bool isIphone5;
+// 44 in portrait (window not wider than tall), otherwise 0.
+extern int I5_Height;
+
+// ============================================================== screen, overlay and popup flags
+
+// The player came from the home screen and no kitchen loading overlay has finished since.
+extern bool IsHomeScreen;
+// A loading overlay covers the screen; kitchen and step-panel touches are ignored.
+extern bool isLoading;
+// A popup or a running clock owns the play area.
+extern bool isPlayAreaPopupOpen;
+// The rewarded-unlock popup is showing.
+extern bool isVideoPopup;
+// Stage 7 has been opened; the next trip home goes through the loading screen.
+extern bool IsLastViewOpn;
+// The home-screen music has been started once in this process.
+extern bool isFirstTime;
+
+// ============================================================== advertising clocks and counters
+
+// Epoch seconds sampled when a loading overlay or the loading screen is built.
+extern std::int64_t AdDisplayTime;
+// Time of the last full-screen ad close, copied (sign-extended) from stored "AdCounter".
+extern std::int64_t AdCounter;
+// Minimum spacing of full-screen ads in seconds; mirrors stored "SECOND_AFTER_AD".
+extern int SECOND_AFTER_AD;
+// Full-screen rotation: 0 AdMob, 1 AppLovin, 2 Unity Ads.
+extern int CountAdd;
+// Rewarded-video rotation: 0 AdMob, 1 AppLovin, 2 Unity Ads.
+extern int RDCount;
+// AdMob reported a reward whose dismissal has not been handled yet.
+extern bool Reward_Success;
+
+// ============================================================== rate prompt
+
+// Above 0: the player painted on the cake, so the home screen may ask for a rating.
+extern int LevelRateCount;
+
+// ============================================================== host activity
+
+// Class path of the host activity in slash notation (a build setting).
+extern const char* const hostActivityClassPath;
+
+// ============================================================== stored keys
+
+// Keys of the stored-settings store; the host activity shares the store, so the spellings
+// are fixed forever.
+namespace StoredKey {
+inline constexpr const char* isGameLaunchFirstTime1 = "isGameLaunchFirstTime1";
+inline constexpr const char* IsRivewDone = "IsRivewDone";
+inline constexpr const char* IsVideoComplated = "IsVideoComplated";
+inline constexpr const char* SECOND_AFTER_AD = "SECOND_AFTER_AD";
+inline constexpr const char* AdCounter = "AdCounter";
+inline constexpr const char* AdDisplayTime = "AdDisplayTime";
+inline constexpr const char* AdScale = "AdScale";
+}  // namespace StoredKey
+
+// Spacing of full-screen ads when the store holds none (or a value below 1).
+inline constexpr int kDefaultSecondsAfterAd = 60;
+
+// ============================================================== shared logic
+
+// The stored form of an ad-clock time: epoch seconds truncated to a signed 32-bit int
+// (wrapping, never undefined). Files written by earlier versions and by the host hold this
+// form. It stops being a real time on 2038-01-19: from then on the truncated value is
+// negative, so every comparison against the 64-bit clock says "long ago" and ads come at
+// every due point until the stored form is widened.
+std::int32_t storedAdClock(std::int64_t epochSeconds);
+
+// The full-screen-ad due test, run when a loading overlay or the loading screen is built:
+//   1. AdDisplayTime := now (epoch seconds);
+//   2. AdCounter := stored "AdCounter", sign-extended to 64 bits;
+//   3. due when IsHomeScreen is false, then the host reports a network, then
+//      AdDisplayTime − AdCounter > SECOND_AFTER_AD — in that order, stopping at the first
+//      that fails (so the host is not asked while IsHomeScreen is set).
+bool isFullScreenAdDue();
+
+// The time condition alone (step 3's last check) on the values steps 1 and 2 left.
+bool adSpacingElapsed();
+
+// Puts every variable above back to its value at process start (tests).
+void resetGameState();
