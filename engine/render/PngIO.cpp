@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <csetjmp>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,41 @@ struct ImageGuard {
     png_image* image;
     ~ImageGuard() { png_image_free(image); }
 };
+
+// Encodes straight RGBA rows to an open file with libpng's full API (for the zlib level and
+// filter choice). libpng reports errors by longjmp, so nothing with a destructor lives here.
+bool writeRgbaPng(std::FILE* f, const unsigned char* rgba, png_uint_32 w, png_uint_32 h, char* message,
+                  std::size_t messageSize) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) {
+        std::snprintf(message, messageSize, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::snprintf(message, messageSize, "out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::snprintf(message, messageSize, "libpng could not encode the picture");
+        return false;
+    }
+    png_init_io(png, f);
+    // Snapshots are written inside a touch or a frame: a light zlib level with the Up filter
+    // alone writes a 512 x 512 snapshot about four times faster than the defaults, for files
+    // about half again as large.
+    png_set_compression_level(png, 3);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    for (png_uint_32 y = 0; y < h; ++y) png_write_row(png, rgba + static_cast<std::size_t>(y) * w * 4);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
 
 }  // namespace
 
@@ -141,16 +177,10 @@ bool savePng(const Texture2D& texture, const std::string& path, std::string& err
         error = "cannot create " + tmp + " (" + std::strerror(errno) + ")";
         return false;
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_RGBA;
-    image.flags = PNG_IMAGE_FLAG_FAST;
-    const bool encoded = png_image_write_to_stdio(&image, f, 0, rgba.data(), 0, nullptr) != 0;
-    const std::string encodeMessage = encoded ? std::string() : std::string(image.message);
-    png_image_free(&image);
+    char message[128] = "";
+    const bool encoded = writeRgbaPng(f, rgba.data(), static_cast<png_uint_32>(w), static_cast<png_uint_32>(h),
+                                      message, sizeof message);
+    const std::string encodeMessage = message;
     const bool flushed = std::fflush(f) == 0 && std::ferror(f) == 0;
     const int flushErrno = errno;
     const bool closed = std::fclose(f) == 0;
