@@ -180,7 +180,11 @@ std::optional<StoredValue> parseTyped(std::string_view type, std::string_view te
 
 template <class Target>
 std::optional<Target> fromFloating(double d) {
-    if (std::isnan(d)) return std::nullopt;
+    if constexpr (std::is_floating_point_v<Target>) {
+        if (std::isnan(d)) return static_cast<Target>(d);
+    } else if (std::isnan(d)) {
+        return std::nullopt;
+    }
     if constexpr (std::is_same_v<Target, bool>) {
         return d != 0.0;
     } else if constexpr (std::is_same_v<Target, int>) {
@@ -198,6 +202,7 @@ std::optional<Target> fromFloating(double d) {
 
 template <class Target>
 std::optional<Target> convertTo(const StoredValue& v) {
+    if (const auto* same = std::get_if<Target>(&v)) return *same;
     if (const auto* s = std::get_if<std::string>(&v)) {
         if constexpr (std::is_same_v<Target, bool>) return parseBool(*s);
         else return parseNumber<Target>(*s);

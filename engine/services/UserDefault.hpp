@@ -111,7 +111,7 @@ public:
     // ---- Typed values ------------------------------------------------------------------------
     // A missing key reads as the default given (false, 0, 0.0 or empty when none is). A key
     // stored with another type is converted: numbers and bools into each other (true is 1,
-    // non-zero is true, out-of-range numbers clamp, NaN reads as the default); anything into a
+    // non-zero is true, out-of-range numbers clamp, NaN reads as the default of an int or bool); anything into a
     // string (its file text); a string into a number or bool only when its whole text is one.
 
     bool getBool(const std::string& key, bool defaultValue = false);

@@ -1,0 +1,112 @@
+#include "engine/services/FileUtils.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/services/Log.hpp"
+#include "tests/engine/TempFolder.hpp"
+
+using namespace engine;
+namespace fs = std::filesystem;
+using tortivo_test::TempFolder;
+
+namespace {
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override { FileUtils::instance().reset(); }
+    void TearDown() override { FileUtils::instance().reset(); }
+    FileUtils& files = FileUtils::instance();
+    TempFolder dir;
+};
+
+}  // namespace
+
+TEST_F(FileUtilsTest, ResolvesNamesUserFolderFirstAndNeverOutsideTheFolders) {
+    const std::string userTap = dir.write("user/tap.mp3", "user's own");
+    dir.write("pack/tap.mp3", "built in");
+    const std::string packBg = dir.write("pack/bg.png", "bg");
+    const std::string packNested = dir.write("pack/kitchen/bowl.png", "bowl");
+    const std::string secret = dir.write("secret.txt", "outside every folder");
+    const std::string snapshot = dir.write("writable/cakemaitain.png", "snapshot");
+    files.setSearchPaths({dir / "user", dir / "pack"});
+    files.setWritablePath(dir / "writable");
+
+    struct Case {
+        std::string name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"tap.mp3", userTap},                   // the user folder overrides the pack
+        {"bg.png", packBg},                     // the pack fills in the rest
+        {"kitchen/bowl.png", packNested},
+        {"./kitchen/./bowl.png", packNested},
+        {"missing.png", ""},
+        {"kitchen", ""},                        // a folder is not a resource
+        {"", ""},
+        {"../secret.txt", ""},
+        {"kitchen/../../secret.txt", ""},
+        {"kitchen/../bg.png", ""},              // ".." is refused even when it would stay inside
+        {secret, ""},                           // absolute, outside the folders
+        {dir / "pack/../secret.txt", ""},
+        {packBg, packBg},                       // absolute, inside a search folder
+        {snapshot, snapshot},                   // absolute, inside the writable directory
+        {std::string("bg.png\0.txt", 11), ""},  // the OS would see a different name
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files.fullPathForFilename(c.name), c.expected) << "name \"" << c.name << "\"";
+        EXPECT_EQ(files.isResourceExist(c.name), !c.expected.empty()) << "name \"" << c.name << "\"";
+    }
+}
+
+TEST_F(FileUtilsTest, CreatesTheWritableDirectoryOnFirstUse) {
+    const std::string target = dir / "deep/er/writable";
+    files.setWritablePath(target);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(files.getWritablePath(), target + "/");
+    EXPECT_TRUE(fs::is_directory(target));
+}
+
+TEST_F(FileUtilsTest, ReportsAWritableDirectoryThatCannotBeCreated) {
+    dir.write("plain-file", "x");
+    files.setWritablePath(dir / "plain-file/writable");
+    ScopedLogCapture capture;
+    files.getWritablePath();
+    files.getWritablePath();
+    const auto errors = capture.linesAt(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find(dir / "plain-file/writable"), std::string::npos);
+}
+
+TEST_F(FileUtilsTest, ReadsWholeFilesUpToTheCap) {
+    const std::string binary("\x89PNG\0\r\n\x1a\0\xff", 10);
+    const std::string small = dir.write("small.bin", binary);
+    const std::string big = dir.write("big.bin", std::string(70000, 'x'));
+    fs::create_directories(dir / "folder");
+
+    struct Case {
+        std::string path;
+        std::size_t cap;
+        bool ok;
+        std::string dataOrError;
+    };
+    const Case cases[] = {
+        {small, FileUtils::kDefaultReadCap, true, binary},
+        {small, binary.size(), true, binary},  // exactly at the cap
+        {small, binary.size() - 1, false, "larger than 9 bytes"},
+        {big, 65536, false, "larger than 65536 bytes"},
+        {big, 70000, true, std::string(70000, 'x')},
+        {dir / "missing.bin", FileUtils::kDefaultReadCap, false, "not found"},
+        {dir / "folder", FileUtils::kDefaultReadCap, false, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " cap " + std::to_string(c.cap));
+        const FileReadResult r = files.readFile(c.path, c.cap);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(c.ok ? r.data : r.error, c.dataOrError);
+        if (!c.ok) {
+            EXPECT_TRUE(r.data.empty());
+        }
+    }
+}

@@ -1,0 +1,494 @@
+#include "engine/services/UserDefault.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "engine/services/FileUtils.hpp"
+#include "engine/services/Log.hpp"
+#include "tests/engine/TempFolder.hpp"
+
+using namespace engine;
+namespace fs = std::filesystem;
+using tortivo_test::TempFolder;
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    FileReadResult r = FileUtils::instance().readFile(path);
+    return r.ok ? r.data : std::string();
+}
+
+// The corrupt files moved aside next to the store file.
+std::vector<std::string> corruptFilesIn(const TempFolder& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind(std::string(UserDefault::kFileName) + UserDefault::kCorruptSuffix, 0) == 0)
+            out.push_back(e.path().string());
+    return out;
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+TEST(UserDefault, KeepsEveryTypeExactlyAcrossAReload) {
+    TempFolder dir;
+    const std::string file = dir / UserDefault::kFileName;
+    const float floats[] = {0.1f, -0.0f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::infinity()};
+    const double doubles[] = {1.0 / 3.0, -1e-300, std::numeric_limits<double>::max(),
+                              -std::numeric_limits<double>::infinity()};
+    {
+        UserDefault store;
+        store.open(file);
+        store.setBool("IsRivewDone", true);
+        store.setBool("isGameLaunchFirstTime1", false);
+        store.setInt("AdCounter", std::numeric_limits<int>::min());
+        store.setInt("SECOND_AFTER_AD", 60);
+        for (std::size_t i = 0; i < std::size(floats); ++i) store.setFloat("f" + std::to_string(i), floats[i]);
+        for (std::size_t i = 0; i < std::size(doubles); ++i) store.setDouble("d" + std::to_string(i), doubles[i]);
+        store.setFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        store.setString("text", "plain words");
+        ASSERT_TRUE(store.flush());
+    }
+    UserDefault reloaded;
+    reloaded.open(file);
+    EXPECT_TRUE(reloaded.getBool("IsRivewDone"));
+    EXPECT_TRUE(reloaded.hasKey("isGameLaunchFirstTime1"));
+    EXPECT_FALSE(reloaded.getBool("isGameLaunchFirstTime1", true));
+    EXPECT_EQ(reloaded.getInt("AdCounter"), std::numeric_limits<int>::min());
+    EXPECT_EQ(reloaded.getInt("SECOND_AFTER_AD"), 60);
+    for (std::size_t i = 0; i < std::size(floats); ++i)
+        EXPECT_TRUE(sameBits(reloaded.getFloat("f" + std::to_string(i)), floats[i])) << "float " << floats[i];
+    for (std::size_t i = 0; i < std::size(doubles); ++i)
+        EXPECT_TRUE(sameBits(reloaded.getDouble("d" + std::to_string(i)), doubles[i])) << "double " << doubles[i];
+    EXPECT_TRUE(std::isnan(reloaded.getFloat("nan")));
+    EXPECT_EQ(reloaded.getString("text"), "plain words");
+    // Each value keeps the type it was stored with.
+    const auto values = reloaded.values();
+    EXPECT_EQ(storedTypeName(values.at("IsRivewDone")), std::string("bool"));
+    EXPECT_EQ(storedTypeName(values.at("AdCounter")), std::string("int"));
+    EXPECT_EQ(storedTypeName(values.at("f0")), std::string("float"));
+    EXPECT_EQ(storedTypeName(values.at("d0")), std::string("double"));
+    EXPECT_EQ(storedTypeName(values.at("text")), std::string("string"));
+}
+
+TEST(UserDefault, MissingKeysReadAsTheirDefaults) {
+    TempFolder dir;
+    UserDefault store;
+    store.open(dir / UserDefault::kFileName);
+    EXPECT_FALSE(store.getBool("IsVideoComplated"));
+    EXPECT_EQ(store.getInt("SECOND_AFTER_AD"), 0);
+    EXPECT_EQ(store.getFloat("AdScale"), 0.0f);
+    EXPECT_EQ(store.getDouble("d"), 0.0);
+    EXPECT_EQ(store.getString("s"), "");
+    EXPECT_TRUE(store.getBool("b", true));
+    EXPECT_EQ(store.getInt("i", -7), -7);
+    EXPECT_EQ(store.getFloat("f", 0.5f), 0.5f);
+    EXPECT_EQ(store.getDouble("d", 2.5), 2.5);
+    EXPECT_EQ(store.getString("s", "fallback"), "fallback");
+    EXPECT_FALSE(store.hasKey("s"));
+}
+
+TEST(UserDefault, CarriesAnyKeyAndValueTextThroughTheFile) {
+    const std::vector<std::string> texts = {
+        "",
+        "  spaces around  ",
+        "<&>\"'",
+        "</userDefault>",
+        "<entry key=\"x\" type=\"int\" value=\"1\"/>",
+        "line one\nline two\r\nline three\rtab\there",
+        "cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e \xf0\x9f\x8e\x82 \xe6\x97\xa5\xe6\x9c\xac",
+        std::string("nul\0inside", 10),
+        "\x01\x1f\x7f controls",
+        "\xff\xfe invalid utf-8 \xc0\xaf",
+        "\xed\xa0\x80 surrogate",
+        "&amp; already escaped &#10;",
+    };
+    TempFolder dir;
+    const std::string file = dir / UserDefault::kFileName;
+    {
+        UserDefault store;
+        store.open(file);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            store.setString("value " + std::to_string(i), texts[i]);
+            store.setString(texts[i], "key " + std::to_string(i));
+        }
+        ASSERT_TRUE(store.flush());
+    }
+    // Nothing in a key or value can break the file's structure.
+    const StoreParseResult parsed = parseStoreText(readAll(file));
+    ASSERT_TRUE(parsed.complete) << parsed.error;
+    EXPECT_EQ(parsed.values.size(), 2 * texts.size());
+
+    UserDefault reloaded;
+    reloaded.open(file);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(reloaded.getString("value " + std::to_string(i)), texts[i]) << "text " << i;
+        EXPECT_EQ(reloaded.getString(texts[i]), "key " + std::to_string(i)) << "key " << i;
+    }
+}
+
+TEST(UserDefault, SettingAnotherTypeReplacesTheValueAndItsType) {
+    TempFolder dir;
+    const std::string file = dir / UserDefault::kFileName;
+    {
+        UserDefault store;
+        store.open(file);
+        store.setInt("k", 5);
+        store.setString("k", "five");
+        store.setFloat("AdScale", 0.9f);
+        store.setBool("AdScale", true);
+        ASSERT_TRUE(store.flush());
+    }
+    UserDefault reloaded;
+    reloaded.open(file);
+    const auto values = reloaded.values();
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values.at("k"), StoredValue{std::string("five")});
+    EXPECT_EQ(values.at("AdScale"), StoredValue{true});
+}
+
+TEST(UserDefault, ReadsAValueOfAnotherTypeByConvertingIt) {
+    struct Case {
+        StoredValue stored;
+        int asInt;
+        float asFloat;
+        bool asBool;
+        std::string asString;
+    };
+    // Reads that cannot convert give the defaults passed: -1, -1.5f, false and "default".
+    const Case cases[] = {
+        {StoredValue{2.75f}, 2, 2.75f, true, "2.75"},
+        {StoredValue{-2.75}, -2, -2.75f, true, "-2.75"},
+        {StoredValue{1e300}, std::numeric_limits<int>::max(), std::numeric_limits<float>::max(), true, "1e+300"},
+        {StoredValue{std::nan("")}, -1, std::nanf(""), false, "nan"},
+        {StoredValue{true}, 1, 1.0f, true, "true"},
+        {StoredValue{0}, 0, 0.0f, false, "0"},
+        {StoredValue{std::string("12")}, 12, 12.0f, false, "12"},
+        {StoredValue{std::string("1")}, 1, 1.0f, true, "1"},
+        {StoredValue{std::string("0.5")}, -1, 0.5f, false, "0.5"},
+        {StoredValue{std::string(" 3")}, -1, -1.5f, false, " 3"},
+        {StoredValue{std::string("abc")}, -1, -1.5f, false, "abc"},
+    };
+    TempFolder dir;
+    UserDefault store;
+    store.open(dir / UserDefault::kFileName);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(storedTypeName(c.stored) + std::string(" ") + storedValueText(c.stored));
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, bool>) store.setBool("k", v);
+                else if constexpr (std::is_same_v<T, int>) store.setInt("k", v);
+                else if constexpr (std::is_same_v<T, float>) store.setFloat("k", v);
+                else if constexpr (std::is_same_v<T, double>) store.setDouble("k", v);
+                else store.setString("k", v);
+            },
+            c.stored);
+        EXPECT_EQ(store.getInt("k", -1), c.asInt);
+        const float asFloat = store.getFloat("k", -1.5f);
+        EXPECT_TRUE(asFloat == c.asFloat || (std::isnan(asFloat) && std::isnan(c.asFloat))) << asFloat;
+        EXPECT_EQ(store.getBool("k", false), c.asBool);
+        EXPECT_EQ(store.getString("k", "default"), c.asString);
+    }
+}
+
+TEST(UserDefault, TellsTheObserverOfEverySetAndFlush) {
+    TempFolder dir;
+    UserDefault store;
+    store.open(dir / UserDefault::kFileName);
+    std::vector<StoreEvent> events;
+    store.setObserver([&](const StoreEvent& e) { events.push_back(e); });
+    store.setInt("SECOND_AFTER_AD", 60);
+    store.setFloat("AdScale", 1.0f);
+    store.setFloat("AdScale", 1.0f);  // unchanged, still reported: the game did write it
+    store.flush();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, StoreEvent::Kind::Set);
+    EXPECT_EQ(events[0].key, "SECOND_AFTER_AD");
+    EXPECT_EQ(events[0].type, "int");
+    EXPECT_EQ(events[0].value, "60");
+    EXPECT_EQ(events[1].type, "float");
+    EXPECT_EQ(events[1].value, "1");
+    EXPECT_EQ(events[2].key, "AdScale");
+    EXPECT_EQ(events[3].kind, StoreEvent::Kind::Flush);
+    EXPECT_TRUE(events[3].ok);
+}
+
+TEST(UserDefault, ReportsAFileItCannotWriteAndKeepsTheValues) {
+    TempFolder dir;
+    dir.write("not-a-folder", "x");
+    UserDefault store;
+    store.open(dir / "not-a-folder/UserDefault.xml");
+    store.setInt("AdCounter", 42);
+    bool flushOk = true;
+    store.setObserver([&](const StoreEvent& e) { flushOk = e.ok; });
+    ScopedLogCapture capture;
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(flushOk);
+    const auto errors = capture.linesAt(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find(dir / "not-a-folder/UserDefault.xml"), std::string::npos) << errors[0].text;
+    EXPECT_EQ(store.getInt("AdCounter"), 42);
+}
+
+TEST(UserDefault, SingletonOpensTheWritableDirectoryFileOnFirstUse) {
+    TempFolder dir;
+    FileUtils::instance().setWritablePath(dir / "writable");
+    UserDefault& store = UserDefault::instance();
+    store.reset();
+    store.setBool("isGameLaunchFirstTime1", true);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(store.filePath(), dir / "writable/UserDefault.xml");
+    EXPECT_TRUE(parseStoreText(readAll(dir / "writable/UserDefault.xml")).values.count("isGameLaunchFirstTime1"));
+    store.reset();
+    FileUtils::instance().reset();
+}
+
+// ---- Damaged files --------------------------------------------------------------------------
+
+TEST(UserDefaultRecovery, MovesACorruptFileAsideAndKeepsEveryEntryThatStillReads) {
+    const std::map<std::string, StoredValue> good = {
+        {"AdScale", StoredValue{0.9f}}, {"IsRivewDone", StoredValue{true}}, {"SECOND_AFTER_AD", StoredValue{30}}};
+    const std::string valid = serializeStore(good);
+    const std::string thirdEntry = "  <entry key=\"SECOND_AFTER_AD\"";
+    const std::size_t third = valid.find(thirdEntry);
+    ASSERT_NE(third, std::string::npos);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> recovered;
+    };
+    const Case cases[] = {
+        {"truncated inside the third entry", valid.substr(0, third + thirdEntry.size() + 8), {"AdScale", "IsRivewDone"}},
+        {"truncated inside a value", valid.substr(0, valid.find("value=\"0.9") + 8), {}},
+        {"garbage bytes", std::string("\x8b\x00\xff\x13garbage\xfe<<>>&&", 18), {}},
+        {"empty file", "", {}},
+        {"wrong root element", "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>AdScale</key></dict></plist>\n", {}},
+        {"unknown version", std::string(valid).replace(valid.find("version=\"1\">"), 12, "version=\"7\">"),
+         {"AdScale", "IsRivewDone", "SECOND_AFTER_AD"}},
+        {"half valid: garbage and a broken entry between good ones",
+         std::string(valid).insert(third, std::string("\0\xff", 2) + "###<entry key=\"lost\" type=\"int\" value=\"1"),
+         {"AdScale", "IsRivewDone", "SECOND_AFTER_AD"}},
+        {"one value damaged", std::string(valid).replace(valid.find("value=\"30\""), 10, "value=\"3x\""),
+         {"AdScale", "IsRivewDone"}},
+        {"a folder in place of the file", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string file = dir / UserDefault::kFileName;
+        const bool folder = std::string(c.what).find("folder") != std::string::npos;
+        if (folder)
+            fs::create_directories(file + "/inside");
+        else
+            dir.write(UserDefault::kFileName, c.bytes);
+
+        ScopedLogCapture capture;
+        UserDefault store;
+        store.open(file);
+
+        // Exactly the entries that still read whole, with their values.
+        const auto values = store.values();
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : values) {
+            keys.push_back(key);
+            EXPECT_EQ(value, good.at(key)) << key;
+        }
+        EXPECT_EQ(keys, c.recovered);
+
+        // The damaged file is still on disk, byte for byte, under a new name.
+        const auto aside = corruptFilesIn(dir);
+        ASSERT_EQ(aside.size(), 1u);
+        if (folder)
+            EXPECT_TRUE(fs::is_directory(aside[0] + "/inside"));
+        else
+            EXPECT_EQ(readAll(aside[0]), c.bytes);
+
+        // One error line, naming the file and where it went.
+        const auto errors = capture.linesAt(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].text.find(file), std::string::npos) << errors[0].text;
+        EXPECT_NE(errors[0].text.find(aside[0]), std::string::npos) << errors[0].text;
+        EXPECT_EQ(capture.lines().size(), 1u);
+
+        // What was recovered is already back on disk as a whole file.
+        const StoreParseResult now = parseStoreText(readAll(file));
+        EXPECT_TRUE(now.complete) << now.error;
+        EXPECT_EQ(now.values, values);
+    }
+}
+
+TEST(UserDefaultRecovery, FallsBackToThePreviousGoodCopy) {
+    TempFolder dir;
+    const std::string file = dir / UserDefault::kFileName;
+    const std::string backup = file + UserDefault::kBackupSuffix;
+    {
+        UserDefault store;
+        store.open(file);
+        store.setInt("AdCounter", 100);
+        store.setBool("IsRivewDone", true);
+        ASSERT_TRUE(store.flush());
+        EXPECT_FALSE(fs::exists(backup));  // no earlier file to keep
+        store.setInt("AdCounter", 200);
+        store.setString("zzz", "newest");
+        ASSERT_TRUE(store.flush());
+    }
+    // The previous good copy is kept whole beside the new file.
+    const StoreParseResult kept = parseStoreText(readAll(backup));
+    ASSERT_TRUE(kept.complete) << kept.error;
+    EXPECT_EQ(kept.values.at("AdCounter"), StoredValue{100});
+    EXPECT_EQ(kept.values.count("zzz"), 0u);
+
+    // A file cut after its first entry: that entry is newer than the backup, the rest comes
+    // from the backup; what neither holds whole is lost.
+    const std::string text = readAll(file);
+    dir.write(UserDefault::kFileName, text.substr(0, text.find("<entry key=\"IsRivewDone\"")));
+    {
+        ScopedLogCapture capture;
+        UserDefault store;
+        store.open(file);
+        EXPECT_EQ(store.getInt("AdCounter"), 200);
+        EXPECT_TRUE(store.getBool("IsRivewDone"));
+        EXPECT_FALSE(store.hasKey("zzz"));
+        const auto errors = capture.linesAt(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].text.find(backup), std::string::npos) << errors[0].text;
+    }
+
+    // With the file gone altogether, the backup stands in for it.
+    fs::remove(file);
+    {
+        ScopedLogCapture capture;
+        UserDefault store;
+        store.open(file);
+        EXPECT_TRUE(store.getBool("IsRivewDone"));
+        EXPECT_EQ(capture.count(LogLevel::Warning), 1u);
+        EXPECT_EQ(capture.count(LogLevel::Error), 0u);
+    }
+}
+
+// ---- Crash safety -------------------------------------------------------------------------
+
+namespace {
+
+// A payload whose length grows with the generation and that needs escaping, so every flush
+// rewrites a file of a different size.
+std::string payloadFor(int generation) {
+    std::string out;
+    const std::size_t length = 200 + static_cast<std::size_t>(generation % 50) * 3000;
+    const std::string pattern = "<&\"\n\xc3\xa9" + std::to_string(generation) + " ";
+    while (out.size() < length) out += pattern;
+    return out;
+}
+
+std::string checksumFor(int generation, const std::string& payload) {
+    std::uint64_t h = 1469598103934665603ull ^ static_cast<std::uint64_t>(generation);
+    for (unsigned char c : payload) h = (h ^ c) * 1099511628211ull;
+    return std::to_string(h);
+}
+
+// Checks that a file is a whole store written by the loop below; gives its generation.
+int checkConsistent(const std::string& path, const char* which) {
+    const StoreParseResult r = parseStoreText(readAll(path));
+    EXPECT_TRUE(r.complete) << which << ": " << r.error;
+    if (!r.complete) return -1;
+    const int generation = std::get<int>(r.values.at("generation"));
+    const std::string& payload = std::get<std::string>(r.values.at("payload"));
+    EXPECT_EQ(payload, payloadFor(generation)) << which << " generation " << generation;
+    EXPECT_EQ(std::get<std::string>(r.values.at("checksum")), checksumFor(generation, payload)) << which;
+    return generation;
+}
+
+[[noreturn]] void flushForever(const std::string& file, int readyFd) {
+    UserDefault store;
+    store.open(file);
+    int generation = store.getInt("generation");
+    bool told = false;
+    for (;;) {
+        ++generation;
+        const std::string payload = payloadFor(generation);
+        store.setInt("generation", generation);
+        store.setString("payload", payload);
+        store.setString("checksum", checksumFor(generation, payload));
+        if (!store.flush()) ::_exit(3);
+        if (!told) {
+            told = true;
+            if (::write(readyFd, "!", 1) != 1) ::_exit(4);
+        }
+    }
+}
+
+}  // namespace
+
+TEST(UserDefaultCrash, KillingAFlushLeavesTheOldOrTheNewFileWhole) {
+    TempFolder dir;
+    const std::string file = dir / UserDefault::kFileName;
+    std::random_device entropy;
+    const unsigned seed = entropy();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+
+    int lastGeneration = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            flushForever(file, ready[1]);
+        }
+        ::close(ready[1]);
+        // Wait for the child's first flush of this round, then kill it at a random moment of
+        // the flushes that follow. Meanwhile, every look at the file must find it whole: a
+        // reader sees what a crash at that instant would leave.
+        char byte = 0;
+        const bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        if (started) {
+            const auto killAt = std::chrono::steady_clock::now() +
+                                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 25000)(rng));
+            while (std::chrono::steady_clock::now() < killAt && !HasFailure()) checkConsistent(file, "file while flushing");
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(started) << "the child died before its first flush, status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child stopped by itself, status " << status;
+
+        const int generation = checkConsistent(file, "file");
+        ASSERT_GT(generation, lastGeneration) << "the flushed state went back in time";
+        // The previous good copy appears with the second flush ever made.
+        const std::string backup = file + UserDefault::kBackupSuffix;
+        if (fs::exists(backup)) {
+            const int backupGeneration = checkConsistent(backup, "backup");
+            EXPECT_LE(backupGeneration, generation);
+            EXPECT_GE(backupGeneration, lastGeneration);
+        } else {
+            EXPECT_EQ(generation, 1);
+        }
+
+        // The game's own load sees the same state and nothing to complain about.
+        ScopedLogCapture capture;
+        UserDefault store;
+        store.open(file);
+        EXPECT_EQ(store.getInt("generation"), generation);
+        EXPECT_TRUE(capture.lines().empty());
+        lastGeneration = generation;
+    }
+}
