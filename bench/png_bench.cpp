@@ -1,5 +1,5 @@
-// Saving a 512 × 512 picture as PNG (what a snapshot costs), against cairo's own PNG writer on
-// the same pixels in the same run.
+// Saving a 512 × 512 picture as PNG (what a snapshot costs). Baseline: cairo's own PNG writer
+// (libpng at its default level) on the same pixels in the same run.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRatio.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/render/Texture2D.hpp"
 
@@ -45,7 +46,7 @@ void BM_SavePng512_Tortivo(benchmark::State& state) {
     std::remove(path.c_str());
 }
 
-void BM_SavePng512_CairoBaseline(benchmark::State& state) {
+void BM_SavePng512_Baseline(benchmark::State& state) {
     engine::Ptr<engine::Texture2D> tex = snapshotLikeTexture();
     cairo_surface_t* s = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(tex->mutablePixels().data()), CAIRO_FORMAT_ARGB32, kSide, kSide, kSide * 4);
@@ -59,6 +60,7 @@ void BM_SavePng512_CairoBaseline(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SavePng512_CairoBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SavePng512_Tortivo)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_SavePng512_Baseline)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SavePng512_Tortivo)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) { return benchratio::runAll(argc, argv); }
