@@ -1,0 +1,179 @@
+#include "platform/Options.hpp"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+#ifndef TORTIVO_VERSION
+#define TORTIVO_VERSION "0.0.0"
+#endif
+
+namespace platform {
+
+namespace {
+
+template <class T>
+std::optional<T> integer(const std::string& s) {
+    T v{};
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+struct Spec {
+    bool takesValue;
+    std::function<std::string(Options&, const std::string&)> apply;  // error text, or empty
+};
+
+std::string choice(int& out, const std::string& v, const char* what, int max) {
+    const auto n = integer<int>(v);
+    if (!n || *n < 1 || *n > max)
+        return std::string(what) + " must be a number from 1 to " + std::to_string(max) + ", not '" + v + "'";
+    out = *n;
+    return {};
+}
+
+std::string nonEmpty(std::string& out, const std::string& v, const char* what) {
+    if (v.empty()) return std::string(what) + " needs a value";
+    out = v;
+    return {};
+}
+
+const std::map<std::string, Spec>& specs() {
+    static const std::map<std::string, Spec> s = {
+        {"--help", {false, [](Options& o, const std::string&) { o.help = true; return std::string(); }}},
+        {"-h", {false, [](Options& o, const std::string&) { o.help = true; return std::string(); }}},
+        {"--version", {false, [](Options& o, const std::string&) { o.version = true; return std::string(); }}},
+        {"--headless", {false, [](Options& o, const std::string&) { o.headless = true; return std::string(); }}},
+        {"--script", {true, [](Options& o, const std::string& v) { return nonEmpty(o.script, v, "--script"); }}},
+        {"--log", {true, [](Options& o, const std::string& v) { return nonEmpty(o.log, v, "--log"); }}},
+        {"--data-dir", {true, [](Options& o, const std::string& v) { return nonEmpty(o.dataDir, v, "--data-dir"); }}},
+        {"--assets", {true, [](Options& o, const std::string& v) { return nonEmpty(o.assetsDir, v, "--assets"); }}},
+        {"--pictures-dir", {true, [](Options& o, const std::string& v) { return nonEmpty(o.picturesDir, v, "--pictures-dir"); }}},
+        {"--shots", {true, [](Options& o, const std::string& v) { return nonEmpty(o.shotsDir, v, "--shots"); }}},
+        {"--window", {true, [](Options& o, const std::string& v) {
+             const auto x = v.find('x');
+             const auto w = x == std::string::npos ? std::nullopt : integer<int>(v.substr(0, x));
+             const auto h = x == std::string::npos ? std::nullopt : integer<int>(v.substr(x + 1));
+             if (!w || !h || *w < 16 || *h < 16 || *w > 8192 || *h > 8192)
+                 return "--window must be WIDTHxHEIGHT in pixels (16 to 8192), not '" + v + "'";
+             o.windowWidth = *w;
+             o.windowHeight = *h;
+             return std::string();
+         }}},
+        {"--epoch", {true, [](Options& o, const std::string& v) {
+             const auto n = integer<std::int64_t>(v);
+             if (!n || *n < 0) return "--epoch must be whole seconds since 1970, not '" + v + "'";
+             o.epoch = *n;
+             return std::string();
+         }}},
+        {"--seed", {true, [](Options& o, const std::string& v) {
+             const auto n = integer<std::uint32_t>(v);
+             if (!n) return "--seed must be a number from 0 to 4294967295, not '" + v + "'";
+             o.seed = *n;
+             return std::string();
+         }}},
+        {"--offline", {false, [](Options& o, const std::string&) { o.network = false; return std::string(); }}},
+        {"--online", {false, [](Options& o, const std::string&) { o.network = true; return std::string(); }}},
+        {"--ads", {true, [](Options& o, const std::string& v) {
+             const auto f = sim::adFillFromName(v);
+             if (!f || v == "never") return "--ads must be ready, none or slow, not '" + v + "'";
+             o.ads = *f;
+             return std::string();
+         }}},
+        {"--mute", {false, [](Options& o, const std::string&) { o.mute = true; return std::string(); }}},
+        {"--autoplay", {false, [](Options& o, const std::string&) { o.autoplay = true; return std::string(); }}},
+        {"--loop", {false, [](Options& o, const std::string&) { o.loop = true; return std::string(); }}},
+        {"--fruit", {true, [](Options& o, const std::string& v) { return choice(o.fruit, v, "--fruit", 5); }}},
+        {"--shape", {true, [](Options& o, const std::string& v) { return choice(o.shape, v, "--shape", 7); }}},
+        {"--table", {true, [](Options& o, const std::string& v) { return choice(o.table, v, "--table", 10); }}},
+        {"--candle", {true, [](Options& o, const std::string& v) { return choice(o.candle, v, "--candle", 10); }}},
+    };
+    return s;
+}
+
+}  // namespace
+
+OptionsResult parseOptions(const std::vector<std::string>& args) {
+    OptionsResult r;
+    Options& o = r.options;
+    bool networkSeen = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        bool inlineValue = false;
+        if (name.rfind("--", 0) == 0) {
+            if (const auto eq = name.find('='); eq != std::string::npos) {
+                value = name.substr(eq + 1);
+                name = name.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        const auto it = specs().find(name);
+        if (it == specs().end()) {
+            r.error = name.rfind("-", 0) == 0 ? "unknown option '" + name + "'"
+                                              : "unexpected argument '" + name + "'";
+            return r;
+        }
+        if (it->second.takesValue && !inlineValue) {
+            if (i + 1 >= args.size()) {
+                r.error = name + " needs a value";
+                return r;
+            }
+            value = args[++i];
+        } else if (!it->second.takesValue && inlineValue) {
+            r.error = name + " takes no value";
+            return r;
+        }
+        if ((name == "--online" || name == "--offline") && networkSeen) {
+            r.error = "--online and --offline exclude each other";
+            return r;
+        }
+        networkSeen = networkSeen || name == "--online" || name == "--offline";
+        if (std::string e = it->second.apply(o, value); !e.empty()) {
+            r.error = e;
+            return r;
+        }
+    }
+    if (o.help || o.version) return r;
+    if (!o.script.empty() && !o.headless) r.error = "--script runs only with --headless";
+    else if (!o.script.empty() && o.autoplay) r.error = "--script and --autoplay exclude each other";
+    else if (o.epoch && !o.headless) r.error = "--epoch is for --headless runs";
+    else if ((o.fruit || o.shape || o.table || o.candle || o.loop || !o.shotsDir.empty()) && !o.autoplay)
+        r.error = "--fruit, --shape, --table, --candle, --loop and --shots go with --autoplay";
+    else if (o.loop && o.headless) r.error = "--loop is for watching in a window, not --headless";
+    return r;
+}
+
+OptionsResult parseOptions(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return parseOptions(args);
+}
+
+std::string usageText() {
+    return "usage: tortivo [options]\n"
+           "  --help                 this text\n"
+           "  --version              the version\n"
+           "  --window WxH           window size in pixels (default: 3:4 portrait fitting the screen;\n"
+           "                         headless: 768x1024)\n"
+           "  --data-dir DIR         the writable directory (default: $XDG_DATA_HOME/tortivo)\n"
+           "  --assets DIR           the pictures and sounds (default: the built-in pack)\n"
+           "  --pictures-dir DIR     where saved photos go (default: $XDG_PICTURES_DIR or ~/Pictures)\n"
+           "  --online | --offline   force the network answer the host gives\n"
+           "  --ads ready|none|slow  how the simulated ad networks fill (default: ready)\n"
+           "  --mute                 no sound device\n"
+           "  --seed N               seed of the random generator\n"
+           "  --log FILE.jsonl       write the event log\n"
+           "  --headless             no window: fixed 1/60 s steps, no sound\n"
+           "  --script FILE          (headless) run a touch script\n"
+           "  --epoch SECONDS        (headless) the clock's start, seconds since 1970\n"
+           "  --autoplay             play a whole cake with touches only\n"
+           "  --fruit N --shape N --table N --candle N   (autoplay) the choices to make\n"
+           "  --loop                 (autoplay, window) play cake after cake\n"
+           "  --shots DIR            (autoplay) a screenshot of every stage and the cake\n"
+           "exit codes: 0 done, 1 failed, 2 bad command line or script, 3 a script target not found\n";
+}
+
+std::string versionText() { return std::string("tortivo ") + TORTIVO_VERSION; }
+
+}  // namespace platform

@@ -1,0 +1,171 @@
+#include "platform/sim/Overlay.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/sim/SimAds.hpp"
+#include "platform/sim/SimHost.hpp"
+
+namespace platform::sim {
+
+namespace {
+
+constexpr const char* kFont = "DejaVu Sans";
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::min({r, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+// Draws text centred on (cx, baseline y), shrunk to fit maxWidth.
+void centredText(cairo_t* cr, const std::string& text, double cx, double y, double size, double maxWidth, bool bold) {
+    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    if (ext.x_advance > maxWidth && ext.x_advance > 0) {
+        cairo_set_font_size(cr, size * maxWidth / ext.x_advance);
+        cairo_text_extents(cr, text.c_str(), &ext);
+    }
+    cairo_move_to(cr, cx - ext.x_advance / 2, y);
+    cairo_show_text(cr, text.c_str());
+}
+
+std::string networkTitle(const AdCard& c) {
+    if (c.network == "admob") return "AdMob \xc2\xb7 " + c.placement;
+    if (c.network == "unity") return "Unity Ads \xc2\xb7 " + c.placement;
+    if (c.network == "applovin") return std::string("AppLovin \xc2\xb7 ") + (c.rewarded ? "rewarded video" : "full-screen ad");
+    return c.network;
+}
+
+void paintCard(cairo_t* cr, const AdCard& c, double w, double h) {
+    const AdCardLayout l = adCardLayout(w, h);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.72);
+    cairo_paint(cr);
+
+    roundedRect(cr, l.bodyX, l.bodyY, l.bodyW, l.bodyH, l.bodyW * 0.04);
+    cairo_set_source_rgb(cr, 0.99, 0.96, 0.89);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, std::max(2.0, l.bodyW * 0.008));
+    cairo_set_source_rgb(cr, 0.93, 0.47, 0.18);
+    cairo_stroke(cr);
+
+    const double cx = l.bodyX + l.bodyW / 2, inner = l.bodyW * 0.8;
+    cairo_set_source_rgb(cr, 0.2, 0.15, 0.12);
+    centredText(cr, "Advertisement (simulated)", cx, l.bodyY + l.bodyH * 0.16, l.bodyW * 0.065, inner, true);
+    cairo_set_source_rgb(cr, 0.35, 0.3, 0.28);
+    centredText(cr, networkTitle(c), cx, l.bodyY + l.bodyH * 0.23, l.bodyW * 0.045, inner, false);
+
+    // The "creative": a striped panel, clearly not part of the game.
+    const double px = l.bodyX + l.bodyW * 0.12, py = l.bodyY + l.bodyH * 0.3;
+    const double pw = l.bodyW * 0.76, ph = l.bodyH * 0.4;
+    cairo_save(cr);
+    roundedRect(cr, px, py, pw, ph, pw * 0.03);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0.98, 0.8, 0.55);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0.96, 0.7, 0.42);
+    const double stripe = pw / 10;
+    for (double x = px - ph; x < px + pw; x += stripe * 2) {
+        cairo_move_to(cr, x, py + ph);
+        cairo_line_to(cr, x + ph, py);
+        cairo_line_to(cr, x + ph + stripe, py);
+        cairo_line_to(cr, x + stripe, py + ph);
+        cairo_close_path(cr);
+    }
+    cairo_fill(cr);
+    cairo_restore(cr);
+
+    std::string status;
+    if (c.rewarded && !c.rewardEarned) {
+        status = "Reward in " + std::to_string(static_cast<int>(std::ceil(c.countdown - 1e-9))) + " s";
+    } else if (c.rewarded) {
+        status = "Reward earned \xe2\x80\x94 close to go on";
+    } else {
+        status = "Close to go back to the game";
+    }
+    cairo_set_source_rgb(cr, 0.2, 0.15, 0.12);
+    centredText(cr, status, cx, l.bodyY + l.bodyH * 0.82, l.bodyW * 0.055, inner, true);
+
+    // Close button: a dark disc with a white cross.
+    const double r = l.closeSize / 2, bx = l.closeX + r, by = l.closeY + r;
+    cairo_arc(cr, bx, by, r, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, std::max(2.0, r * 0.22));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    const double k = r * 0.45;
+    cairo_move_to(cr, bx - k, by - k);
+    cairo_line_to(cr, bx + k, by + k);
+    cairo_move_to(cr, bx + k, by - k);
+    cairo_line_to(cr, bx - k, by + k);
+    cairo_stroke(cr);
+}
+
+void paintBanner(cairo_t* cr, double w, double h, double bh) {
+    cairo_rectangle(cr, 0, h - bh, w, bh);
+    cairo_set_source_rgb(cr, 0.16, 0.18, 0.22);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.93, 0.47, 0.18);
+    cairo_rectangle(cr, 0, h - bh, w, std::max(1.0, bh * 0.04));
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    centredText(cr, "Banner ad (simulated)", w / 2, h - bh * 0.35, bh * 0.38, w * 0.9, false);
+}
+
+void paintNotice(cairo_t* cr, const std::string& text, double w, double h, double bannerHeight) {
+    const double size = std::min(w, h) * 0.045;
+    cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    const double pw = ext.x_advance + size * 1.6, ph = size * 2.0;
+    const double x = (w - pw) / 2, y = h - bannerHeight - ph - h * 0.04;
+    roundedRect(cr, x, y, pw, ph, ph / 2);
+    cairo_set_source_rgba(cr, 0.1, 0.1, 0.1, 0.85);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_move_to(cr, x + size * 0.8, y + ph / 2 + size * 0.35);
+    cairo_show_text(cr, text.c_str());
+}
+
+}  // namespace
+
+bool paintOverlay(engine::Texture2D& frame, const SimAds* ads, const SimHost* host, double windowWidth,
+                  double windowHeight) {
+    const AdCard* card = ads ? ads->card() : nullptr;
+    const int banner = ads ? ads->bannerHeight() : 0;
+    const std::string notice = host ? host->notice() : std::string();
+    if (!card && banner <= 0 && notice.empty()) return false;
+
+    const int w = frame.getPixelsWide(), h = frame.getPixelsHigh();
+    if (w <= 0 || h <= 0 || windowWidth <= 0 || windowHeight <= 0) return false;
+    auto& px = frame.mutablePixels();
+    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.data()),
+                                                             CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return false;
+    }
+    cairo_t* cr = cairo_create(s);
+    const double bannerPx = banner * (h / windowHeight);
+    if (bannerPx > 0) paintBanner(cr, w, h, bannerPx);
+    if (!notice.empty()) paintNotice(cr, notice, w, h, bannerPx);
+    if (card) paintCard(cr, *card, w, h);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    cairo_surface_destroy(s);
+    frame.pixelsChanged();
+    return true;
+}
+
+}  // namespace platform::sim
