@@ -149,6 +149,7 @@ void ScrollView::update(float dt) {
     }
     if (gliding_) {
         // Glide on, slowing down; an axis that reaches a bound stops there.
+        velocity_ = velocity_ * std::pow(kGlideKeptPerFrame, dt * 60.0f);
         const Vec2 lo = minContainerOffset();
         Vec2 next = getContentOffset() + velocity_ * dt;
         if (velocity_.x != 0 && (next.x < lo.x || next.x > 0)) {
@@ -160,7 +161,6 @@ void ScrollView::update(float dt) {
             velocity_.y = 0;
         }
         container_->setPosition(next);
-        velocity_ = velocity_ * std::pow(kGlideKeptPerFrame, dt * 60.0f);
         if (std::hypot(velocity_.x, velocity_.y) < kGlideStopSpeed) gliding_ = false;
     }
 }
