@@ -317,6 +317,16 @@ private:
 
 }  // namespace
 
+JsonValue::JsonValue(float f) {
+    double d = static_cast<double>(f);
+    if (std::isfinite(f)) {
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+        if (ec == std::errc()) std::from_chars(buf, end, d);
+    }
+    v_ = d;
+}
+
 bool JsonValue::asBool() const { return isBool() ? std::get<bool>(v_) : false; }
 std::int64_t JsonValue::asInt() const {
     if (kind() == Kind::Int) return std::get<std::int64_t>(v_);

@@ -32,7 +32,8 @@ public:
     JsonValue(long long i) : v_(static_cast<std::int64_t>(i)) {}
     JsonValue(unsigned long i) : v_(static_cast<std::int64_t>(i)) {}
     JsonValue(unsigned long long i) : v_(static_cast<std::int64_t>(i)) {}
-    JsonValue(float d) : v_(static_cast<double>(d)) {}
+    // A float keeps its own shortest decimal form: 0.9f is written 0.9, not 0.899999976.
+    JsonValue(float f);
     JsonValue(double d) : v_(d) {}
     JsonValue(const char* s) : v_(std::string(s)) {}
     JsonValue(std::string s) : v_(std::move(s)) {}

@@ -57,6 +57,7 @@ TEST(Json, ReplacesBytesThatAreNotUtf8SoTheLineStaysValid) {
 TEST(Json, WritesNumbersShortestAndNonFiniteAsNull) {
     EXPECT_EQ(toJson(JsonValue(0.1)), "0.1");
     EXPECT_EQ(toJson(JsonValue(0.5f)), "0.5");
+    EXPECT_EQ(toJson(JsonValue(0.9f)), "0.9");
     EXPECT_EQ(toJson(JsonValue(-3)), "-3");
     EXPECT_EQ(toJson(JsonValue(std::numeric_limits<double>::infinity())), "null");
     EXPECT_EQ(toJson(JsonValue(std::nan(""))), "null");
@@ -123,7 +124,7 @@ TEST(EventLog, WritesOneObjectPerLineWithTimeAndEventFirst) {
     EXPECT_EQ(host["args"][0].asString(), "/cake \"1\".png");
     EXPECT_TRUE(host["found"].asBool());
     EXPECT_TRUE(host["result"].isNull());
-    EXPECT_DOUBLE_EQ((*parseJson(lines[5]).value)["value"].asDouble(), 0.9f);
+    EXPECT_NE(lines[5].find("\"value\":0.9}"), std::string::npos) << lines[5];
     EXPECT_EQ((*parseJson(lines[6]).value)["text"].asString(), "line\nbreak");
     std::remove(path.c_str());
 }

@@ -1,0 +1,218 @@
+#include "platform/autoplay/Autoplay.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/scene/Node.hpp"
+#include "engine/services/Log.hpp"
+#include "platform/headless/SceneQuery.hpp"
+
+namespace platform {
+
+namespace {
+
+bool visibleInScene(const engine::Node* n) {
+    for (; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+}  // namespace
+
+// ======================================================================== the player
+AutoplayPlayer::AutoplayPlayer(GameHands& hands, AutoplayChoices choices, unsigned seed)
+    : hands_(hands), choices_(choices), random_(seed) {
+    // Choices left open are made once, up front, so that every stage reads the same ones.
+    if (choices_.fruit == 0) choices_.fruit = pick(1, 5);
+    if (choices_.shape == 0) choices_.shape = pick(1, 7);
+    if (choices_.table == 0) choices_.table = pick(1, 10);
+    if (choices_.candle == 0) choices_.candle = pick(1, 10);
+}
+
+int AutoplayPlayer::pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+
+void AutoplayPlayer::fail(const std::string& message) {
+    if (error_.empty()) error_ = message;
+}
+
+void AutoplayPlayer::wait(double seconds) {
+    if (failed() || hands_.stopped()) return;
+    hands_.run(seconds);
+}
+
+bool AutoplayPlayer::waitUntil(const std::function<bool()>& condition, double timeout) {
+    double waited = 0;
+    while (!failed() && !hands_.stopped()) {
+        if (condition()) return true;
+        if (waited >= timeout) return false;
+        const double step = hands_.frameSeconds();
+        hands_.run(step);
+        waited += step;
+    }
+    return false;
+}
+
+bool AutoplayPlayer::has(const std::string& name) { return hands_.find(name) != nullptr; }
+
+bool AutoplayPlayer::waitFor(const std::string& name, double timeout) {
+    return waitUntil([&] { return visibleInScene(hands_.find(name)); }, timeout);
+}
+
+engine::Vec2 AutoplayPlayer::centre(const std::string& name) {
+    engine::Node* n = hands_.find(name);
+    if (!n) {
+        fail("no node '" + name + "' on " + hands_.screen().key());
+        return {};
+    }
+    return worldCentre(*n);
+}
+
+void AutoplayPlayer::tap(const std::string& name, double timeout) {
+    if (failed()) return;
+    if (!waitFor(name, timeout)) {
+        fail("'" + name + "' did not appear on " + hands_.screen().key() + " within " +
+             std::to_string(static_cast<int>(timeout)) + " s");
+        return;
+    }
+    tap(centre(name));
+}
+
+void AutoplayPlayer::tap(engine::Vec2 p) {
+    if (failed() || hands_.stopped()) return;
+    hands_.touchDown(p);
+    hands_.run(hands_.frameSeconds());
+    hands_.touchUp(p);
+    hands_.run(hands_.frameSeconds());
+}
+
+void AutoplayPlayer::drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
+    stroke({from, to}, seconds);
+}
+
+void AutoplayPlayer::drag(const std::string& from, const std::string& to, double seconds, double timeout) {
+    if (failed()) return;
+    if (!waitFor(from, timeout) || !waitFor(to, timeout)) {
+        fail("'" + from + "' or '" + to + "' did not appear on " + hands_.screen().key());
+        return;
+    }
+    drag(centre(from), centre(to), seconds);
+}
+
+void AutoplayPlayer::dragTo(const std::string& from, engine::Vec2 to, double seconds, double timeout) {
+    if (failed()) return;
+    if (!waitFor(from, timeout)) {
+        fail("'" + from + "' did not appear on " + hands_.screen().key());
+        return;
+    }
+    drag(centre(from), to, seconds);
+}
+
+void AutoplayPlayer::stroke(const std::vector<engine::Vec2>& points, double secondsPerSegment) {
+    if (failed() || hands_.stopped() || points.empty()) return;
+    hands_.touchDown(points.front());
+    hands_.run(hands_.frameSeconds());
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const engine::Vec2 a = points[i - 1], b = points[i];
+        const int frames = std::max(1, static_cast<int>(std::lround(secondsPerSegment / hands_.frameSeconds())));
+        for (int f = 1; f <= frames && !hands_.stopped(); ++f) {
+            const float t = static_cast<float>(f) / static_cast<float>(frames);
+            hands_.touchMove(a + (b - a) * t);
+            hands_.run(hands_.frameSeconds());
+        }
+    }
+    hands_.touchUp(points.back());
+    hands_.run(hands_.frameSeconds());
+}
+
+void AutoplayPlayer::backKey() {
+    if (failed() || hands_.stopped()) return;
+    hands_.backKey();
+    hands_.run(hands_.frameSeconds());
+}
+
+void AutoplayPlayer::shot(const std::string& label) {
+    if (shotsDir_.empty() || failed()) return;
+    std::string name = label;
+    for (char& c : name)
+        if (c == '/' || c == ' ') c = '-';
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "%02d-", ++shotCount_);
+    const std::string path = (std::filesystem::path(shotsDir_) / (prefix + name + ".png")).string();
+    if (hands_.shot(path)) engine::logInfo("autoplay", "screenshot " + path);
+}
+
+// ====================================================================== the registry
+void AutoplayRegistry::add(const std::string& key, AutoplayMoves moves) { moves_[key] = std::move(moves); }
+
+const AutoplayMoves* AutoplayRegistry::find(const std::string& key) const {
+    const auto it = moves_.find(key);
+    return it == moves_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> AutoplayRegistry::keys() const {
+    std::vector<std::string> k;
+    for (const auto& [key, m] : moves_) k.push_back(key);
+    return k;
+}
+
+// ============================================================================ the run
+Autoplay::Autoplay(GameHands& hands, const AutoplayRegistry& registry, AutoplayOptions options)
+    : hands_(hands), registry_(registry), options_(std::move(options)),
+      player_(hands, options_.choices, options_.seed) {
+    player_.shotsDir_ = options_.shotsDir;
+}
+
+bool Autoplay::waitForChange(unsigned long long from, const std::string& why) {
+    double waited = 0;
+    while (!hands_.stopped()) {
+        if (hands_.screen().serial != from) return true;
+        if (waited >= options_.stuckSeconds) {
+            error_ = "autoplay: stuck on " + hands_.screen().key() + " (" + why + ") for " +
+                     std::to_string(static_cast<int>(options_.stuckSeconds)) + " s";
+            return false;
+        }
+        hands_.run(hands_.frameSeconds());
+        waited += hands_.frameSeconds();
+    }
+    return true;
+}
+
+int Autoplay::run() {
+    if (!options_.shotsDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.shotsDir, ec);
+        if (ec) {
+            error_ = "autoplay: cannot make the shots folder " + options_.shotsDir + ": " + ec.message();
+            return 1;
+        }
+    }
+    engine::logInfo("autoplay", "fruit " + std::to_string(player_.fruit()) + ", shape " +
+                                    std::to_string(player_.shape()) + ", table " + std::to_string(player_.table()) +
+                                    ", candle " + std::to_string(player_.candle()));
+    while (!hands_.stopped()) {
+        const ScreenInfo s = hands_.screen();
+        const AutoplayMoves* moves = s.serial ? registry_.find(s.key()) : nullptr;
+        if (!moves) {
+            if (!waitForChange(s.serial, s.serial ? "it has no moves" : "no scene runs")) return 1;
+            continue;
+        }
+        played_.push_back(s.key());
+        const AutoplayResult result = (*moves)(player_);
+        if (player_.failed()) {
+            error_ = "autoplay: " + s.key() + ": " + player_.error();
+            return 1;
+        }
+        player_.shot(s.key());
+        if (result == AutoplayResult::CakeDone) {
+            ++cakes_;
+            engine::logInfo("autoplay", "cake " + std::to_string(cakes_) + " done");
+            if (!options_.loop) return 0;
+        }
+        if (!waitForChange(s.serial, "its moves are done")) return 1;
+    }
+    if (cakes_ == 0 && !options_.loop && error_.empty()) error_ = "autoplay: the program stopped before the cake was done";
+    return cakes_ > 0 || options_.loop ? 0 : 1;
+}
+
+}  // namespace platform

@@ -1,0 +1,141 @@
+#pragma once
+// Autoplay: a whole cake played with touches only, like a child following the hand hints.
+//
+// Each screen contributes its "moves": a function that plays that screen's part through an
+// AutoplayPlayer (tap this, drag that there, wait for the hint) and returns when the screen has
+// done its part. The screen's owner registers them under the screen's key ("MainScreen",
+// "Tortivo/3"); screens without moves (the splash, the loading screen) are simply waited out.
+//
+// The run: whenever a new screen is up, its moves are played; afterwards the autoplay waits for
+// the screen to change. With a shots folder, a screenshot is taken when each screen's moves are
+// done ("01-MainScreen.png", "02-Tortivo-0.png", ...). The moves that finish the cake return
+// AutoplayResult::CakeDone: the run ends there, or goes on to the next cake with `loop`.
+
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/GameHands.hpp"
+
+namespace platform {
+
+// The choices of the cake; 0 means the autoplay picks one at random (from the run's seed).
+struct AutoplayChoices {
+    int fruit = 0;   // 1..5
+    int shape = 0;   // 1..7
+    int table = 0;   // 1..10
+    int candle = 0;  // 1..10
+};
+
+enum class AutoplayResult { Continue, CakeDone };
+
+// What moves play with. Every call plays the game on; a call that cannot do what it was asked
+// (a node that never appears) marks the player failed, and the rest of the moves do nothing.
+class AutoplayPlayer {
+public:
+    AutoplayPlayer(GameHands& hands, AutoplayChoices choices, unsigned seed);
+
+    // ----------------------------------------------------------- touching
+    // Touch down, one frame, up — at a node's centre (waiting up to `timeout` seconds for it to
+    // appear) or at a world point.
+    void tap(const std::string& name, double timeout = 10.0);
+    void tap(engine::Vec2 world);
+    // Down at the first, a move every frame along the line, up at the second.
+    void drag(const std::string& from, const std::string& to, double seconds, double timeout = 10.0);
+    void drag(engine::Vec2 from, engine::Vec2 to, double seconds);
+    void dragTo(const std::string& from, engine::Vec2 to, double seconds, double timeout = 10.0);
+    // Down, moves through each point in turn (a stroke), up at the last.
+    void stroke(const std::vector<engine::Vec2>& points, double secondsPerSegment);
+    void backKey();
+
+    // ----------------------------------------------------------- waiting and looking
+    void wait(double seconds);
+    // Waits until a node of that name is in the running scene and visible; false on timeout
+    // (without failing: the moves decide).
+    bool waitFor(const std::string& name, double timeout = 10.0);
+    // Waits until the condition holds (checked every frame); false on timeout.
+    bool waitUntil(const std::function<bool()>& condition, double timeout = 10.0);
+    bool has(const std::string& name);
+    // World centre of the node's bounding box; fails the player when there is no such node.
+    engine::Vec2 centre(const std::string& name);
+    engine::Node* find(const std::string& name) { return hands_.find(name); }
+    ScreenInfo screen() { return hands_.screen(); }
+
+    // ----------------------------------------------------------- the cake's choices
+    int fruit() const { return choices_.fruit; }
+    int shape() const { return choices_.shape; }
+    int table() const { return choices_.table; }
+    int candle() const { return choices_.candle; }
+    // A random number in [lo, hi] from the run's generator (for moves that choose freely).
+    int pick(int lo, int hi);
+
+    // ----------------------------------------------------------- outcome
+    // Marks the run failed with one line (the first failure is kept).
+    void fail(const std::string& message);
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+    // Saves a screenshot into the shots folder under this label (nothing without a folder).
+    void shot(const std::string& label);
+
+    GameHands& hands() { return hands_; }
+
+private:
+    friend class Autoplay;
+    GameHands& hands_;
+    AutoplayChoices choices_;
+    std::mt19937 random_;
+    std::string error_;
+    std::string shotsDir_;
+    int shotCount_ = 0;
+};
+
+using AutoplayMoves = std::function<AutoplayResult(AutoplayPlayer&)>;
+
+class AutoplayRegistry {
+public:
+    // Registers (or replaces) the moves of a screen.
+    void add(const std::string& screenKey, AutoplayMoves moves);
+    // The moves of a screen, or null.
+    const AutoplayMoves* find(const std::string& screenKey) const;
+    std::vector<std::string> keys() const;
+
+private:
+    std::map<std::string, AutoplayMoves> moves_;
+};
+
+struct AutoplayOptions {
+    AutoplayChoices choices;
+    unsigned seed = 1;
+    bool loop = false;
+    std::string shotsDir;   // empty: no screenshots
+    // A screen that has no moves, or whose moves are done, may stay up this long before the
+    // autoplay gives up as stuck.
+    double stuckSeconds = 60.0;
+};
+
+class Autoplay {
+public:
+    Autoplay(GameHands& hands, const AutoplayRegistry& registry, AutoplayOptions options);
+    // Plays until the cake is done (or, with loop, until the program stops). 0 when the cake
+    // was made; 1 when it got stuck or a move failed (`error()` says why in one line).
+    int run();
+    const std::string& error() const { return error_; }
+    // The screens played, in order (their keys).
+    const std::vector<std::string>& played() const { return played_; }
+    int cakes() const { return cakes_; }
+
+private:
+    bool waitForChange(unsigned long long from, const std::string& why);
+
+    GameHands& hands_;
+    const AutoplayRegistry& registry_;
+    AutoplayOptions options_;
+    AutoplayPlayer player_;
+    std::string error_;
+    std::vector<std::string> played_;
+    int cakes_ = 0;
+};
+
+}  // namespace platform
