@@ -1,0 +1,168 @@
+#include "platform/desktop/DesktopWindow.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace platform::desktop {
+
+void defaultWindowSize(int screenW, int screenH, int& width, int& height) {
+    const int maxW = std::max(120, screenW * 9 / 10), maxH = std::max(160, screenH * 9 / 10);
+    height = maxH;
+    width = height * 3 / 4;
+    if (width > maxW) {
+        width = maxW;
+        height = width * 4 / 3;
+    }
+}
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(int width, int height, const std::string& title,
+                                                   std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0) {
+        SDL_Rect usable{0, 0, 768, 1024};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+        defaultWindowSize(usable.w, usable.h, width, height);
+    }
+    std::unique_ptr<DesktopWindow> w(new DesktopWindow());
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE);
+    if (!w->window_) {
+        if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->renderer_) {
+        if (error) *error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    return w;
+}
+
+DesktopWindow::~DesktopWindow() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int DesktopWindow::width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int DesktopWindow::height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void DesktopWindow::toggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void DesktopWindow::setClipboard(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+bool DesktopWindow::poll(WindowEvent& out) {
+    if (pending_) {
+        pending_ = false;
+        out = pendingEvent_;
+        return true;
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            out = {WindowEvent::Quit};
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT || fingerDown_) break;
+            fingerDown_ = true;
+            lastX_ = e.button.x;
+            lastY_ = e.button.y;
+            out = {WindowEvent::TouchDown, lastX_, lastY_};
+            return true;
+        case SDL_MOUSEMOTION:
+            if (!fingerDown_) break;
+            lastX_ = e.motion.x;
+            lastY_ = e.motion.y;
+            out = {WindowEvent::TouchMove, lastX_, lastY_};
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || !fingerDown_) break;
+            fingerDown_ = false;
+            out = {WindowEvent::TouchUp, static_cast<double>(e.button.x), static_cast<double>(e.button.y)};
+            return true;
+        case SDL_KEYUP:
+            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+                out = {WindowEvent::Back};
+                return true;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) toggleFullscreen();
+            break;
+        case SDL_WINDOWEVENT: {
+            const auto we = e.window.event;
+            if (we == SDL_WINDOWEVENT_CLOSE) {
+                out = {WindowEvent::Quit};
+                return true;
+            }
+            if (we == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                out = {WindowEvent::Resized};
+                return true;
+            }
+            const bool goesAway = we == SDL_WINDOWEVENT_MINIMIZED || we == SDL_WINDOWEVENT_FOCUS_LOST;
+            const bool comesBack = we == SDL_WINDOWEVENT_RESTORED || we == SDL_WINDOWEVENT_FOCUS_GAINED;
+            if (goesAway && !background_) {
+                background_ = true;
+                if (fingerDown_) {
+                    fingerDown_ = false;
+                    out = {WindowEvent::TouchUp, lastX_, lastY_};
+                    pending_ = true;
+                    pendingEvent_ = {WindowEvent::Background};
+                    return true;
+                }
+                out = {WindowEvent::Background};
+                return true;
+            }
+            if (comesBack && background_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) {
+                background_ = false;
+                out = {WindowEvent::Foreground};
+                return true;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    return false;
+}
+
+void DesktopWindow::present(const engine::Texture2D& frame) {
+    const int w = frame.getPixelsWide(), h = frame.getPixelsHigh();
+    if (w <= 0 || h <= 0) return;
+    if (!texture_ || w != textureW_ || h != textureH_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        // Cairo's ARGB32 in native byte order is SDL's ARGB8888; the frame is opaque, so its
+        // premultiplied pixels show as they are.
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        textureW_ = w;
+        textureH_ = h;
+        if (!texture_) return;
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    }
+    SDL_UpdateTexture(texture_, nullptr, frame.pixels().data(), w * 4);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);  // stretched to fill: the design's policy
+    SDL_RenderPresent(renderer_);
+}
+
+}  // namespace platform::desktop

@@ -1,0 +1,69 @@
+#pragma once
+// The game's window: titled "Tortivo", 3:4 portrait fitting the screen unless told otherwise,
+// resizable, F11 for full screen. Each finished frame (drawn at design resolution) is uploaded
+// to a streaming texture and stretched over the whole window.
+//
+// Input comes out as the game sees it: the left mouse button is one finger (down, move, up in
+// window pixels, y down); Escape and the Android back key are the back key; closing the window
+// is a quit; minimising or losing focus sends the game to the background and restoring or
+// focusing brings it back. A finger that is down when focus goes is lifted first.
+
+#include <memory>
+#include <string>
+
+#include "engine/render/Texture2D.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform::desktop {
+
+struct WindowEvent {
+    enum Kind { TouchDown, TouchMove, TouchUp, Back, Quit, Background, Foreground, Resized };
+    Kind kind = Quit;
+    double x = 0, y = 0;  // touches: window pixels, y down
+};
+
+class DesktopWindow {
+public:
+    // width/height 0: 3:4 portrait fitting the screen. Null, with the reason in *error, when
+    // there is no display.
+    static std::unique_ptr<DesktopWindow> open(int width, int height, const std::string& title, std::string* error);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // The next input event, if any (never blocks).
+    bool poll(WindowEvent& event);
+    // Shows the frame stretched over the window.
+    void present(const engine::Texture2D& frame);
+    // Drawable size in pixels.
+    int width() const;
+    int height() const;
+    void toggleFullscreen();
+    bool isFullscreen() const { return fullscreen_; }
+    void setClipboard(const std::string& text);
+    SDL_Window* sdlWindow() const { return window_; }
+
+private:
+    DesktopWindow() = default;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureW_ = 0, textureH_ = 0;
+    bool fullscreen_ = false;
+    bool fingerDown_ = false;
+    bool background_ = false;
+    double lastX_ = 0, lastY_ = 0;
+    // An event held back to come out after the one produced first (a lifted finger before
+    // the background event).
+    bool pending_ = false;
+    WindowEvent pendingEvent_;
+};
+
+// The default window size: 3:4 portrait, as large as fits 90 % of the usable screen area.
+void defaultWindowSize(int screenW, int screenH, int& width, int& height);
+
+}  // namespace platform::desktop
