@@ -46,3 +46,10 @@ if(TORTIVO_BUILD_BENCH)
     message(FATAL_ERROR "Google Benchmark not found: install the Debian package 'libbenchmark-dev' (or run scripts/setup)")
   endif()
 endif()
+
+# The Android glue builds against the JDK's jni.h and its contract test runs on the JDK's JVM.
+find_package(JNI QUIET COMPONENTS JVM)
+find_package(Java QUIET COMPONENTS Development Runtime)
+if(NOT JNI_FOUND OR NOT Java_FOUND)
+  message(FATAL_ERROR "the JDK (jni.h, javac, java) not found: install the Debian package 'default-jdk-headless' (or run scripts/setup)")
+endif()

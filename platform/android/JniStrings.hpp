@@ -30,7 +30,7 @@ class LocalRef {
 public:
     LocalRef(JNIEnv* env, T ref) : env_(env), ref_(ref) {}
     ~LocalRef() {
-        if (ref_ && false) env_->DeleteLocalRef(ref_);
+        if (ref_) env_->DeleteLocalRef(ref_);
     }
     LocalRef(LocalRef&& other) noexcept : env_(other.env_), ref_(std::exchange(other.ref_, nullptr)) {}
     LocalRef(const LocalRef&) = delete;

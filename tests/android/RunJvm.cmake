@@ -1,0 +1,35 @@
+# Runs the JNI contract test on the JVM with JNI checking on. Fails when the test fails and when
+# the checker prints any complaint, even if the test itself passed: a JNI misuse that happens to
+# work on this JVM may crash on a device. The library's own report of an exception it found left
+# pending (a lookup that failed without clearing it) counts as a complaint too.
+#
+# Expects JAVA, CLASSPATH (":"-separated), VARIANT, LIBRARY, PROBE and WORK_DIR.
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+# The game's store and secrets file live under the home folders: keep them inside this run.
+set(ENV{HOME} "${WORK_DIR}")
+set(ENV{XDG_CONFIG_HOME} "${WORK_DIR}/config")
+set(ENV{XDG_DATA_HOME} "${WORK_DIR}/data")
+
+execute_process(
+  COMMAND "${JAVA}" -Xcheck:jni -Djava.awt.headless=true
+          "-Dtortivo.variant=${VARIANT}" "-Dtortivo.library=${LIBRARY}" "-Dtortivo.probe=${PROBE}"
+          "-Dtortivo.workDir=${WORK_DIR}" -cp "${CLASSPATH}" JniContractTest
+  WORKING_DIRECTORY "${WORK_DIR}"
+  RESULT_VARIABLE result
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  TIMEOUT 300)
+message("${out}")
+if(err)
+  message("${err}")
+endif()
+
+foreach(stream out err)
+  if(${stream} MATCHES "WARNING[^\n]*|FATAL ERROR in native method[^\n]*|[^\n]*left pending before calling[^\n]*")
+    message(FATAL_ERROR "the JNI checker complained: ${CMAKE_MATCH_0}")
+  endif()
+endforeach()
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the contract test failed (${result})")
+endif()
