@@ -33,9 +33,6 @@ cairo_surface_t* surfaceOver(std::uint32_t* pixels, int w, int h) {
 cairo_pattern_t* bilinearPattern(cairo_surface_t* s) {
     cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
     cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
-    // Samples past the edge repeat the edge pixel (a GPU's clamp): the rectangle drawn around
-    // the picture bounds it, so an enlarged picture keeps solid edges instead of fading out.
-    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
     return p;
 }
 
@@ -213,42 +210,63 @@ void Renderer::drawTexture(Texture2D* texture, const AffineTransform& nodeToTarg
     const float sx = contentSize.width / tw, sy = contentSize.height / th;
     const AffineTransform texToNode{flipX ? -sx : sx, 0, 0, flipY ? sy : -sy, flipX ? contentSize.width : 0.0f,
                                     flipY ? 0.0f : contentSize.height};
-    const AffineTransform m = nodeToTarget * texToNode;
+    AffineTransform m = nodeToTarget * texToNode;
     if (!drawable(m) || !reachesTarget(m, tw, th, width_, height_)) return;
     CairoTexture* ct = cairoTextureOf(*texture);
     if (!ct) return;
 
+    // Three shapes of placement, each on cairo's fastest path for it:
+    //  - at its own size, unturned: placed on whole pixels, an exact copy (a sub-pixel offset
+    //    would only blur it, and costs five times as much — an eraser stroke is a thousand of these);
+    //  - scaled but unturned: a box filled with the bilinear picture, edges clamped like a GPU's;
+    //  - turned or skewed: painted with nothing beyond the picture's edge, which bilinear
+    //    filtering turns into a one-pixel soft edge (a filled polygon costs four times as much).
+    constexpr float kEps = 1e-4f;
+    const bool axisAligned = std::fabs(m.b) < kEps && std::fabs(m.c) < kEps;
+    if (axisAligned && std::fabs(std::fabs(m.a) - 1.0f) < kEps && std::fabs(std::fabs(m.d) - 1.0f) < kEps)
+        m = {m.a > 0 ? 1.0f : -1.0f, 0, 0, m.d > 0 ? 1.0f : -1.0f, std::round(m.tx), std::round(m.ty)};
+    else if (axisAligned)
+        m.b = m.c = 0;
     const cairo_matrix_t cm = toCairo(m);
     cairo_set_matrix(cr_, &cm);
     cairo_set_operator(cr_, static_cast<cairo_operator_t>(cairoOperatorFor(blend)));
-    cairo_new_path(cr_);
-    cairo_rectangle(cr_, 0, 0, tw, th);
+
     const bool tinted = !(tint == Color3B{});
-    if (tinted && isWhiteTexture(*texture)) {
+    const bool maskByWhite = tinted && isWhiteTexture(*texture);
+    cairo_pattern_t* pattern = ct->pattern;
+    if (tinted && !maskByWhite) pattern = tintedPatternOf(*texture, tint);
+    if (!pattern) return;
+    cairo_pattern_set_extend(pattern, axisAligned ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+
+    const bool boxed = axisAligned;
+    if (boxed) {
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, 0, 0, tw, th);
+    }
+    if (maskByWhite) {
         // colour × picture alpha is exactly the tinted white picture.
-        cairo_save(cr_);
-        cairo_clip(cr_);
-        cairo_set_source_rgba(cr_, tint.r / 255.0, tint.g / 255.0, tint.b / 255.0, opacity / 255.0);
-        cairo_mask(cr_, ct->pattern);
-        cairo_restore(cr_);
-    } else {
-        cairo_pattern_t* pattern = tinted ? tintedPatternOf(*texture, tint) : ct->pattern;
-        if (!pattern) {
-            cairo_new_path(cr_);
-            return;
+        if (boxed) {
+            cairo_save(cr_);
+            cairo_clip(cr_);
         }
+        cairo_set_source_rgba(cr_, tint.r / 255.0, tint.g / 255.0, tint.b / 255.0, opacity / 255.0);
+        cairo_mask(cr_, pattern);
+        if (boxed) cairo_restore(cr_);
+    } else {
         cairo_set_source(cr_, pattern);
-        if (opacity == 255) {
+        if (boxed && opacity == 255) {
             cairo_fill(cr_);
-        } else {
+        } else if (boxed) {
             cairo_save(cr_);
             cairo_clip(cr_);
             cairo_paint_with_alpha(cr_, opacity / 255.0);
             cairo_restore(cr_);
+        } else if (opacity == 255) {
+            cairo_paint(cr_);
+        } else {
+            cairo_paint_with_alpha(cr_, opacity / 255.0);
         }
     }
-    // Drop the source reference so a texture freed later is not kept alive by the context.
-    cairo_set_source_rgba(cr_, 0, 0, 0, 0);
     markDrawn();
 }
 
