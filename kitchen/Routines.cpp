@@ -1,0 +1,63 @@
+// The moments every stage has: pointing at the next action, accepting a tap, ending a drag on
+// its target, celebrating a finished tool.
+
+#include "app/Layout.hpp"
+#include "engine/actions/InstantActions.hpp"
+#include "engine/actions/IntervalActions.hpp"
+#include "engine/actions/Repeat.hpp"
+#include "engine/actions/Sequence.hpp"
+#include "engine/nodes/ParticleSystem.hpp"
+#include "engine/services/AudioEngine.hpp"
+#include "kitchen/Tortivo.hpp"
+#include "panel/SettingPanel.hpp"
+
+namespace {
+
+// One hint cycle: 0.5 + 0.7 + 0.5 + 0.7 + 0.2 = 2.6 s.
+constexpr float kHintFadeSeconds = 0.5f;
+constexpr float kHintMoveSeconds = 0.7f;
+constexpr float kHintPauseSeconds = 0.2f;
+// As many cycles as the hand could ever need; the stage stops it long before.
+constexpr std::uint64_t kHintCycles = 4294967295u;
+
+}  // namespace
+
+void Tortivo::HandIndication_Action(float delay, engine::Vec2 from, engine::Vec2 to) {
+    auto* cycle = engine::Sequence::create({
+        engine::FadeTo::create(kHintFadeSeconds, 255),
+        engine::MoveTo::create(kHintMoveSeconds, to),
+        engine::FadeTo::create(kHintFadeSeconds, 0),
+        engine::MoveTo::create(kHintMoveSeconds, from),
+        engine::DelayTime::create(kHintPauseSeconds),
+    });
+    handHint->runAction(engine::Sequence::create({
+        engine::DelayTime::create(delay),
+        engine::MoveTo::create(0.0f, from),
+        engine::Repeat::create(cycle, kHintCycles),
+    }));
+}
+
+void Tortivo::HandIndication_StopAction() {
+    handHint->stopAllActions();
+    handHint->setOpacity(0);
+    handHint->setPosition(kParkPosition);
+}
+
+void Tortivo::Common_Method() {
+    engine::Audio::instance().playEffect("Tap Button.mp3");
+    ++toolStep;
+    HandIndication_StopAction();
+}
+
+void Tortivo::IntersectCommon_Method() {
+    toolStep = kToolStepLocked;
+    HandIndication_StopAction();
+    hitProbe->setPosition(kParkPosition);
+}
+
+void Tortivo::ToolComplete_Par(engine::Vec2 point) {
+    if (stepPanel) stepPanel->play_vocal();
+    completionParticles->setPosition(point);
+    completionParticles->resetSystem();
+    engine::Audio::instance().playEffect("PARTICLE1.mp3");
+}

@@ -1,0 +1,165 @@
+#pragma once
+// The kitchen: one layer class for the whole cake, one instance per stage visit. Each instance
+// builds the stage chosen by View_InSeq (0 milling … 7 tasting); Next builds a fresh one for
+// the following stage.
+//
+// The frame here is what every stage shares: the loading overlay (stages 0, 1, 3, 7), the step
+// panel, the background, the hand hint, the hit probe, the completion burst, the touch gates
+// and the coordinate conversions. Each stage's own objects and touch steps live in a struct of
+// its own (kitchen/<Name>Stage.hpp), held here by value, so a stage's file reads top to bottom
+// as that stage.
+//
+// Touch locks are state, not swallowed touches: any action running on backgroundSprite, the
+// popup and loading flags, and toolStep 200 (began only) keep the stages' touch steps away.
+//
+// Main thread only, like every screen.
+
+#include <string>
+#include <vector>
+
+#include "engine/math/Geometry.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/scene/Sprite.hpp"
+#include "kitchen/BatterStage.hpp"
+#include "kitchen/CreamStage.hpp"
+#include "kitchen/DecorationStage.hpp"
+#include "kitchen/FruitStage.hpp"
+#include "kitchen/MillStage.hpp"
+#include "kitchen/MouldStage.hpp"
+#include "kitchen/OvenStage.hpp"
+#include "kitchen/TastingStage.hpp"
+
+namespace engine {
+class Event;
+class ParticleSystem;
+class RenderTexture;
+class Scene;
+class Touch;
+}  // namespace engine
+
+class SettingPanel;
+
+// Stage indices (View_InSeq).
+namespace Stage {
+inline constexpr int Milling = 0;
+inline constexpr int Fruit = 1;
+inline constexpr int Batter = 2;
+inline constexpr int Mould = 3;
+inline constexpr int Oven = 4;
+inline constexpr int Cream = 5;
+inline constexpr int Decoration = 6;
+inline constexpr int Tasting = 7;
+}  // namespace Stage
+
+// Value of toolStep that makes the began handler ignore touches.
+inline constexpr int kToolStepLocked = 200;
+// Drags cannot reach below this kitchen-space y.
+inline constexpr float kLowestDragY = 150.0f;
+
+class Tortivo : public engine::Layer {
+public:
+    // ============================================================== creation
+    // An empty scene holding one new kitchen (left out when it cannot be built).
+    static engine::Scene* createScene();
+    // Allocates without throwing and runs init; null (and nothing left over) on failure.
+    static Tortivo* create();
+    ~Tortivo() override;
+    // Builds the frame and the stage of View_InSeq; false only when the base layer fails.
+    bool init() override;
+    const char* typeName() const override { return "Tortivo"; }
+
+    // ============================================================== touches
+    // Each runs its gates, converts the touch and hands it to the stage's step. Began claims
+    // every touch it is offered (true on every path), so moved and ended always follow.
+    virtual bool onTouchesBegan(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchesMoved(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchesEnded(engine::Touch* touch, engine::Event* event);
+
+    // Host "NetworkisConnected": true only when the method is found and answers true.
+    bool isInternetConnected();
+
+    // ============================================================== routines the stages share
+    // Runs on handHint: wait `delay`, jump to `from`, then forever (2.6 s a cycle) fade in over
+    // 0.5 s, move to `to` over 0.7 s, fade out over 0.5 s, move back over 0.7 s, wait 0.2 s.
+    // `from` equal to `to` blinks in place (a tap hint). Does not stop a hint already running:
+    // stop it first (HandIndication_StopAction) to replace it.
+    void HandIndication_Action(float delay, engine::Vec2 from, engine::Vec2 to);
+    // Stops the hand's actions, makes it transparent and parks it.
+    void HandIndication_StopAction();
+    // A tap accepted: "Tap Button.mp3", toolStep + 1, hand stopped.
+    void Common_Method();
+    // A drag ended on its target: toolStep := 200 (until the stage sets another value), hand
+    // stopped, hitProbe parked.
+    void IntersectCommon_Method();
+    // A tool finished: a praise voice, the completion burst restarted at `point` (kitchen
+    // space), "PARTICLE1.mp3".
+    void ToolComplete_Par(engine::Vec2 point);
+
+    // ============================================================== paint and snapshot textures
+    // (kitchen/PaintTextures.cpp)
+    // A rub stroke of eraser dots from `start` towards `end` (GL points), shifted by the offset
+    // in design units.
+    void draw_color_RT(engine::Vec2 start, engine::Vec2 end, int offsetX, int offsetY);
+    // Fills paintTexture with the stage's cake picture (scheduled; dt is ignored).
+    void updateRT(float dt);
+    // Saves the cake surface as "cakemaitain.png"; returns its full path.
+    std::string Maintaincake();
+    // Shows or hides what a cake snapshot leaves out.
+    void HideSSItem(bool show);
+    // Saves the decorated cake as "cakemaitain_final.png" for the tasting stage; returns its
+    // full path. The step panel calls it when Next leaves the decoration stage.
+    std::string TakeScreenShot();
+
+    // ============================================================== common members
+    // Touch position in the kitchen's space, rewritten at the start of every handler.
+    engine::Vec2 touchPoint;
+    // Began position in the current stage's work node (only for the stages and sub-steps that
+    // ask for it; otherwise it keeps its previous value).
+    engine::Vec2 stageTouchPoint;
+    // Where a tool picked up by a began step returns when its drop fails.
+    engine::Vec2 dragReturnPoint;
+    // Began position in the decoration stage's second work node.
+    engine::Vec2 stageTouchPoint2;
+    // Began position in the kitchen's space.
+    engine::Vec2 touchBeganPoint;
+
+    SettingPanel* stepPanel = nullptr;                        // child, z 50
+    engine::Sprite* backgroundSprite = nullptr;               // "cake_view_bg.png"; carries touch locks
+    engine::Sprite* handHint = nullptr;                       // "Common_hand.png"
+    engine::Sprite* hitProbe = nullptr;                       // "SettingItem4.png", behind the background
+    engine::ParticleSystem* completionParticles = nullptr;    // "Activity_comp_part.plist"
+    float baseDelay = 0.0f;                                   // 0.7 s, the base of stage timings
+    // Sub-step of the stage; 200 ignores began touches.
+    int toolStep = 0;
+
+    // The cover texture of stages 5 to 7 and the eraser dots of its latest stroke or bite.
+    engine::RenderTexture* paintTexture = nullptr;
+    std::vector<engine::Sprite*> paintDots;
+
+    // ============================================================== the stages
+    MillStage mill;
+    FruitStage fruit;
+    BatterStage batter;
+    MouldStage mould;
+    OvenStage oven;
+    CreamStage cream;
+    DecorationStage decoration;
+    TastingStage tasting;
+
+protected:
+    Tortivo() = default;
+    template <class T, class... Args>
+    friend T* engine::createAutoreleased(Args&&... args);
+
+private:
+    void addLoadingOverlay();
+    void addStepPanel();
+    void buildStage();
+    void startStageHint();
+    void listenToTouches();
+    // Fills stageTouchPoint (and stageTouchPoint2) for the stages that read began touches in a
+    // work node of their own.
+    void convertToStageSpace(engine::Vec2 glPoint);
+    // The touch gates of the moved and ended handlers.
+    bool movedOrEndedGated() const;
+};

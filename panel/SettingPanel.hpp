@@ -1,0 +1,117 @@
+#pragma once
+// The step panel: the layer every kitchen puts over its stage (child of the kitchen at z 50).
+// A menu button unfolds Home and the sound switch; Next appears when the stage is finished;
+// rate and camera buttons; the praise voices and the big burst of a finished stage; and the
+// rewarded-unlock popup. Next is where the game moves from stage to stage.
+//
+// The panel does not swallow touches: the kitchen underneath gets the same touches through
+// its own listener. It ignores touches while panelLock runs an action (1.5 s after creation,
+// 0.6 s after every press, and during the Home and last-Next sequences), while a popup owns
+// the play area and while a loading overlay is up; while the unlock popup shows, only its
+// buttons answer.
+//
+// Main thread only.
+
+#include <string>
+
+#include "engine/math/Geometry.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/scene/Sprite.hpp"
+
+namespace engine {
+class Event;
+class ParticleSystem;
+class Scene;
+class Touch;
+enum class KeyCode;
+}  // namespace engine
+
+class SettingPanel : public engine::Layer {
+public:
+    // ============================================================== creation
+    // A scene holding one panel (the kitchen creates its panel directly).
+    static engine::Scene* createScene();
+    static SettingPanel* create();
+    ~SettingPanel() override;
+    bool init() override;
+    const char* typeName() const override { return "SettingPanel"; }
+
+    // ============================================================== what the stages call
+    // Shows nextButton (scale layoutScale) and pulses it forever (to 0.9 × and back, 0.5 s each).
+    void EnableNextButton();
+    // The celebration of a finished stage: finishParticles restarted, "PARTICLE2.mp3".
+    void ViewComplete();
+    // Stops the previous praise voice and plays one of five, drawn with rand(): "amzing.mp3"
+    // (1/2), "GOOD_JOB.mp3" (1/6), "owsome.mp3" (1/12), "perfect.mp3" (1/20), "Well_Done.mp3" (1/5).
+    void play_vocal();
+
+    // ============================================================== menu
+    // Unfolds Home and the sound switch to the right of the menu button (only when closed).
+    void OpenSettingPanel();
+    // Folds them back under the menu button.
+    void CloseSettingPanel();
+
+    // ============================================================== input
+    // Press handling (see the top of this file); true on every path.
+    virtual bool onTouchesBegan(engine::Touch* touch, engine::Event* event);
+    // Only keep panelTouchPoint.
+    virtual void onTouchesMoved(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchesEnded(engine::Touch* touch, engine::Event* event);
+    // No effect: the back key is ignored while a kitchen is shown.
+    virtual void onKeyReleased(engine::KeyCode key, engine::Event* event);
+
+    // ============================================================== rewarded-unlock popup
+    // (panel/VideoPopup.cpp)
+    // Builds the popup members below, closed (off-screen above).
+    void Video_Popup();
+    // The popup's Yes and No buttons, for a began touch at popupTouchPoint while isVideoPopup.
+    void PopupButtonsTouched();
+    // The unlock check, every frame after Yes.
+    void CheckVideoComplete(float dt);
+    // Fades out the lock badges of the current stage.
+    void HideItemParent();
+    // Host "NetworkisConnected": true only when the method is found and answers true.
+    bool isInternetConnected();
+
+    // ============================================================== photo (panel/PhotoCapture.cpp)
+    // Draws the kitchen without the panel's buttons into "cake_eatingview_Photo.png".
+    void CaptureScreenShot();
+    // "Successfully!" / "Image Saved", then the host copies the photo into the gallery.
+    void ShowSaveImage();
+
+    // ============================================================== members
+    engine::Vec2 panelTouchPoint;
+    engine::Sprite* menuButton = nullptr;    // "SettingItem1.png"; opacity 255 closed, 254 open
+    engine::Sprite* homeButton = nullptr;    // "SettingItem2.png"
+    engine::Sprite* soundButton = nullptr;   // "SettingItem3.png" sound on, "SettingItem4.png" off
+    engine::Sprite* nextButton = nullptr;    // "CommonDoneButton.png"; scale 0 until EnableNextButton
+    engine::Sprite* rateButton = nullptr;    // "HS_rate_us_diff.png"; shown by the tasting stage
+    engine::Sprite* cameraButton = nullptr;  // "btn_camera.png"; built at scale 0
+    engine::Sprite* panelLock = nullptr;     // an empty sprite whose running action locks the panel
+    engine::ParticleSystem* finishParticles = nullptr;  // "NewFullScreen.plist"
+    unsigned lastVocalId = 0;
+
+    engine::Layer* popupLayer = nullptr;
+    engine::Vec2 popupTouchPoint;
+    engine::Sprite* popupBackdrop = nullptr;
+    engine::Sprite* popupWindow = nullptr;
+    engine::Sprite* popupYesButton = nullptr;
+    engine::Sprite* popupNoButton = nullptr;
+
+protected:
+    SettingPanel() = default;
+    template <class T, class... Args>
+    friend T* engine::createAutoreleased(Args&&... args);
+
+private:
+    void pressMenu();
+    void pressHome();
+    void pressSound();
+    void pressNext();
+    void pressRate();
+    void pressCamera();
+    // Stops sounds and the kitchen's timers and actions and empties the texture cache: what
+    // leaving the kitchen by Home or Next begins with.
+    void leaveKitchen();
+    void listenToInput();
+};
