@@ -10,11 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Ref.hpp"
 #include "engine/render/Texture2D.hpp"
 #include "engine/services/FileUtils.hpp"
 #include "engine/services/Log.hpp"
 
 namespace rendertest {
+
+// Tests run no frames, so nothing drains the autorelease pool: the end of each test stands in for
+// the end of a frame, releasing what the test created and nobody kept.
+class DrainPoolAfterEachTest : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override { engine::AutoreleasePool::instance().drain(); }
+};
+inline const bool kPoolDrainInstalled = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new DrainPoolAfterEachTest);
+    return true;
+}();
 
 // Collects log lines for the lifetime of the object (the default sink is restored after).
 class LogCapture {
