@@ -5,7 +5,12 @@
 // degrees, positive clockwise. The content rectangle is (0, 0, width, height) in node space; the
 // anchor point (fractions of the content size) is the pivot of scale and rotation and sits at
 // the position in the parent's space.
+//
+// Lifetime: a parent holds a reference to each child. A removed child is released after the
+// frame (the autorelease pool), so a node may remove itself, or its scene be replaced, from
+// inside its own action, timer or touch call-back.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,14 +23,17 @@
 namespace engine {
 
 class Action;
+class EventDispatcher;
 class Renderer;
 class Scene;
 class Touch;
 
 class Node : public Ref {
 public:
+    // A new plain node (handed to the autorelease pool).
     static Node* create();
     ~Node() override;
+    // Called by create(); subclasses call their base's init first. Returns success.
     virtual bool init();
 
     // ---------------------------------------------------------------- transform
@@ -46,6 +54,7 @@ public:
     void setIgnoreAnchorPointForPosition(bool ignore);
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition_; }
 
+    // The content rectangle is (0, 0, width, height) in node space.
     virtual void setContentSize(Size s);
     Size getContentSize() const { return contentSize_; }
 
@@ -82,6 +91,9 @@ public:
 
     // ------------------------------------------------------------------- tree
     static constexpr int kInvalidTag = -1;
+    // Adds a child (retained) at z 0, or the given z, tag or name; a node that already has a
+    // parent, or is this node or one of its ancestors, is reported and not added. Added to a
+    // running node, the child enters at once.
     void addChild(Node* child);
     void addChild(Node* child, int localZOrder);
     void addChild(Node* child, int localZOrder, int tag);
@@ -94,29 +106,40 @@ public:
 
     Node* getParent() const { return parent_; }
     // Children in drawing order (z, then order of arrival).
-    const std::vector<Node*>& getChildren();
+    const std::vector<Node*>& getChildren() const;
     std::size_t getChildrenCount() const { return children_.size(); }
+    // The first child with the tag / name, or null.
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
 
-    // cleanup = stop the child's actions and timers (and those of its subtree).
+    // Detaches a child (no effect on a node that is not a child): it exits when running, and
+    // with cleanup its actions, timers and listeners (and those of its subtree) are removed.
+    // It is released after the frame.
     void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
+    void removeChildByName(const std::string& name, bool cleanup = true);
     void removeAllChildren(bool cleanup = true);
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
 
     // True while the node is part of the running scene.
     bool isRunning() const { return running_; }
+    // Entering the running scene: the node and then its subtree become running, and their
+    // waiting actions and timers start. Overrides call the base first.
     virtual void onEnter();
+    // Leaving it: actions and timers of the node and its subtree pause. Overrides call the base
+    // last.
     virtual void onExit();
-    // Stops every action and timer of the node and its subtree.
+    // Removes every action, timer and event listener of the node and its subtree.
     virtual void cleanup();
 
     // -------------------------------------------------------------- transforms
+    // Node space → parent space: translate to the position, rotate (clockwise) and scale about
+    // the anchor. Cached until a property it depends on changes.
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
-    // World = the running scene's parent space, i.e. the screen's design space.
+    // World = the parent space of the root (for the running scene: the screen's design space,
+    // so the scene's own scale counts).
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
     Vec2 convertToNodeSpace(Vec2 worldPoint) const;
@@ -134,36 +157,50 @@ public:
     // Stops at once, including an action whose call-back is running right now.
     void stopAllActions();
     void stopAction(Action* action);
+    // Stops the first action with the tag.
     void stopActionByTag(int tag);
+    // The first action with the tag that is not done, or null.
     Action* getActionByTag(int tag) const;
+    // Actions not done yet, including those waiting for the node to enter the running scene.
     std::size_t getNumberOfRunningActions() const;
 
     // ------------------------------------------------------------------ timers
     using TimerCallback = std::function<void(float dt)>;
-    // interval 0 = every frame; repeat = how many extra times after the first (kRepeatForever).
+    // interval 0 = every frame; repeat = how many extra times after the first (kRepeatForever);
+    // the first call comes after `delay`, or one interval when delay is 0 (Scheduler.hpp has the
+    // timing). Scheduling a key that is scheduled keeps it running with the new interval.
+    // Timers wait while the node is not running.
     static constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
     void schedule(TimerCallback cb, const std::string& key, float interval = 0.0f,
                   unsigned repeat = kRepeatForever, float delay = 0.0f);
+    // One call, `delay` seconds from now.
     void scheduleOnce(TimerCallback cb, float delay, const std::string& key);
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
 
+    // ------------------------------------------------------------------ events
+    // The Director's dispatcher, for registering this node's listeners.
+    EventDispatcher* getEventDispatcher() const;
+
     // ----------------------------------------------------------------- drawing
     // Draws this node and its subtree: children with negative z first, then the node, then the rest.
-    // parentToTarget maps the parent's space to the target's pixels.
+    // parentToTarget maps the parent's space to the target's pixels. A hidden node draws nothing
+    // of its subtree.
     virtual void visit(Renderer& renderer, const AffineTransform& parentToTarget);
     // Draws only this node's own content (nothing for a plain node).
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToTarget);
 
 protected:
     Node();
+    template <class T, class... Args>
+    friend T* createAutoreleased(Args&&... args);
     // Called after the transform-relevant state changed.
     void markTransformDirty() { transformDirty_ = true; }
 
 private:
-    void sortChildrenIfNeeded();
-    void detachChild(Node* child, std::size_t index, bool cleanup);
+    void sortChildrenIfNeeded() const;
+    void detachChild(std::size_t index, bool cleanup);
 
     Vec2 position_;
     Vec2 anchor_;
@@ -179,8 +216,8 @@ private:
     int localZOrder_ = 0;
     std::uint64_t orderOfArrival_ = 0;
     Node* parent_ = nullptr;
-    std::vector<Node*> children_;  // each retained
-    bool childrenDirty_ = false;
+    mutable std::vector<Node*> children_;  // each retained; sorted lazily
+    mutable bool childrenDirty_ = false;
     bool running_ = false;
     mutable bool transformDirty_ = true;
     mutable AffineTransform transform_;

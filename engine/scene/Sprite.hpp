@@ -34,18 +34,22 @@ public:
     bool init(const std::string& fileName);
     bool init(Texture2D* texture);
 
-    // Switches the picture; the content size becomes the new picture's size.
+    // Switches the picture by resource name (through the texture cache; a missing one shows
+    // the placeholder); the content size becomes the new picture's size.
     void setTexture(const std::string& fileName);
+    // Switches to a texture (null: no picture, size 0 × 0); the file name is forgotten.
     void setTexture(Texture2D* texture);
     Texture2D* getTexture() const { return texture_.get(); }
     // The resource name it was made from (empty when made from a texture).
     const std::string& getFileName() const { return fileName_; }
 
+    // Mirrors the picture inside its rectangle (the bounding box does not change).
     void setFlippedX(bool f) { flippedX_ = f; }
     void setFlippedY(bool f) { flippedY_ = f; }
     bool isFlippedX() const { return flippedX_; }
     bool isFlippedY() const { return flippedY_; }
 
+    // How the picture combines with what is below it (default kBlendNormal).
     void setBlendFunc(BlendFunc f) { blend_ = f; }
     BlendFunc getBlendFunc() const { return blend_; }
 
@@ -54,6 +58,8 @@ public:
 
 protected:
     Sprite() = default;
+    template <class T, class... Args>
+    friend T* createAutoreleased(Args&&... args);
 
 private:
     Ptr<Texture2D> texture_;
