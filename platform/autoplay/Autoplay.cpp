@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 
 bool visibleInScene(const engine::Node* n) {
+    if (!n) return false;
     for (; n; n = n->getParent())
         if (!n->isVisible()) return false;
     return true;
@@ -75,10 +76,10 @@ void AutoplayPlayer::tap(const std::string& name, double timeout) {
              std::to_string(static_cast<int>(timeout)) + " s");
         return;
     }
-    tap(centre(name));
+    tapAt(centre(name));
 }
 
-void AutoplayPlayer::tap(engine::Vec2 p) {
+void AutoplayPlayer::tapAt(engine::Vec2 p) {
     if (failed() || hands_.stopped()) return;
     hands_.touchDown(p);
     hands_.run(hands_.frameSeconds());
@@ -86,7 +87,7 @@ void AutoplayPlayer::tap(engine::Vec2 p) {
     hands_.run(hands_.frameSeconds());
 }
 
-void AutoplayPlayer::drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
+void AutoplayPlayer::dragAt(engine::Vec2 from, engine::Vec2 to, double seconds) {
     stroke({from, to}, seconds);
 }
 
@@ -96,7 +97,7 @@ void AutoplayPlayer::drag(const std::string& from, const std::string& to, double
         fail("'" + from + "' or '" + to + "' did not appear on " + hands_.screen().key());
         return;
     }
-    drag(centre(from), centre(to), seconds);
+    dragAt(centre(from), centre(to), seconds);
 }
 
 void AutoplayPlayer::dragTo(const std::string& from, engine::Vec2 to, double seconds, double timeout) {
@@ -105,7 +106,7 @@ void AutoplayPlayer::dragTo(const std::string& from, engine::Vec2 to, double sec
         fail("'" + from + "' did not appear on " + hands_.screen().key());
         return;
     }
-    drag(centre(from), to, seconds);
+    dragAt(centre(from), to, seconds);
 }
 
 void AutoplayPlayer::stroke(const std::vector<engine::Vec2>& points, double secondsPerSegment) {

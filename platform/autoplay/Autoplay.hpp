@@ -41,10 +41,10 @@ public:
     // Touch down, one frame, up — at a node's centre (waiting up to `timeout` seconds for it to
     // appear) or at a world point.
     void tap(const std::string& name, double timeout = 10.0);
-    void tap(engine::Vec2 world);
+    void tapAt(engine::Vec2 world);
     // Down at the first, a move every frame along the line, up at the second.
     void drag(const std::string& from, const std::string& to, double seconds, double timeout = 10.0);
-    void drag(engine::Vec2 from, engine::Vec2 to, double seconds);
+    void dragAt(engine::Vec2 from, engine::Vec2 to, double seconds);
     void dragTo(const std::string& from, engine::Vec2 to, double seconds, double timeout = 10.0);
     // Down, moves through each point in turn (a stroke), up at the last.
     void stroke(const std::vector<engine::Vec2>& points, double secondsPerSegment);

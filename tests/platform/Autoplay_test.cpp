@@ -77,11 +77,11 @@ TEST(Autoplay, PlaysEachScreensMovesWaitsOutTheOthersAndShootsEachOne) {
     AutoplayRegistry reg;
     reg.add("MainScreen", [](AutoplayPlayer& p) {
         p.wait(1.0);
-        p.tap({384, 300});
+        p.tapAt({384, 300});
         return AutoplayResult::Continue;
     });
     reg.add("Tortivo/0", [](AutoplayPlayer& p) {
-        p.drag({100, 100}, {130, 100}, 3.0 / 60.0);
+        p.dragAt({100, 100}, {130, 100}, 3.0 / 60.0);
         return AutoplayResult::CakeDone;
     });
     AutoplayOptions o;
@@ -125,7 +125,7 @@ TEST(Autoplay, AMoveThatCannotFindItsNodeFailsTheRunAndStopsTheRestOfItsMoves) {
     AutoplayRegistry reg;
     reg.add("Tortivo/2", [](AutoplayPlayer& p) {
         p.tap("blenderButton", 2.0);
-        p.tap({1, 1});  // never happens: the player has failed
+        p.tapAt({1, 1});  // never happens: the player has failed
         return AutoplayResult::Continue;
     });
     Autoplay a(game, reg, {});
