@@ -1,0 +1,28 @@
+# The game: app/, ads/, kitchen/, panel/ and home/ in one static library on top of the engine.
+# Sources are globbed per folder so each subsystem can grow without touching this file.
+
+# Build settings that differ per published build (never literals in the code).
+set(TORTIVO_HOST_ACTIVITY_CLASS_PATH "org/tortivo/game/TortivoActivity" CACHE STRING
+  "Host activity class path (slash notation) whose static methods the game calls")
+set(TORTIVO_APP_STORE_PAGE "https://play.google.com/store/apps/details?id=org.tortivo.game" CACHE STRING
+  "The game's page in the app store")
+set(TORTIVO_DEVELOPER_STORE_PAGE "https://play.google.com/store/apps/developer?id=Tortivo" CACHE STRING
+  "The developer's page in the app store")
+set(TORTIVO_PRIVACY_POLICY_PAGE "https://tortivo.org/privacy" CACHE STRING
+  "The privacy-policy page")
+# The AppLovin SDK key is a secret and deliberately not a cache variable: it is read at run time
+# from TORTIVO_APPLOVIN_SDK_KEY or $XDG_CONFIG_HOME/tortivo/secrets.conf (app/Secrets.hpp).
+
+set(TORTIVO_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
+configure_file(${PROJECT_SOURCE_DIR}/app/BuildSettings.hpp.in
+  ${TORTIVO_GENERATED_DIR}/app/BuildSettings.hpp @ONLY)
+
+set(TORTIVO_GAME_SOURCES)
+foreach(dir app ads kitchen panel home)
+  file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  list(APPEND TORTIVO_GAME_SOURCES ${dir_sources})
+endforeach()
+
+add_library(tortivo_game STATIC EXCLUDE_FROM_ALL ${TORTIVO_GAME_SOURCES})
+target_include_directories(tortivo_game PUBLIC ${PROJECT_SOURCE_DIR} ${TORTIVO_GENERATED_DIR})
+target_link_libraries(tortivo_game PUBLIC tortivo_engine PRIVATE tortivo_warnings)
