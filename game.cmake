@@ -23,6 +23,6 @@ foreach(dir app ads kitchen panel home)
   list(APPEND TORTIVO_GAME_SOURCES ${dir_sources})
 endforeach()
 
-add_library(tortivo_game STATIC EXCLUDE_FROM_ALL ${TORTIVO_GAME_SOURCES})
+add_library(tortivo_game STATIC ${TORTIVO_GAME_SOURCES})
 target_include_directories(tortivo_game PUBLIC ${PROJECT_SOURCE_DIR} ${TORTIVO_GENERATED_DIR})
 target_link_libraries(tortivo_game PUBLIC tortivo_engine PRIVATE tortivo_warnings)

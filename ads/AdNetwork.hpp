@@ -99,6 +99,8 @@ public:
 
 protected:
     AdNetwork() = default;
+    template <class T, class... Args>
+    friend T* engine::createAutoreleased(Args&&... args);
 
 private:
     // Banner height → view scale, source 1 (the plug-in layer's AdMob banner).

@@ -34,6 +34,8 @@ public:
 
 protected:
     LoadingScreen() = default;
+    template <class T, class... Args>
+    friend T* engine::createAutoreleased(Args&&... args);
 
 private:
     // After the last stage: an ad when due, then home.

@@ -70,4 +70,6 @@ public:
 
 protected:
     NativeBridge() = default;
+    template <class T, class... Args>
+    friend T* engine::createAutoreleased(Args&&... args);
 };

@@ -28,4 +28,6 @@ public:
 
 protected:
     SplashScreen() = default;
+    template <class T, class... Args>
+    friend T* engine::createAutoreleased(Args&&... args);
 };

@@ -1,0 +1,130 @@
+#include "app/GameApp.hpp"
+
+#include <memory>
+
+#include "app/EpochClock.hpp"
+#include "app/GameState.hpp"
+#include "app/NativeBridge.hpp"
+#include "app/SplashScreen.hpp"
+#include "engine/base/Director.hpp"
+#include "engine/services/AudioEngine.hpp"
+#include "engine/services/Log.hpp"
+#include "engine/services/UserDefault.hpp"
+
+namespace {
+
+constexpr float kFrameInterval = 1.0f / 60.0f;
+constexpr float kMusicVolumeOn = 0.5f;
+constexpr float kEffectsVolumeOn = 1.0f;
+constexpr int kPortraitTopBarHeight = 44;
+
+engine::Size designResolutionFor(float width, float height) {
+    return width > height ? engine::Size{1024.0f, 768.0f} : engine::Size{768.0f, 1024.0f};
+}
+
+}  // namespace
+
+GameApp::~GameApp() = default;
+
+void GameApp::initGLContextAttrs() {
+    engine::GLContextAttrs attrs;
+    attrs.redBits = 8;
+    attrs.greenBits = 8;
+    attrs.blueBits = 8;
+    attrs.alphaBits = 8;
+    attrs.depthBits = 24;
+    attrs.stencilBits = 8;
+    attrs.multisamplingCount = 0;
+    engine::GLView::setGLContextAttrs(attrs);
+}
+
+bool GameApp::applicationDidFinishLaunching() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::UserDefault& store = engine::UserDefault::instance();
+
+    // 1–3: the window as the device gives it, before any design resolution.
+    engine::GLView* view = director->getOpenGLView();
+    if (!view) {
+        view = engine::GLView::create(kViewName);
+        director->setOpenGLView(view);
+    }
+    const engine::Size window = director->getVisibleSize();
+    CurscreenSize = window;
+    Win_SizeX = window.width;
+    Win_SizeY = window.height;
+
+    // 4
+    director->setDisplayStats(false);
+    director->setAnimationInterval(kFrameInterval);
+
+    // 5–6
+    NativeBridge::SetUserDefaultBool(StoredKey::IsVideoComplated, false);
+    if (!NativeBridge::GetUserDefaultBool(StoredKey::isGameLaunchFirstTime1)) {
+        NativeBridge::SetUserDefaultBool(StoredKey::isGameLaunchFirstTime1, true);
+        NativeBridge::SetUserDefaultBool(StoredKey::IsRivewDone, false);
+    }
+
+    // 7
+    const int storedSpacing = store.getInt(StoredKey::SECOND_AFTER_AD);
+    if (storedSpacing < 1) {
+        SECOND_AFTER_AD = kDefaultSecondsAfterAd;
+        store.setInt(StoredKey::SECOND_AFTER_AD, SECOND_AFTER_AD);
+        store.flush();
+    } else {
+        SECOND_AFTER_AD = storedSpacing;
+    }
+
+    // 8: an ad is due at the first due test a whole second from now. The stored form is
+    // 32 bits (see storedAdClock); the subtraction wraps like the stored clock does.
+    const auto launchClock = static_cast<std::uint32_t>(storedAdClock(epochSecondsNow()));
+    store.setInt(StoredKey::AdCounter,
+                 static_cast<std::int32_t>(launchClock - static_cast<std::uint32_t>(SECOND_AFTER_AD)));
+    store.flush();
+
+    // 9: every launch starts unscaled; a banner arriving later shrinks it again.
+    store.setFloat(StoredKey::AdScale, 1.0f);
+    store.flush();
+
+    // 10
+    const engine::Size design = designResolutionFor(Win_SizeX, Win_SizeY);
+    view->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ExactFit);
+
+    // 11
+    isIphone5 = true;
+    if (!(Win_SizeX > Win_SizeY)) I5_Height = kPortraitTopBarHeight;
+
+    // 12
+    NativeBridge::installViewScaleHooks();
+    director->runWithScene(SplashScreen::createScene());
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+    engine::Director::getInstance()->pause();
+    engine::Audio::instance().setBackgroundMusicVolume(0.0f);
+    engine::Audio::instance().setEffectsVolume(0.0f);
+}
+
+void GameApp::applicationWillEnterForeground() {
+    engine::Director::getInstance()->resume();
+    if (isBG_Sound) {
+        engine::Audio::instance().setBackgroundMusicVolume(kMusicVolumeOn);
+        engine::Audio::instance().setEffectsVolume(kEffectsVolumeOn);
+    }
+}
+
+// ------------------------------------------------------------------- start entry point
+
+namespace {
+std::unique_ptr<GameApp>& applicationOwner() {
+    static std::unique_ptr<GameApp> owner;
+    return owner;
+}
+}  // namespace
+
+extern "C" void tortivo_app_init(void* /*jniEnv*/) {
+    engine::logDebug("main", "tortivo_app_init");
+    // Destroy an instance left from an earlier load before the new one registers itself.
+    applicationOwner().reset();
+    applicationOwner() = std::make_unique<GameApp>();
+}

@@ -1,0 +1,79 @@
+#include "app/HostNatives.hpp"
+
+#include <functional>
+#include <utility>
+
+#include "ads/AdNetwork.hpp"
+#include "app/GameState.hpp"
+#include "app/NativeBridge.hpp"
+#include "app/Secrets.hpp"
+#include "engine/base/Director.hpp"
+#include "engine/services/HostCalls.hpp"
+
+// ---------------------------------------------------------------- calls into the host
+
+namespace HostActivity {
+
+bool isNetworkConnected() { return callBool(HostMethod::NetworkisConnected); }
+
+bool callVoid(const char* method) {
+    return engine::Host::instance().callVoid(hostActivityClassPath, method, HostMethod::kSigVoid);
+}
+
+bool callBool(const char* method) {
+    return engine::Host::instance().callBool(hostActivityClassPath, method, HostMethod::kSigBool);
+}
+
+bool callInt(const char* method, int value) {
+    return engine::Host::instance().callVoid(hostActivityClassPath, method, HostMethod::kSigInt,
+                                             {std::to_string(value)});
+}
+
+bool callString(const char* method, const std::string& text) {
+    return engine::Host::instance().callVoid(hostActivityClassPath, method, HostMethod::kSigString, {text});
+}
+
+}  // namespace HostActivity
+
+// ------------------------------------------------------------ natives the host calls
+
+namespace {
+
+// The host's UI thread must not touch the game's variables or the store: hand the work over.
+void onMainThread(std::function<void()> work) { engine::Director::getInstance()->postTask(std::move(work)); }
+
+}  // namespace
+
+namespace HostNative {
+
+void soundOn() {
+    onMainThread([] { NativeBridge::getInstance()->SoundOn(); });
+}
+
+void soundOff() {
+    onMainThread([] { NativeBridge::getInstance()->SoundOff(); });
+}
+
+void bannerAdScaleGet(float heightPixels) {
+    onMainThread([heightPixels] { AdNetwork::getInstance()->bannerAdScaleGet(heightPixels); });
+}
+
+void bannerAdScaleFaild() {
+    onMainThread([] { AdNetwork::getInstance()->bannerAdScaleFaild(); });
+}
+
+void bannerAdNotShow() {}
+
+std::string applovinIdSet() { return appLovinSdkKey(); }
+
+void rewardAdShowDone() {
+    onMainThread([] { NativeBridge::SetUserDefaultBool(StoredKey::IsVideoComplated, true); });
+}
+
+void rewardAdShowFailed() {}
+
+void fulladCloseAnroid() {
+    onMainThread([] { AdNetwork::getInstance()->FullAdComplateTapCloseBtn(); });
+}
+
+}  // namespace HostNative
