@@ -109,6 +109,10 @@ bool HeadlessLoop::start(const Options& options) {
         lock.unlock();
         ended.join();
         lock.lock();
+        if (s.running) {
+            engine::logError(kTag, "not starting a second frame loop");
+            return false;
+        }
     }
     if (!engine::Application::getInstance()) {
         engine::logError(kTag, "no application to launch: the start entry point has not run");

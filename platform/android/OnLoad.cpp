@@ -1,10 +1,12 @@
-// What the JVM runs when System.loadLibrary loads the game: keep the JVM for later calls from
-// any thread, and route the game's host calls to the host activity's static methods.
+// What the JVM runs when the host activity loads the game's library: keep the JVM for calls
+// from any thread, route the game's host calls to the activity's static methods, then hand over
+// to the game's start entry point with this thread's JNI environment.
 
 #include <jni.h>
 
 #include <memory>
 
+#include "app/GameApp.hpp"
 #include "engine/services/HostCalls.hpp"
 #include "platform/android/JavaVm.hpp"
 #include "platform/android/JniHost.hpp"
@@ -12,5 +14,7 @@
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     platform::android::setJavaVm(vm);
     engine::Host::instance().setBackend(std::make_unique<platform::android::JniHost>());
+    JNIEnv* env = platform::android::currentEnv();
+    tortivo_app_init(env);
     return platform::android::kJniVersion;
 }

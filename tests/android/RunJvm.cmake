@@ -3,7 +3,8 @@
 # work on this JVM may crash on a device. The library's own report of an exception it found left
 # pending (a lookup that failed without clearing it) counts as a complaint too.
 #
-# Expects JAVA, CLASSPATH (":"-separated), VARIANT, LIBRARY, PROBE and WORK_DIR.
+# Expects JAVA, CLASSPATH (":"-separated), VARIANT, LIBRARY, PROBE and WORK_DIR; ASSETS (the
+# picture and sound pack) may be empty.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 # The game's store and secrets file live under the home folders: keep them inside this run.
@@ -14,7 +15,7 @@ set(ENV{XDG_DATA_HOME} "${WORK_DIR}/data")
 execute_process(
   COMMAND "${JAVA}" -Xcheck:jni -Djava.awt.headless=true
           "-Dtortivo.variant=${VARIANT}" "-Dtortivo.library=${LIBRARY}" "-Dtortivo.probe=${PROBE}"
-          "-Dtortivo.workDir=${WORK_DIR}" -cp "${CLASSPATH}" JniContractTest
+          "-Dtortivo.workDir=${WORK_DIR}" "-Dtortivo.assets=${ASSETS}" -cp "${CLASSPATH}" JniContractTest
   WORKING_DIRECTORY "${WORK_DIR}"
   RESULT_VARIABLE result
   OUTPUT_VARIABLE out
