@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Director.hpp"
+#include "engine/input/EventListener.hpp"
+#include "engine/input/Touch.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace engine {
@@ -175,6 +178,32 @@ void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToTarget
 void ScrollView::onEnter() {
     Node::onEnter();
     if (!isScheduled(kUpdateKey)) schedule([this](float dt) { update(dt); }, kUpdateKey);
+    // (Re)registered on every entry: clean-up on removal unregisters a node's listeners.
+    if (!listener_) {
+        listener_ = EventListenerTouchOneByOne::create();
+        if (!listener_) return;
+        listener_->setSwallowTouches(false);  // the kitchen under the strip hears every touch too
+        listener_->onTouchBegan = [this](Touch* t, Event*) {
+            if (!beginDrag(convertTouchToNodeSpace(*t))) return false;
+            dragTouchId_ = t->getId();
+            return true;
+        };
+        listener_->onTouchMoved = [this](Touch* t, Event*) {
+            if (t->getId() == dragTouchId_) dragTo(convertTouchToNodeSpace(*t));
+        };
+        listener_->onTouchEnded = [this](Touch* t, Event*) {
+            if (t->getId() != dragTouchId_) return;
+            endDrag();
+            dragTouchId_ = -1;
+        };
+        listener_->onTouchCancelled = [this](Touch* t, Event*) {
+            if (t->getId() != dragTouchId_) return;
+            cancelDrag();
+            dragTouchId_ = -1;
+        };
+    }
+    if (!listener_->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(), this);
 }
 
 void ScrollView::onExit() {

@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class EventListenerTouchOneByOne;
+
 class ScrollView : public Node {
 public:
     enum class Direction { Horizontal, Vertical, Both };
@@ -80,6 +82,8 @@ private:
     Vec2 clampToBounds(Vec2 offset) const;
 
     Ptr<Node> container_;
+    Ptr<EventListenerTouchOneByOne> listener_;
+    int dragTouchId_ = -1;
     Size viewSize_;
     Direction direction_ = Direction::Both;
     bool touchEnabled_ = true;

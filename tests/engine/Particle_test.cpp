@@ -7,8 +7,14 @@
 #include <vector>
 
 #include "RenderTestSupport.hpp"
+#include "SceneTestSupport.hpp"
 #include "engine/nodes/ParticleDefinition.hpp"
 #include "engine/nodes/ParticleEmitter.hpp"
+#include "engine/nodes/ParticleSystem.hpp"
+#include "engine/render/FrameRenderer.hpp"
+#include "engine/render/PngIO.hpp"
+#include "engine/render/TextureCache.hpp"
+#include "engine/scene/Layer.hpp"
 
 using namespace engine;
 using namespace rendertest;
@@ -281,4 +287,123 @@ TEST(ParticleEmitter, ColourAndSizeGoFromStartToFinishOverTheLife) {
     EXPECT_NEAR(p.color.r, 0.5f, 0.001f);
     EXPECT_NEAR(p.color.g, 0.75f, 0.001f);
     EXPECT_NEAR(p.color.a, 0.5f, 0.001f);
+}
+// ------------------------------------------------------------------------ node
+// (appended to Particle_test.cpp once the scene graph links)
+
+TEST(ParticleSystem, BadDefinitionsGiveAnInertSystemAndOneErrorLineNamingTheFile) {
+    ScratchDir scratch;
+    scratch.write("broken.plist", "<plist><dict><key>maxParticles</key>");
+    scratch.write("words.plist", plist({{"maxParticles", "many"}}));
+    scratch.write("huge.plist", plist({{"maxParticles", "5"}}) + std::string(ParticleDefinition::kMaxFileBytes, ' '));
+    std::string deep = "<plist><dict><key>maxParticles</key><integer>5</integer><key>x</key>";
+    for (int i = 0; i < 5000; ++i) deep += "<dict>";
+    for (int i = 0; i < 5000; ++i) deep += "</dict>";
+    deep += "</dict></plist>";
+    scratch.write("deep.plist", deep);
+    FileSetup files({scratch.path()}, scratch.path());
+    for (const char* name : {"missing.plist", "broken.plist", "words.plist", "huge.plist", "deep.plist"}) {
+        LogCapture log;
+        Ptr<ParticleSystem> ps = ParticleSystem::create(name);
+        ASSERT_TRUE(ps) << name;
+        EXPECT_TRUE(ps->isInert()) << name;
+        EXPECT_FALSE(ps->isActive()) << name;
+        ps->resetSystem();
+        ps->update(1.0f);
+        EXPECT_EQ(ps->getParticleCount(), 0u) << name;
+        EXPECT_EQ(log.errors(), 1u) << name;
+        EXPECT_EQ(log.errorsMentioning(name), 1u) << name;
+    }
+}
+
+TEST(ParticleSystem, GlobalSeedRepeatsARunOfSeveralSystems) {
+    FileSetup files({dataDir()}, dataDir());
+    const auto runTwo = [] {
+        Ptr<ParticleSystem> a = ParticleSystem::createWithDefinition(fountain());
+        Ptr<ParticleSystem> b = ParticleSystem::createWithDefinition(fountain());
+        for (int i = 0; i < 90; ++i) {
+            a->update(1.0f / 60.0f);
+            b->update(1.0f / 60.0f);
+        }
+        return std::pair{a->getParticles(), b->getParticles()};
+    };
+    ParticleSystem::setGlobalSeed(1234);
+    const auto first = runTwo();
+    ParticleSystem::setGlobalSeed(1234);
+    const auto again = runTwo();
+    ASSERT_EQ(first.first.size(), again.first.size());
+    ASSERT_GT(first.first.size(), 0u);
+    for (std::size_t i = 0; i < first.first.size(); ++i) EXPECT_EQ(first.first[i].pos, again.first[i].pos);
+    ASSERT_EQ(first.second.size(), again.second.size());
+    for (std::size_t i = 0; i < first.second.size(); ++i) EXPECT_EQ(first.second[i].pos, again.second[i].pos);
+    EXPECT_FALSE(first.first[0].pos == first.second[0].pos) << "two systems of one run differ from each other";
+}
+
+TEST(ParticleSystem, DrawsEachParticleCentredOnItSizedAndTintedByItsColour) {
+    ScratchDir scratch;
+    std::string error;
+    ASSERT_TRUE(savePng(*solidTexture(4, 4, argb(255, 255, 255, 255)), scratch.file("dot.png"), error)) << error;
+    FileSetup files({scratch.path()}, scratch.path());
+    TextureCache::instance().removeAllTextures();
+    ParticleDefinition d;
+    d.maxParticles = 1;
+    d.lifespan = 100;
+    d.startSize = 6;
+    d.finishSize = ParticleDefinition::kSameSizeAsStart;
+    d.startColor = d.finishColor = {0, 1, 0, 1};
+    d.textureFileName = "dot.png";
+    Ptr<Scene> scene = Scene::create();
+    ParticleSystem* ps = ParticleSystem::createWithDefinition(d);
+    ps->setPosition(10, 10);
+    scene->addChild(ps);
+    ps->update(100.0f);  // the one particle is born, at rest on the emitter
+    ASSERT_EQ(ps->getParticleCount(), 1u);
+    FrameRenderer frames(20, 20, {20, 20});
+    frames.render(scene.get(), {0, 0, 0, 0});
+    Renderer& r = frames.renderer();
+    EXPECT_EQ(hex(r.pixelAt(7, 7)), hex(argb(255, 0, 255, 0)));
+    EXPECT_EQ(hex(r.pixelAt(12, 12)), hex(argb(255, 0, 255, 0)));
+    EXPECT_EQ(r.pixelAt(6, 10), 0u);
+    EXPECT_EQ(r.pixelAt(13, 10), 0u);
+    TextureCache::instance().removeAllTextures();
+}
+
+TEST(ParticleSystem, StopAndResetWorkOnTheNode) {
+    Ptr<ParticleSystem> ps = ParticleSystem::createWithDefinition(fountain());
+    for (int i = 0; i < 60; ++i) ps->update(1.0f / 60.0f);
+    const std::size_t living = ps->getParticleCount();
+    ASSERT_GT(living, 0u);
+    ps->stopSystem();
+    ps->update(1.0f / 60.0f);
+    EXPECT_FALSE(ps->isActive());
+    EXPECT_GT(ps->getParticleCount(), 0u);
+    EXPECT_LE(ps->getParticleCount(), living);
+    ps->resetSystem();
+    EXPECT_TRUE(ps->isActive());
+    EXPECT_EQ(ps->getParticleCount(), 0u);
+}
+
+class ParticleSystemInScene : public scenetest::SceneTest {};
+
+TEST_F(ParticleSystemInScene, RunsOnItsOwnTimerOnlyWhileInTheRunningScene) {
+    // Built into a scene that is not running yet: nothing moves until it runs.
+    Ptr<Scene> next = Scene::create();  // nobody else holds it until it runs
+    ParticleSystem* ps = ParticleSystem::createWithDefinition(fountain());
+    next->addChild(ps);
+    runScene();
+    frames(30);
+    EXPECT_EQ(ps->getParticleCount(), 0u);
+    director()->replaceScene(next.get());
+    frames(61);
+    EXPECT_NEAR(static_cast<double>(ps->getParticleCount()), 50.0, 2.0) << "a second of births at 50 a second";
+
+    // Taken out (with clean-up) it stands still; put back, it carries on.
+    Ptr<ParticleSystem> keep = ps;
+    ps->removeFromParent();
+    const std::size_t parked = ps->getParticleCount();
+    frames(30);
+    EXPECT_EQ(ps->getParticleCount(), parked);
+    next->addChild(ps);
+    frames(30);
+    EXPECT_GT(ps->getParticleCount(), parked);
 }

@@ -6,6 +6,10 @@
 
 #include "RenderTestSupport.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/FrameRenderer.hpp"
+#include "engine/render/PngIO.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/scene/Sprite.hpp"
 
 using namespace engine;
 using namespace rendertest;
@@ -207,4 +211,166 @@ TEST(Renderer, DesignSpaceStretchesOverTheWholeTarget) {
     r.fillRect(r.designToTarget({40, 20}), Rect(30, 14, 2, 2), {255, 255, 255}, 255);
     EXPECT_EQ(hex(r.pixelAt(15, 7)), hex(argb(255, 255, 255, 255)));
     EXPECT_EQ(r.pixelAt(14, 7), 0u);
+}
+// ------------------------------------------------------------------ scene drawing
+// (appended to Render_test.cpp once the scene graph links)
+
+namespace {
+
+// A frame renderer whose design space is its pixel grid, transparent background.
+struct Frame {
+    explicit Frame(int w, int h) : frames(w, h, {static_cast<float>(w), static_cast<float>(h)}) {}
+    std::uint32_t at(int x, int y) { return frames.renderer().pixelAt(x, y); }
+    void render(Node* scene) { frames.render(scene, {0, 0, 0, 0}); }
+    FrameRenderer frames;
+};
+
+const std::uint32_t kRed = argb(255, 255, 0, 0), kGreen = argb(255, 0, 255, 0), kBlue = argb(255, 0, 0, 255);
+
+}  // namespace
+
+TEST(SceneDrawing, SpriteSitsCentredOnItsPositionByDefault) {
+    Ptr<Scene> scene = Scene::create();
+    Sprite* s = Sprite::createWithTexture(solidTexture(4, 2, kRed));
+    s->setPosition(10, 6);
+    scene->addChild(s);
+    Frame f(20, 20);
+    f.render(scene.get());
+    // Covers x 8..11, y 5..6 counted from the bottom-left.
+    EXPECT_EQ(hex(f.at(8, 5)), hex(kRed));
+    EXPECT_EQ(hex(f.at(11, 6)), hex(kRed));
+    EXPECT_EQ(f.at(7, 5), 0u);
+    EXPECT_EQ(f.at(12, 5), 0u);
+    EXPECT_EQ(f.at(8, 4), 0u);
+    EXPECT_EQ(f.at(8, 7), 0u);
+}
+
+TEST(SceneDrawing, ChildRotatedInsideAParentSqueezedVerticallyIsSkewed) {
+    Ptr<Scene> scene = Scene::create();
+    Node* parent = Node::create();
+    parent->setPosition(32, 20);
+    parent->setScale(1.0f, 0.8f);
+    scene->addChild(parent);
+    Sprite* child = Sprite::createWithTexture(solidTexture(30, 12, kRed));
+    child->setPosition(0, 20);
+    child->setRotation(40);
+    parent->addChild(child);
+    Frame f(64, 64);
+    f.render(scene.get());
+
+    // Worked out by hand: centre the picture on its anchor, turn 40° clockwise, place at
+    // (0, 20), squeeze 0.8 vertically, place at (32, 20). The result is a parallelogram,
+    // not a rectangle: an engine that applied the parent's scale after decomposing, or
+    // ignored it for rotated children, draws other pixels.
+    const float c = std::cos(40 * kPi / 180), s = std::sin(40 * kPi / 180);
+    const AffineTransform expected = AffineTransform{1, 0, 0, 0.8f, 32, 20} * AffineTransform{c, -s, s, c, 0, 20} *
+                                     AffineTransform{1, 0, 0, 1, -15, -6};
+    const AffineTransform pixelToContent = expected.inverse();
+    int inside = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const Vec2 n = pixelToContent.apply({x + 0.5f, y + 0.5f});
+            const float margin = std::min({n.x, 30 - n.x, n.y, 12 - n.y});
+            if (margin > 1.5f) {
+                ++inside;
+                EXPECT_EQ(hex(f.at(x, y)), hex(kRed)) << x << "," << y;
+            } else if (margin < -1.5f) {
+                EXPECT_EQ(f.at(x, y), 0u) << x << "," << y;
+            }
+        }
+    EXPECT_GT(inside, 100);
+}
+
+TEST(SceneDrawing, DrawsByZOrderThenArrivalWithNegativeZBehindTheParent) {
+    struct Case {
+        const char* what;
+        int zFirst, zSecond;  // two children of a blue parent, all covering the same pixels
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"both behind the parent", -2, -1, kBlue},
+        {"one in front wins", -1, 0, kGreen},
+        {"equal z: the later arrival is on top", 0, 0, kGreen},
+        {"higher z on top whatever the arrival", 3, 1, kRed},
+    };
+    for (const Case& c : cases) {
+        Ptr<Scene> scene = Scene::create();
+        Sprite* parent = Sprite::createWithTexture(solidTexture(4, 4, kBlue));
+        parent->setPosition(4, 4);
+        scene->addChild(parent);
+        Sprite* first = Sprite::createWithTexture(solidTexture(4, 4, kRed));
+        Sprite* second = Sprite::createWithTexture(solidTexture(4, 4, kGreen));
+        for (Sprite* child : {first, second}) child->setPosition(2, 2);  // centre of the parent's content
+        parent->addChild(first, c.zFirst);
+        parent->addChild(second, c.zSecond);
+        Frame f(8, 8);
+        f.render(scene.get());
+        EXPECT_EQ(hex(f.at(4, 4)), hex(c.expected)) << c.what;
+    }
+}
+
+TEST(SceneDrawing, HiddenNodesAndZeroScaleNodesDrawNothingWhileTheRestDraws) {
+    Ptr<Scene> scene = Scene::create();
+    Node* hiddenParent = Node::create();
+    hiddenParent->setVisible(false);
+    scene->addChild(hiddenParent);
+    Sprite* underHidden = Sprite::createWithTexture(solidTexture(8, 8, kRed));
+    underHidden->setPosition(4, 4);
+    hiddenParent->addChild(underHidden);
+    Sprite* flat = Sprite::createWithTexture(solidTexture(8, 8, kRed));
+    flat->setPosition(4, 4);
+    flat->setScale(0);
+    scene->addChild(flat);
+    Sprite* after = Sprite::createWithTexture(solidTexture(2, 2, kGreen));
+    after->setPosition(7, 7);
+    scene->addChild(after);
+    Frame f(8, 8);
+    f.render(scene.get());
+    EXPECT_EQ(f.at(2, 2), 0u);
+    EXPECT_EQ(hex(f.at(7, 7)), hex(kGreen)) << "drawing goes on after a collapsed node";
+}
+
+TEST(SceneDrawing, ColourLayerFillsItsSizeWithItsColourAndOpacity) {
+    Ptr<Scene> scene = Scene::create();
+    scene->addChild(ColorLayer::create({10, 10, 10, 210}, 6, 3));
+    Frame f(8, 8);
+    f.render(scene.get());
+    EXPECT_LE(channelDistance(f.at(0, 0), argb(210, 8, 8, 8)), 1) << hex(f.at(0, 0));
+    EXPECT_LE(channelDistance(f.at(5, 2), argb(210, 8, 8, 8)), 1);
+    EXPECT_EQ(f.at(6, 0), 0u);
+    EXPECT_EQ(f.at(0, 3), 0u);
+}
+
+TEST(SceneDrawing, SwitchedPictureDrawsAtItsOwnSize) {
+    // What a frame animation does to a sprite at every frame.
+    Ptr<Scene> scene = Scene::create();
+    Sprite* s = Sprite::createWithTexture(solidTexture(2, 2, kRed));
+    s->setPosition(8, 8);
+    scene->addChild(s);
+    Frame f(16, 16);
+    f.render(scene.get());
+    EXPECT_EQ(hex(f.at(8, 8)), hex(kRed));
+    EXPECT_EQ(f.at(4, 8), 0u);
+
+    s->setTexture(solidTexture(8, 2, kBlue));
+    f.render(scene.get());
+    EXPECT_EQ(s->getContentSize(), Size(8, 2));
+    EXPECT_EQ(hex(f.at(4, 8)), hex(kBlue)) << "wider picture, still centred";
+    EXPECT_EQ(hex(f.at(11, 8)), hex(kBlue));
+    EXPECT_EQ(f.at(12, 8), 0u);
+}
+
+TEST(SceneDrawing, ScreenshotIsWrittenUpright) {
+    ScratchDir scratch;
+    Ptr<Scene> scene = Scene::create();
+    Sprite* top = Sprite::createWithTexture(solidTexture(8, 2, kRed));
+    top->setPosition(4, 7);  // the top two rows of an 8 × 8 design
+    scene->addChild(top);
+    ASSERT_TRUE(renderSceneToPng(scene.get(), 16, 16, {8, 8}, scratch.file("shot.png")));
+    std::string error;
+    Ptr<Texture2D> shot = loadPngTexture(scratch.file("shot.png"), error);
+    ASSERT_TRUE(shot) << error;
+    ASSERT_EQ(shot->getPixelsWide(), 16);
+    EXPECT_EQ(hex(shot->pixelAt(3, 0)), hex(kRed)) << "the file's first row is the top of the screen";
+    EXPECT_EQ(hex(shot->pixelAt(3, 15)), hex(argb(255, 0, 0, 0))) << "opaque black background below";
 }
