@@ -1,9 +1,423 @@
 #include "kitchen/MillStage.hpp"
 
+#include "app/Layout.hpp"
+#include "engine/actions/InstantActions.hpp"
+#include "engine/actions/IntervalActions.hpp"
+#include "engine/actions/Sequence.hpp"
+#include "engine/actions/Spawn.hpp"
+#include "engine/nodes/ParticleSystem.hpp"
+#include "engine/nodes/ProgressTimer.hpp"
+#include "engine/services/AudioEngine.hpp"
 #include "kitchen/Tortivo.hpp"
+#include "panel/SettingPanel.hpp"
 
-// Not built yet: the kitchen shows this stage without its objects, as for an unknown index.
-void MillStage::build(Tortivo&) {}
-void MillStage::began(Tortivo&) {}
-void MillStage::moved(Tortivo&) {}
-void MillStage::ended(Tortivo&) {}
+namespace {
+
+constexpr const char* kEntrySound = "Tool Entry & Exit 1.mp3";
+constexpr const char* kSwitchSound = "switch on.mp3";
+constexpr const char* kSwitchOffArt = "cake_p0_machine_switch.png";
+
+// The bowls and the mill wait one screen width off to the side and slide in by it.
+constexpr float kOffScreen = 768.0f;
+
+// Toolsteps of this stage (kToolStepLocked covers every animation and the end).
+constexpr int kDoorClosed = 0;
+constexpr int kBowlWaiting = 1;
+constexpr int kBowlHeld = 2;
+constexpr int kDoorToClose = 3;
+constexpr int kSwitchToTurnOn = 4;
+constexpr int kSwitchToTurnOff = 6;
+constexpr int kDoorToReopen = 7;
+constexpr int kSpoonEmpty = 8;
+constexpr int kSpoonLoaded = 10;
+constexpr int kSpoonHeld = 11;
+
+// The bowl is held above the finger so that the finger does not hide it.
+constexpr float kBowlLift = 80.0f;
+// The spoon is held by its handle: the scoop hangs below and left of the finger, and the
+// probe sits on the scoop.
+constexpr float kSpoonBelowFingerX = 90.0f;
+constexpr float kSpoonBelowFingerY = 110.0f;
+constexpr engine::Vec2 kScoopFromSpoon{-70.0f, -90.0f};
+
+constexpr float kGrindSeconds = 10.0f;
+constexpr float kGrindLockSeconds = 11.0f;
+
+float X() { return designRatioX(); }
+float Y() { return designRatioY(); }
+
+// A point of the design layout on the kitchen.
+engine::Vec2 D(float x, float y) { return {x * X(), y * Y()}; }
+// Where the hand hint goes to point at D(x, y): its fingertip is up and left of its centre.
+engine::Vec2 H(float x, float y) { return {x * X() + 10, y * Y() - 30}; }
+
+// While it runs, every kitchen touch handler ignores touches.
+void lock(Tortivo& kitchen, float seconds) { kitchen.backgroundSprite->runAction(engine::DelayTime::create(seconds)); }
+
+void play(const char* sound) { engine::Audio::instance().playEffect(sound); }
+
+engine::CallFunc* playing(const char* sound) {
+    return engine::CallFunc::create([sound] { play(sound); });
+}
+
+// Slides a node by dx over the base delay with the entry sound.
+void slideIn(Tortivo& kitchen, engine::Node* node, float dx) {
+    const engine::Vec2 p = node->getPosition();
+    node->runAction(engine::Spawn::create(engine::MoveTo::create(kitchen.baseDelay, {p.x + dx, p.y}),
+                                          playing(kEntrySound)));
+}
+
+engine::Sprite* addSprite(engine::Node* parent, const char* art, const char* name, int z, engine::Vec2 position,
+                          float scale) {
+    engine::Sprite* sprite = engine::Sprite::create(art);
+    sprite->setName(name);
+    sprite->setPosition(position);
+    sprite->setScale(scale);
+    parent->addChild(sprite, z);
+    return sprite;
+}
+
+engine::Vec2 centreOf(const engine::Node* node) {
+    const engine::Size s = node->getContentSize();
+    return {s.width * 0.5f, s.height * 0.5f};
+}
+
+}  // namespace
+
+// ================================================================== set-up
+
+void MillStage::build(Tortivo& kitchen) {
+    const float scale = layoutScale();
+
+    millMachine = addSprite(&kitchen, "cake_p0_machineback.png", "millMachine", 0,
+                            {230 * X() - kOffScreen, 287 * Y()}, scale);
+    millWheat = addSprite(millMachine, "cake_p0_machinewheat.png", "millWheat", 0, {183, 234}, 0);
+    millFlour = addSprite(millMachine, "cake_p0_machinewheat1.png", "millFlour", 0, {183, 234}, 1);
+    millFlour->setOpacity(0);
+    millFront = addSprite(millMachine, "cake_p0_machinefront.png", "millFront", 0, centreOf(millMachine), 1);
+    millDoorClosed = addSprite(millMachine, "cake_p0_machine_doorclose.png", "millDoorClosed", 0, {190, 245}, 1);
+    millDoorOpen = addSprite(millMachine, "cake_p0_machine_dooropen.png", "millDoorOpen", -1, {185, 358}, 1);
+    millDoorOpen->setVisible(false);
+
+    millProgress = engine::ProgressTimer::create(engine::Sprite::create("cake_p0_machine_prg_fill.png"));
+    millProgress->setName("millProgress");
+    millProgress->setType(engine::ProgressTimer::Type::Bar);
+    millProgress->setMidpoint({0, 0});
+    millProgress->setBarChangeRate({1, 0});
+    millProgress->setPercentage(0);
+    millProgress->setPosition(176, 164);
+    millMachine->addChild(millProgress, 0);
+
+    millSwitch = addSprite(millMachine, kSwitchOffArt, "millSwitch", 0, {285, 162}, 1);
+
+    wheatBowl = addSprite(&kitchen, "cake_p0_bowlback.png", "wheatBowl", 0, {565 * X() + kOffScreen, 300 * Y()}, scale);
+    wheatBowlGrain = addSprite(wheatBowl, "cake_p0_bowlwheat.png", "wheatBowlGrain", 0, {119, 107}, 1);
+    wheatBowlFront = addSprite(wheatBowl, "cake_p0_bowlfront.png", "wheatBowlFront", 0, centreOf(wheatBowl), 1);
+    wheatBowlShadow = addSprite(wheatBowl, "cake_p0_bowlshadow.png", "wheatBowlShadow", -1, {120, 18}, 1);
+
+    grainStream = engine::ParticleSystem::create("cake_p0_par.plist");
+    grainStream->setName("grainStream");
+    grainStream->setPosition(D(294, 473));
+    grainStream->setScale(scale);
+    kitchen.addChild(grainStream, 1);
+    grainStream->stopSystem();
+
+    flourBowl = addSprite(&kitchen, "cake_p0_bowlback11.png", "flourBowl", 0, {565 * X() + kOffScreen, 300 * Y()}, scale);
+    flourBowlFlour = addSprite(flourBowl, "cake_p0_bowlflour11.png", "flourBowlFlour", 0, centreOf(flourBowl), 0);
+    flourBowlFront = addSprite(flourBowl, "cake_p0_bowlfront11.png", "flourBowlFront", 0, centreOf(flourBowl), 1);
+
+    flourSpoon = addSprite(&kitchen, "cake_p0_spoon.png", "flourSpoon", 0, D(285, 465), scale);
+    flourSpoon->setOpacity(0);
+    flourSpoonLoad = addSprite(flourSpoon, "cake_p0_spoonitem.png", "flourSpoonLoad", 0, {40, 45}, 1);
+    flourSpoonLoad->setOpacity(0);
+
+    // Entry: nothing is touchable until the overlay is gone and the mill has slid in.
+    const float d = kitchen.baseDelay;
+    lock(kitchen, d + 1.0f + 0.2f + 3.0f);
+    const engine::Vec2 m = millMachine->getPosition();
+    millMachine->runAction(engine::Sequence::create(
+        engine::DelayTime::create(4.0f),
+        engine::Spawn::create(engine::MoveTo::create(d, {m.x + kOffScreen, m.y}), playing(kEntrySound))));
+}
+
+// ================================================================== touches
+
+bool MillStage::spoonTapped(const Tortivo& kitchen) const {
+    return flourSpoon->getBoundingBox().containsPoint(kitchen.touchPoint) &&
+           flourSpoon->getNumberOfRunningActions() == 0;
+}
+
+void MillStage::began(Tortivo& kitchen) {
+    const engine::Vec2 inMill = kitchen.stageTouchPoint;
+    const engine::Vec2 inKitchen = kitchen.touchPoint;
+    switch (kitchen.toolStep) {
+        case kDoorClosed:
+        case kDoorToReopen:
+            if (!millDoorClosed->getBoundingBox().containsPoint(inMill)) return;
+            kitchen.Common_Method();
+            openDoor(kitchen);
+            break;
+        case kBowlWaiting:
+            if (!wheatBowl->getBoundingBox().containsPoint(inKitchen)) return;
+            kitchen.Common_Method();
+            pickUpWheatBowl(kitchen);
+            break;
+        case kDoorToClose:
+            if (!millDoorOpen->getBoundingBox().containsPoint(inMill)) return;
+            kitchen.Common_Method();
+            closeDoor(kitchen);
+            break;
+        case kSwitchToTurnOn:
+            if (!millSwitch->getBoundingBox().containsPoint(inMill)) return;
+            kitchen.Common_Method();
+            switchOn(kitchen);
+            break;
+        case kSwitchToTurnOff:
+            if (!millSwitch->getBoundingBox().containsPoint(inMill)) return;
+            kitchen.Common_Method();
+            switchOff(kitchen);
+            break;
+        case kSpoonEmpty:
+            if (!spoonTapped(kitchen)) return;
+            kitchen.Common_Method();
+            scoop(kitchen);
+            break;
+        case kSpoonLoaded:
+            if (!spoonTapped(kitchen)) return;
+            kitchen.Common_Method();
+            pickUpSpoon(kitchen);
+            break;
+        default: break;  // passing steps and animations
+    }
+}
+
+void MillStage::moved(Tortivo& kitchen) {
+    if (kitchen.toolStep == kBowlHeld) dragWheatBowl(kitchen);
+    else if (kitchen.toolStep == kSpoonHeld) dragSpoon(kitchen);
+}
+
+void MillStage::ended(Tortivo& kitchen) {
+    if (kitchen.toolStep == kBowlHeld) returnWheatBowl(kitchen);
+    else if (kitchen.toolStep == kSpoonHeld) returnSpoon(kitchen);
+}
+
+// ================================================================== the door
+
+void MillStage::openDoor(Tortivo& kitchen) {
+    millDoorClosed->setVisible(false);
+    millDoorOpen->setVisible(true);
+    lock(kitchen, kitchen.baseDelay + 0.2f);
+
+    if (kitchen.toolStep == kBowlWaiting) {
+        // The hint starts where the bowl will stop, read before it moves.
+        const engine::Vec2 bowl = wheatBowl->getPosition();
+        slideIn(kitchen, wheatBowl, -kOffScreen);
+        kitchen.HandIndication_Action(kitchen.baseDelay,
+                                      {bowl.x - kOffScreen + 10 * X(), bowl.y - 30 * Y()}, H(235, 395));
+    } else {
+        flourSpoon->runAction(engine::FadeIn::create(0.5f));
+        slideIn(kitchen, flourBowl, -kOffScreen);
+        kitchen.HandIndication_Action(kitchen.baseDelay, D(264, 385), H(225, 370));
+    }
+    kitchen.ToolComplete_Par(D(235, 395));
+}
+
+void MillStage::closeDoor(Tortivo& kitchen) {
+    lock(kitchen, 0.5f);
+    millDoorClosed->setVisible(true);
+    millDoorOpen->setVisible(false);
+    kitchen.HandIndication_Action(0.2f, H(340, 305), H(340, 305));
+    kitchen.ToolComplete_Par(D(235, 395));
+}
+
+// ================================================================== the wheat bowl
+
+void MillStage::pickUpWheatBowl(Tortivo& kitchen) {
+    kitchen.dragReturnPoint = wheatBowl->getPosition();
+    wheatBowl->setPosition(kitchen.touchPoint.x, kitchen.touchPoint.y + kBowlLift);
+    wheatBowlShadow->setVisible(false);
+}
+
+void MillStage::dragWheatBowl(Tortivo& kitchen) {
+    wheatBowl->setPosition(kitchen.touchPoint.x, kitchen.touchPoint.y + kBowlLift * Y());
+
+    // Only the middle of the bowl's bottom pours: its sides may overlap the hopper freely.
+    const engine::Rect box = wheatBowl->getBoundingBox();
+    const engine::Rect bottom{box.midX(), box.minY(), 30, 30};
+    const engine::Vec2 hopperCorner = D(200, 360);
+    const engine::Rect hopper{hopperCorner.x, hopperCorner.y, 78, 40};
+    if (bottom.intersectsRect(hopper)) pour(kitchen);
+}
+
+void MillStage::pour(Tortivo& kitchen) {
+    kitchen.toolStep = kToolStepLocked;
+    const engine::Vec2 back = kitchen.dragReturnPoint;
+    const engine::Vec2 overHopper{350 * X(), 365 * Y() + kBowlLift};
+    const engine::Vec2 tipped{380 * X(), 465 * Y() + kBowlLift};
+
+    wheatBowl->runAction(engine::Sequence::create({
+        engine::MoveTo::create(0.5f, overHopper),
+        // Negative is anticlockwise: the bowl tips towards the mill.
+        engine::Spawn::create(engine::MoveTo::create(0.5f, tipped), engine::RotateTo::create(0.5f, -60)),
+        engine::CallFunc::create([this] {
+            grainStream->resetSystem();
+            play("pour_flour.mp3");
+            millWheat->runAction(engine::ScaleTo::create(1.8f, 1));
+            wheatBowlGrain->runAction(
+                engine::Spawn::create(engine::ScaleTo::create(1.9f, 0), engine::MoveBy::create(1.9f, {-100, 0})));
+        }),
+        engine::DelayTime::create(1.9f),
+        engine::CallFunc::create([this, &kitchen] {
+            grainStream->stopSystem();
+            grainStream->setVisible(false);
+            kitchen.ToolComplete_Par(D(235, 395));
+        }),
+        engine::Spawn::create(engine::MoveTo::create(0.5f, overHopper), engine::RotateTo::create(0.5f, 0)),
+        engine::MoveTo::create(0.5f, back),
+        engine::CallFunc::create([this] { wheatBowlShadow->setVisible(true); }),
+        engine::Spawn::create(engine::MoveTo::create(0.5f, {back.x + kOffScreen, back.y}), playing(kEntrySound)),
+        engine::CallFunc::create([&kitchen] {
+            lock(kitchen, 0.5f);
+            kitchen.toolStep = kDoorToClose;
+            kitchen.HandIndication_Action(0, H(235, 570), H(235, 570));
+        }),
+    }));
+}
+
+void MillStage::returnWheatBowl(Tortivo& kitchen) {
+    kitchen.toolStep = kToolStepLocked;
+    lock(kitchen, 0.7f);
+    wheatBowl->runAction(engine::Sequence::create(
+        engine::MoveTo::create(0.5f, kitchen.dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
+            play(kEntrySound);
+            kitchen.toolStep = kBowlWaiting;
+            wheatBowlShadow->setVisible(true);
+            const engine::Vec2 bowl = wheatBowl->getPosition();
+            kitchen.HandIndication_Action(0, {bowl.x + 10 * X(), bowl.y - 30 * Y()}, H(235, 395));
+        })));
+}
+
+// ================================================================== the switch
+
+void MillStage::switchOn(Tortivo& kitchen) {
+    engine::Audio::instance().stopAllEffects();
+    play(kSwitchSound);
+    kitchen.toolStep = kToolStepLocked;
+    millSwitch->setTexture("cake_p0_machine_switchon.png");
+
+    // The grinding is also a touch lock.
+    kitchen.backgroundSprite->runAction(engine::Sequence::create(
+        engine::DelayTime::create(kGrindLockSeconds),
+        engine::CallFunc::create([&kitchen] { kitchen.toolStep = kSwitchToTurnOff; })));
+    engine::Audio::instance().playEffect("machine_stir.mp3", true);
+
+    millProgress->runAction(engine::ProgressFromTo::create(kGrindSeconds, 0, 100));
+    millFlour->runAction(engine::FadeIn::create(kGrindSeconds));
+    millWheat->runAction(engine::FadeOut::create(kGrindSeconds));
+
+    kitchen.HandIndication_Action(10.5f, H(340, 305), H(340, 305));
+    kitchen.ToolComplete_Par(D(340, 305));
+}
+
+void MillStage::switchOff(Tortivo& kitchen) {
+    // Also ends the mill's looping sound.
+    engine::Audio::instance().stopAllEffects();
+    play(kSwitchSound);
+    lock(kitchen, 0.5f);
+    millSwitch->setTexture(kSwitchOffArt);
+    kitchen.HandIndication_Action(0.2f, H(235, 395), H(235, 395));
+    kitchen.ToolComplete_Par(D(340, 305));
+}
+
+// ================================================================== the spoon
+
+void MillStage::scoop(Tortivo& kitchen) {
+    lock(kitchen, 0.7f);
+    if (spoonTrips == 0)
+        millFlour->runAction(engine::Spawn::create(engine::ScaleTo::create(0.3f, 0.6f), engine::MoveBy::create(0.3f, {0, -5})));
+    else
+        millFlour->runAction(engine::Spawn::create(engine::ScaleTo::create(0.3f, 0), engine::MoveBy::create(0.3f, {0, -10})));
+    ++spoonTrips;
+
+    engine::MoveBy* dip = engine::MoveBy::create(0.3f, {-10, -10});
+    flourSpoon->runAction(engine::Sequence::create(
+        dip, dip->reverse(), engine::CallFunc::create([&kitchen] { kitchen.toolStep = kSpoonLoaded; })));
+    flourSpoonLoad->runAction(engine::FadeIn::create(0.6f));
+
+    const engine::Vec2 spoon = flourSpoon->getPosition();
+    const engine::Vec2 bowl = flourBowl->getPosition();
+    kitchen.HandIndication_Action(0.6f, {spoon.x + 10, spoon.y - 30}, {bowl.x + 10, bowl.y - 30});
+}
+
+namespace {
+
+// The spoon hangs from the finger by its handle, with the probe on its scoop.
+void holdSpoon(Tortivo& kitchen, engine::Sprite* spoon) {
+    spoon->setPosition(kitchen.touchPoint.x - kSpoonBelowFingerX * X(),
+                       kitchen.touchPoint.y - kSpoonBelowFingerY * Y());
+    kitchen.hitProbe->setPosition(spoon->getPosition() + kScoopFromSpoon);
+}
+
+}  // namespace
+
+void MillStage::pickUpSpoon(Tortivo& kitchen) {
+    kitchen.dragReturnPoint = flourSpoon->getPosition();
+    holdSpoon(kitchen, flourSpoon);
+}
+
+void MillStage::dragSpoon(Tortivo& kitchen) {
+    holdSpoon(kitchen, flourSpoon);
+
+    const engine::Rect bowl = flourBowl->getBoundingBox();
+    const engine::Rect target{bowl.midX(), bowl.midY(), 80, 80};
+    if (kitchen.hitProbe->getBoundingBox().intersectsRect(target)) dropFlour(kitchen);
+}
+
+void MillStage::dropFlour(Tortivo& kitchen) {
+    kitchen.toolStep = kToolStepLocked;
+    const engine::Vec2 back = kitchen.dragReturnPoint;
+
+    flourSpoon->runAction(engine::Sequence::create({
+        engine::MoveTo::create(0.5f, {710 * X() - kSpoonBelowFingerX, 522 * Y() - kSpoonBelowFingerY}),
+        engine::CallFunc::create([this] {
+            if (spoonTrips == 1)
+                flourBowlFlour->runAction(
+                    engine::Spawn::create(engine::ScaleTo::create(0.3f, 0.6f), engine::MoveBy::create(0.3f, {0, -5})));
+            else
+                flourBowlFlour->runAction(
+                    engine::Spawn::create(engine::ScaleTo::create(0.3f, 1), engine::MoveBy::create(0.3f, {0, 10})));
+            flourSpoonLoad->runAction(engine::FadeOut::create(0.3f));
+            play("Cucumber put.mp3");
+        }),
+        engine::DelayTime::create(0.3f),
+        engine::CallFunc::create([this, &kitchen] { kitchen.ToolComplete_Par(flourBowl->getPosition()); }),
+        engine::MoveTo::create(0.5f, back),
+        engine::CallFunc::create([this, &kitchen] {
+            if (spoonTrips == 1) {
+                kitchen.toolStep = kSpoonEmpty;
+                spoonTrips = 2;
+                kitchen.HandIndication_Action(0, D(264, 385), H(225, 370));
+                return;
+            }
+            // Both spoonfuls are in: the stage is done, toolStep stays locked.
+            flourSpoon->runAction(engine::FadeOut::create(0.3f));
+            kitchen.backgroundSprite->runAction(engine::Sequence::create(
+                engine::DelayTime::create(0.3f), engine::CallFunc::create([&kitchen] {
+                    if (kitchen.stepPanel) kitchen.stepPanel->EnableNextButton();
+                })));
+        }),
+    }));
+}
+
+void MillStage::returnSpoon(Tortivo& kitchen) {
+    kitchen.toolStep = kToolStepLocked;
+    lock(kitchen, 0.7f);
+    flourSpoon->runAction(engine::Sequence::create(
+        engine::MoveTo::create(0.5f, kitchen.dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
+            play(kEntrySound);
+            kitchen.toolStep = kSpoonLoaded;
+            const engine::Vec2 spoon = flourSpoon->getPosition();
+            const engine::Vec2 bowl = flourBowl->getPosition();
+            kitchen.HandIndication_Action(0, {spoon.x + 10, spoon.y - 30}, {bowl.x + 10, bowl.y - 30});
+        })));
+}

@@ -1,15 +1,52 @@
 #pragma once
-// Stage 0: milling flour. The mill door, the wheat bowl poured into the hopper, the switch and
-// progress fill, and two spoonfuls of flour carried into the flour bowl.
+// Stage 0: milling flour. The player opens the mill's door, tips the bowl of wheat into the
+// hopper, closes the door, switches the mill on and waits ten seconds while the bar fills,
+// switches it off, opens the door again and carries two spoonfuls of flour into the flour bowl.
+// Next is enabled once the spoon is home from the second spoonful.
+//
+// toolStep runs 0 → 1 → 2 (→ 1 when the bowl is let go before it pours) → 3 → 4 → 6 → 7 → 8 →
+// 10 → 11 (→ 10 when the spoon is let go before it drops) → 8 → 10 → 11 → 200. 5 and 9 only
+// pass inside one tap; 200 covers every animation and the finished stage.
 
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
 
+namespace engine {
+class ParticleSystem;
+class ProgressTimer;
+}  // namespace engine
+
 class Tortivo;
 
 struct MillStage {
-    // The milling work node: the kitchen also reads began touches in its space (stageTouchPoint).
-    engine::Sprite* millMachine = nullptr;
+    // ---------------------------------------------------------------- the mill (work node)
+    // The kitchen also reads began touches in its space (stageTouchPoint) at toolStep 0, 3, 4,
+    // 6 and 7; the children below are hit-tested there.
+    engine::Sprite* millMachine = nullptr;        // slides in from the left
+    engine::Sprite* millWheat = nullptr;          // heap in the hopper, grows when poured
+    engine::Sprite* millFlour = nullptr;          // the same heap ground, fades in while grinding
+    engine::Sprite* millFront = nullptr;
+    engine::Sprite* millDoorClosed = nullptr;
+    engine::Sprite* millDoorOpen = nullptr;       // behind the machine (z -1)
+    engine::ProgressTimer* millProgress = nullptr;  // fills left to right over the grinding
+    engine::Sprite* millSwitch = nullptr;
+
+    // ---------------------------------------------------------------- the wheat bowl
+    engine::Sprite* wheatBowl = nullptr;          // waits off-screen right
+    engine::Sprite* wheatBowlGrain = nullptr;
+    engine::Sprite* wheatBowlFront = nullptr;
+    engine::Sprite* wheatBowlShadow = nullptr;    // hidden while the bowl is held
+    engine::ParticleSystem* grainStream = nullptr;  // the pour into the hopper
+
+    // ---------------------------------------------------------------- flour bowl and spoon
+    engine::Sprite* flourBowl = nullptr;          // waits off-screen right
+    engine::Sprite* flourBowlFlour = nullptr;     // grows with each spoonful
+    engine::Sprite* flourBowlFront = nullptr;
+    engine::Sprite* flourSpoon = nullptr;         // fades in when the door opens again
+    engine::Sprite* flourSpoonLoad = nullptr;     // the flour in the scoop
+
+    // Scoops and drops so far: even = empty and waiting to scoop (0, 2), odd = loaded (1, 3).
+    int spoonTrips = 0;
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
     void build(Tortivo& kitchen);
@@ -17,4 +54,21 @@ struct MillStage {
     void began(Tortivo& kitchen);
     void moved(Tortivo& kitchen);
     void ended(Tortivo& kitchen);
+
+private:
+    void openDoor(Tortivo& kitchen);
+    void closeDoor(Tortivo& kitchen);
+    void pickUpWheatBowl(Tortivo& kitchen);
+    void dragWheatBowl(Tortivo& kitchen);
+    void pour(Tortivo& kitchen);
+    void returnWheatBowl(Tortivo& kitchen);
+    void switchOn(Tortivo& kitchen);
+    void switchOff(Tortivo& kitchen);
+    void scoop(Tortivo& kitchen);
+    void pickUpSpoon(Tortivo& kitchen);
+    void dragSpoon(Tortivo& kitchen);
+    void dropFlour(Tortivo& kitchen);
+    void returnSpoon(Tortivo& kitchen);
+    // Tapped, and standing still (not dipping or coming back).
+    bool spoonTapped(const Tortivo& kitchen) const;
 };
