@@ -1,0 +1,437 @@
+// Stage 1: the fruit strip, the board, the five fruits whole, cut and peeled, the knife and
+// the fruit bowl.
+//
+// Fruits on the board are drawn in "fruit space": kitchen units with y down, origin at the
+// kitchen point (384, 305) where the pieces lie. Cut lines are where the knife's tip comes
+// down for each cut (the start points of the cut table plus the tip offset (45, 92)).
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "Art.hpp"
+#include "Draw.hpp"
+#include "Recipes.hpp"
+
+namespace assetgen {
+
+namespace {
+
+struct Outline {
+  double left, right;
+  std::function<double(double)> top, bottom;  // y (down) of the edges at x
+};
+
+Outline fruitOutline(int f) {
+  switch (f) {
+    case 1:  // strawberry on its side: leafy end left, tip right
+      return {-93, 83,
+              [](double x) {
+                const double round = std::sqrt(std::max(0.0, 1 - std::pow((x + 5) / 88, 2)));
+                const double taper = x > 10 ? 1 - 0.55 * (x - 10) / 73 : 1;
+                return -2 - 56 * round * taper;
+              },
+              [](double x) {
+                const double round = std::sqrt(std::max(0.0, 1 - std::pow((x + 5) / 88, 2)));
+                const double taper = x > 10 ? 1 - 0.55 * (x - 10) / 73 : 1;
+                return -2 + 52 * round * taper;
+              }};
+    case 2:  // apple
+      return {-58, 58, [](double x) { return -std::sqrt(std::max(0.0, 58 * 58 - x * x)) + 8 * std::exp(-x * x / 196); },
+              [](double x) { return std::sqrt(std::max(0.0, 58 * 58 - x * x)) * 0.96; }};
+    case 3:  // orange, a little wider than tall
+      return {-80, 80, [](double x) { return -60 * std::sqrt(std::max(0.0, 1 - x * x / 6400)); },
+              [](double x) { return 58 * std::sqrt(std::max(0.0, 1 - x * x / 6400)); }};
+    default:  // banana: a smile whose top edge meets the cut marks
+      return {-104, 104,
+              [](double x) {
+                const double t = 19 * std::sqrt(std::max(0.0, 1 - std::pow(x / 104, 4)));
+                return 16 - 0.0045 * x * x - t;
+              },
+              [](double x) {
+                const double t = 19 * std::sqrt(std::max(0.0, 1 - std::pow(x / 104, 4)));
+                return 16 - 0.0045 * x * x + t;
+              }};
+  }
+}
+
+std::vector<double> cutsOf(int f) {
+  switch (f) {
+    case 1: return {31, 13, -7, -33};
+    case 2: return {20, -22};
+    case 3: return {48, 13, -22, -58};
+    case 5: return {76, 44, -3, -45};
+    default: return {};
+  }
+}
+
+void bodyPath(cairo_t* cr, const Outline& o) {
+  const int n = 90;
+  std::vector<Point> pts;
+  for (int i = 0; i <= n; ++i) {
+    const double x = o.left + (o.right - o.left) * i / n;
+    pts.push_back({x, o.top(x)});
+  }
+  for (int i = n; i >= 0; --i) {
+    const double x = o.left + (o.right - o.left) * i / n;
+    pts.push_back({x, o.bottom(x)});
+  }
+  polygon(cr, pts);
+}
+
+// The whole fruit as it lies on the board; `peeled` for the banana without its skin.
+void wholeFruit(cairo_t* cr, int f, bool peeled) {
+  const Outline o = fruitOutline(f);
+  const Color skin = peeled ? fruitFlesh(f) : fruitColor(f);
+  bodyPath(cr, o);
+  paintGlossy(cr, skin, 4);
+  cairo_save(cr);
+  bodyPath(cr, o);
+  cairo_clip(cr);
+  Rng rng(seedOf("fruit") + static_cast<std::uint64_t>(f));
+  if (f == 1) {
+    for (double x = o.left + 12; x < o.right - 6; x += 13)
+      for (int j = 0; j < 5; ++j) {
+        const double t = (j + 0.5 + ((static_cast<int>(x) / 13) % 2) * 0.5) / 5.5;
+        const double y = o.top(x) + (o.bottom(x) - o.top(x)) * t;
+        ellipse(cr, x, y, 2.2, 3.2);
+        setColor(cr, Color::hex(0xffe066));
+        cairo_fill(cr);
+      }
+  } else if (f == 3) {
+    for (int k = 0; k < 70; ++k) {
+      ellipse(cr, rng.range(-80, 80), rng.range(-60, 60), 1.6, 1.6);
+      setColor(cr, fruitColor(3).darker(0.14));
+      cairo_fill(cr);
+    }
+  } else if (f == 5) {
+    for (double x : {-60.0, -20.0, 20.0, 60.0}) {
+      cairo_move_to(cr, x, o.top(x) + 4);
+      cairo_curve_to(cr, x + 4, (o.top(x) + o.bottom(x)) / 2, x + 2, o.bottom(x) - 6, x, o.bottom(x) - 2);
+      setColor(cr, (peeled ? Color::hex(0xe9d8a6) : Color::hex(0xe8b923)).withAlpha(0.8));
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+    }
+  }
+  cairo_restore(cr);
+  // Shine along the top.
+  const double gx = (o.left + o.right) / 2 - 20;
+  gloss(cr, gx, o.top(gx) + 16, 28, 9, 0.55);
+  // Stems, leaves and tips.
+  if (f == 1) {
+    for (int k = -2; k <= 2; ++k) {
+      cairo_save(cr);
+      cairo_translate(cr, o.left + 6, -2);
+      cairo_rotate(cr, M_PI + k * 0.5);
+      cairo_move_to(cr, 0, 0);
+      cairo_curve_to(cr, 8, -9, 20, -8, 26, 0);
+      cairo_curve_to(cr, 20, 8, 8, 9, 0, 0);
+      cairo_close_path(cr);
+      cairo_restore(cr);
+      paintGlossy(cr, Color::hex(0x40c057), 2.5);
+    }
+  } else if (f == 2) {
+    cairo_move_to(cr, 0, o.top(0) + 4);
+    cairo_curve_to(cr, 0, o.top(0) - 8, 4, o.top(0) - 14, 8, o.top(0) - 18);
+    setColor(cr, Color::hex(0x8b5a2b));
+    cairo_set_line_width(cr, 5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 6, o.top(0) - 12);
+    cairo_rotate(cr, -0.4);
+    cairo_move_to(cr, 0, 0);
+    cairo_curve_to(cr, 8, -9, 20, -8, 26, 0);
+    cairo_curve_to(cr, 20, 8, 8, 9, 0, 0);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    paintGlossy(cr, Color::hex(0x2f9e44), 2.5);
+  } else if (f == 3) {
+    ellipse(cr, 0, o.top(0) + 5, 5, 3.5);
+    setColor(cr, Color::hex(0x5c940d));
+    cairo_fill(cr);
+  } else if (f == 5 && !peeled) {
+    for (double x : {o.left + 3, o.right - 3}) {
+      ellipse(cr, x, (o.top(x) + o.bottom(x)) / 2, 5, 6);
+      setColor(cr, Color::hex(0x6b4226));
+      cairo_fill(cr);
+    }
+  }
+}
+
+// The cut face of a fruit at x: an oval of its flesh.
+void cutFace(cairo_t* cr, int f, double x, double width) {
+  const Outline o = fruitOutline(f);
+  const double top = o.top(x), bottom = o.bottom(x);
+  const double cy = (top + bottom) / 2, ry = (bottom - top) / 2;
+  if (ry < 2) return;
+  const Color flesh = fruitFlesh(f);
+  ellipse(cr, x, cy, width, ry);
+  paintFlat(cr, flesh, fruitColor(f).darker(0.45), 2.5);
+  if (f == 1 || f == 3) {
+    ellipse(cr, x, cy, width * 0.45, ry * 0.55);
+    setColor(cr, f == 1 ? Color::hex(0xfff0f0) : Color::hex(0xffd8a8));
+    cairo_fill(cr);
+  }
+  if (f == 2) {
+    ellipse(cr, x, cy, width * 0.3, 4);
+    setColor(cr, Color::hex(0x6b4226));
+    cairo_fill(cr);
+  }
+}
+
+// Draws the part of the fruit between x0 and x1 (fruit space), moved right by `shift`,
+// with its cut faces.
+void fruitPart(cairo_t* cr, int f, bool peeled, double x0, double x1, double shift, bool faceLeft, bool faceRight,
+               double faceWidth) {
+  cairo_save(cr);
+  cairo_translate(cr, shift, 0);
+  cairo_save(cr);
+  cairo_rectangle(cr, x0, -200, x1 - x0, 400);
+  cairo_clip(cr);
+  wholeFruit(cr, f, peeled);
+  cairo_restore(cr);
+  if (faceLeft) cutFace(cr, f, x0, faceWidth);
+  if (faceRight) cutFace(cr, f, x1, faceWidth);
+  cairo_restore(cr);
+}
+
+// Picture pixel of the fruit-space origin: pieces are centred on it, banana board
+// pictures 15 above it.
+void enterFruitSpace(Pic& p, double centreAbove) {
+  cairo_translate(p.cr, p.w / 2, p.h / 2 + centreAbove);
+}
+
+// ------------------------------------------------------------------ recipes
+void fruitBoard(Pic& p) {
+  // Board picture c: the fruit after c - 1 cuts (what is left of it on the board).
+  const int f = p.res.var("f", static_cast<int>(p.res.number("f", 3)));
+  const int c = p.res.var("c");
+  enterFruitSpace(p, f == 5 ? 15 : 0);
+  if (c == 1) {
+    wholeFruit(p.cr, f, false);
+    return;
+  }
+  const auto cuts = cutsOf(f);
+  const double right = cuts[static_cast<size_t>(c - 2)];
+  fruitPart(p.cr, f, f == 5, -200, right, 0, false, true, 7);
+}
+
+void fruitPiece(Pic& p) {
+  const int f = static_cast<int>(p.res.number("f", 1));
+  const int k = p.res.var("p");
+  cairo_t* cr = p.cr;
+  if (f == 4) {
+    // A watermelon wedge, each turned its own way so the pile looks tumbled.
+    const double angles[] = {0.15, -0.5, 0.6, -0.2};
+    cairo_translate(cr, p.w / 2, p.h / 2);
+    cairo_rotate(cr, angles[(k - 1) % 4]);
+    const double r = 46;
+    cairo_move_to(cr, 0, r * 0.75);
+    cairo_arc(cr, 0, r * 0.75, r, -M_PI * 0.82, -M_PI * 0.18);
+    cairo_close_path(cr);
+    paintGlossy(cr, Color::hex(0x2f9e44), 3.5);
+    cairo_move_to(cr, 0, r * 0.75);
+    cairo_arc(cr, 0, r * 0.75, r - 7, -M_PI * 0.8, -M_PI * 0.2);
+    cairo_close_path(cr);
+    paintFlat(cr, Color::hex(0xf1f3f5), Color{}, 0);
+    cairo_move_to(cr, 0, r * 0.75);
+    cairo_arc(cr, 0, r * 0.75, r - 11, -M_PI * 0.79, -M_PI * 0.21);
+    cairo_close_path(cr);
+    paintGradient(cr, Color::hex(0xff8787), Color::hex(0xfa5252), Color{}, 0);
+    for (int i = -1; i <= 1; ++i) {
+      ellipse(cr, i * 11, r * 0.75 - 20 - std::abs(i) * 2, 2.2, 3.4);
+      setColor(cr, Color::hex(0x212529));
+      cairo_fill(cr);
+    }
+    gloss(cr, -10, -r * 0.05, 12, 5, 0.5);
+    return;
+  }
+  // A slice of the fruit where it lies in the whole: piece 1 is the rightmost.
+  enterFruitSpace(p, 0);
+  const auto cuts = cutsOf(f);
+  const int n = static_cast<int>(cuts.size()) + 1;
+  const double x1 = k == 1 ? 200 : cuts[static_cast<size_t>(k - 2)];
+  const double x0 = k == n ? -200 : cuts[static_cast<size_t>(k - 1)];
+  if (f == 1 || f == 2) {
+    // Lying pre-cut from the start: each cut only slides a slice away.
+    fruitPart(cr, f, false, x0, x1, 0, k != n, false, 3);
+  } else {
+    // Cut off one by one: the slice is shown moved off the rest.
+    const double shift = k == n ? 0 : 8.0 * (n - k);
+    fruitPart(cr, f, f == 5, x0, x1, shift, k != n, k != 1, 6);
+  }
+}
+
+void bananaPeeling(Pic& p) {
+  cairo_t* cr = p.cr;
+  const int stage = static_cast<int>(p.res.number("stage", 1));
+  enterFruitSpace(p, 15);
+  const Outline o = fruitOutline(5);
+  auto peelFlap = [&](double x, double len, double angle) {
+    cairo_save(cr);
+    cairo_translate(cr, x, o.bottom(x) - 6);
+    cairo_rotate(cr, angle);
+    cairo_move_to(cr, -9, 0);
+    cairo_curve_to(cr, -10, len * 0.5, -4, len, 0, len);
+    cairo_curve_to(cr, 4, len, 10, len * 0.5, 9, 0);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    paintGlossy(cr, fruitColor(5), 3);
+  };
+  if (stage == 4) {
+    // The loose peel: three flaps joined at the stalk.
+    for (int k = -1; k <= 1; ++k) {
+      cairo_save(cr);
+      cairo_translate(cr, 0, 20);
+      cairo_rotate(cr, k * 0.9);
+      cairo_move_to(cr, -14, 0);
+      cairo_curve_to(cr, -20, -40, -10, -70, 0, -78);
+      cairo_curve_to(cr, 10, -70, 20, -40, 14, 0);
+      cairo_close_path(cr);
+      cairo_restore(cr);
+      paintGlossy(cr, fruitColor(5), 3.5);
+    }
+    ellipse(cr, 0, 22, 8, 6);
+    setColor(cr, Color::hex(0x6b4226));
+    cairo_fill(cr);
+    return;
+  }
+  if (stage == 1) {
+    // Half peeled: the skin is off the right half and hangs down from the middle.
+    fruitPart(cr, 5, false, -200, 10, 0, false, false, 0);
+    fruitPart(cr, 5, true, 10, 200, 0, false, false, 0);
+    peelFlap(14, 46, 0.4);
+    peelFlap(26, 40, -0.2);
+  } else if (stage == 2) {
+    fruitPart(cr, 5, false, -200, -70, 0, false, false, 0);
+    fruitPart(cr, 5, true, -70, 200, 0, false, false, 0);
+    peelFlap(-66, 50, 0.5);
+    peelFlap(-56, 44, -0.1);
+    peelFlap(-46, 40, -0.6);
+  } else {
+    wholeFruit(cr, 5, true);
+  }
+}
+
+void fruitTile(Pic& p) {
+  const int f = p.res.var("f");
+  cairo_t* cr = p.cr;
+  const Color bg = fruitColor(f).lighter(0.7);
+  roundedRect(cr, 5, 5, p.w - 10, p.h - 10, 26);
+  paintGradient(cr, Color{1, 1, 1, 1}, bg, fruitColor(f).darker(0.3), 4);
+  softShadow(cr, p.w / 2, p.h * 0.78, p.w * 0.3, p.h * 0.08, 0.25);
+  fruitIcon(cr, f, p.w / 2, p.h / 2 + 2, p.w * 0.74);
+}
+
+void panel(Pic& p) {
+  cairo_t* cr = p.cr;
+  const Color rim = Color::hex(0xff8fab);
+  roundedRect(cr, 4, 4, p.w - 8, p.h - 8, 36);
+  paintGradient(cr, rim.lighter(0.25), rim.darker(0.08), outlineOf(rim), 5);
+  roundedRect(cr, 16, 14, p.w - 32, p.h - 28, 26);
+  paintGradient(cr, Color::hex(0xfff9fb), Color::hex(0xffe3ec), outlineOf(rim).lighter(0.35), 3);
+  // Scalloped trim along the top.
+  for (double x = 40; x < p.w - 30; x += 40) {
+    ellipse(cr, x, 9, 7, 5);
+    setColor(cr, Color{1, 1, 1, 0.8});
+    cairo_fill(cr);
+  }
+}
+
+void board(Pic& p) {
+  cairo_t* cr = p.cr;
+  const Color wood = Color::hex(0xe9a96b);
+  softShadow(cr, p.w / 2, p.h * 0.58, p.w * 0.5, p.h * 0.5, 0.3);
+  roundedRect(cr, 6, 10, p.w - 12, p.h - 22, 44);
+  paintGradient(cr, wood.lighter(0.25), wood.darker(0.08), outlineOf(wood), 5);
+  roundedRect(cr, 6, p.h - 30, p.w - 12, 18, 9);
+  paintGlossy(cr, wood.darker(0.2), 4);
+  Rng rng(seedOf("board"));
+  for (int k = 0; k < 9; ++k) {
+    const double y = 30 + k * 21 + rng.range(-4, 4);
+    cairo_move_to(cr, 70, y);
+    cairo_curve_to(cr, p.w * 0.4, y + rng.range(-8, 8), p.w * 0.7, y + rng.range(-8, 8), p.w - 30, y);
+    setColor(cr, wood.darker(0.18).withAlpha(0.45));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+  }
+  // Hanging hole by the handle end.
+  ellipse(cr, 34, p.h / 2 - 6, 11, 11);
+  paintFlat(cr, wood.darker(0.35), outlineOf(wood), 3);
+  gloss(cr, p.w * 0.3, 40, 80, 12, 0.4);
+}
+
+void knifeShape(cairo_t* cr, double tipX, double tipY, double bladeLen, double bladeW, double handleLen) {
+  // Vertical knife, tip at the bottom right, edge on the right, handle on top.
+  const Color steel = Color::hex(0xdee2e6), handle = Color::hex(0xfa5252);
+  const double spineX = tipX - bladeW;
+  cairo_move_to(cr, tipX, tipY);
+  cairo_curve_to(cr, tipX + 2, tipY - bladeLen * 0.4, tipX + 1, tipY - bladeLen * 0.8, tipX, tipY - bladeLen);
+  cairo_line_to(cr, spineX, tipY - bladeLen);
+  cairo_line_to(cr, spineX, tipY - bladeLen * 0.35);
+  cairo_curve_to(cr, spineX, tipY - bladeLen * 0.12, tipX - bladeW * 0.35, tipY - 6, tipX, tipY);
+  cairo_close_path(cr);
+  paintGradient(cr, Color{1, 1, 1, 1}, steel.darker(0.05), Color::hex(0x495057), 3.5);
+  cairo_move_to(cr, tipX - 5, tipY - 14);
+  cairo_line_to(cr, tipX - 4, tipY - bladeLen + 6);
+  setColor(cr, Color{1, 1, 1, 0.9});
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  roundedRect(cr, spineX - 4, tipY - bladeLen - 12, bladeW + 8, 14, 5);
+  paintGlossy(cr, Color::hex(0xadb5bd), 3);
+  roundedRect(cr, spineX + 2, tipY - bladeLen - 12 - handleLen, bladeW - 4, handleLen + 2, (bladeW - 4) / 2);
+  paintGlossy(cr, handle, 3.5);
+  for (int i = 1; i <= 2; ++i) {
+    ellipse(cr, spineX + bladeW / 2, tipY - bladeLen - 12 - handleLen * i / 3.0, 3.5, 3.5);
+    setColor(cr, Color{1, 1, 1, 0.9});
+    cairo_fill(cr);
+  }
+}
+
+void knifeHand(Pic& p) {
+  // Tip at (w/2 + 45, h/2 + 92) in y-up pixels; the knife rises from it to the top.
+  const double tipX = p.w / 2 + 45, tipY = p.Y(p.h / 2 + 92);
+  knifeShape(p.cr, tipX, tipY, tipY - 84, 40, 70);
+}
+
+void knifeRest(Pic& p) {
+  cairo_t* cr = p.cr;
+  softShadow(cr, p.w / 2, p.h * 0.62, p.w * 0.44, p.h * 0.2, 0.3);
+  cairo_save(cr);
+  cairo_translate(cr, p.w / 2, p.h / 2);
+  cairo_rotate(cr, -M_PI / 2 - 0.32);
+  knifeShape(cr, 20, 100, 120, 38, 66);
+  cairo_restore(cr);
+}
+
+void fruitBowlPile(Pic& p) {
+  const int f = p.res.var("f");
+  cairo_t* cr = p.cr;
+  Rng rng(seedOf(p.res.name));
+  // Back row first, front row last, so the pile mounds up in the middle.
+  const double s = 34;
+  for (int row = 0; row < 3; ++row) {
+    const int count = 5 - row;
+    for (int i = 0; i < count; ++i) {
+      const double x = p.w / 2 + (i - (count - 1) / 2.0) * s * 0.92 + rng.range(-4, 4);
+      const double y = p.h - 22 - row * 20 + rng.range(-3, 3);
+      fruitBit(cr, f, x, y, s, rng.range(-0.6, 0.6));
+    }
+  }
+}
+
+}  // namespace
+
+void addFruitPictures(RecipeBook& b) {
+  b.pictures["fruit_board"] = fruitBoard;
+  b.pictures["fruit_piece"] = fruitPiece;
+  b.pictures["banana_peeling"] = bananaPeeling;
+  b.pictures["fruit_tile"] = fruitTile;
+  b.pictures["panel"] = panel;
+  b.pictures["board"] = board;
+  b.pictures["knife_hand"] = knifeHand;
+  b.pictures["knife_rest"] = knifeRest;
+  b.pictures["fruit_bowl_pile"] = fruitBowlPile;
+}
+
+}  // namespace assetgen

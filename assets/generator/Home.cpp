@@ -1,0 +1,221 @@
+// The home screen: background, title, more-apps frame and pictures, quit and rate popups.
+#include <cmath>
+
+#include "Art.hpp"
+#include "Cake.hpp"
+#include "Icons.hpp"
+#include "Recipes.hpp"
+
+namespace assetgen {
+
+namespace {
+
+void homeBackground(Pic& p) {
+  // A candy land: sky, sun rays, clouds, hills and giant sweets. 1280 tall for the
+  // squeezed home layer; the middle 1024 rows are what most screens show.
+  cairo_t* cr = p.cr;
+  cairo_rectangle(cr, 0, 0, p.w, p.h);
+  paintGradient(cr, Color::hex(0x91d5ff), Color::hex(0xfff0f6), {}, 0);
+  for (int i = 0; i < 24; ++i) {
+    const double a0 = 2 * M_PI * i / 24, a1 = 2 * M_PI * (i + 0.5) / 24;
+    cairo_move_to(cr, p.w * 0.5, p.h * 0.35);
+    cairo_arc(cr, p.w * 0.5, p.h * 0.35, p.h, a0, a1);
+    cairo_close_path(cr);
+    setColor(cr, Color{1, 1, 1, 0.16});
+    cairo_fill(cr);
+  }
+  for (const auto& c : {Point{110, 260}, Point{640, 200}, Point{420, 140}, Point{600, 470}}) {
+    for (const auto& o : {Point{-46, 10}, Point{0, -14}, Point{46, 10}}) ellipse(cr, c.x + o.x, c.y + o.y, 50, 34);
+    paintFlat(cr, Color{1, 1, 1, 0.95}, {}, 0);
+  }
+  // Lollipops and a candy cane on the hills.
+  auto lollipop = [&](double x, double y, double r, Color c) {
+    roundedRect(cr, x - 6, y, 12, r * 3, 6);
+    paintGlossy(cr, Color::hex(0xffffff), 3);
+    ellipse(cr, x, y, r, r);
+    paintGlossy(cr, c, 5);
+    for (int k = 0; k < 3; ++k) {
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x, y, r * (0.3 + k * 0.22), k, k + 4.2);
+      setColor(cr, Color{1, 1, 1, 0.7});
+      cairo_set_line_width(cr, r * 0.1);
+      cairo_stroke(cr);
+    }
+  };
+  lollipop(90, 760, 56, Color::hex(0xff6b9a));
+  lollipop(690, 720, 48, Color::hex(0x845ef7));
+  const double hills[] = {0.70, 0.78, 0.86};
+  const std::uint32_t hc[] = {0xb2f2bb, 0x8ce99a, 0x69db7c};
+  for (int i = 0; i < 3; ++i) {
+    const double y = p.h * hills[i];
+    cairo_move_to(cr, 0, y);
+    cairo_curve_to(cr, p.w * 0.3, y - 70 + i * 20, p.w * 0.6, y + 60, p.w, y - 30);
+    cairo_line_to(cr, p.w, p.h);
+    cairo_line_to(cr, 0, p.h);
+    cairo_close_path(cr);
+    paintGlossy(cr, Color::hex(hc[i]), 0);
+  }
+  // A big cake on the hill, right of the play button.
+  drawCake(cr, 1, 1, Coat::Colour, 1, 360, p.h * 0.62, 340, 143);
+  drawTopping(cr, 1, 2, cakeFace(1, 360, p.h * 0.62, 340, 143));
+  drawCandle(cr, 6, 530, p.h * 0.62 + 40, 100);
+  // Scattered sweets in the grass.
+  Rng rng(seedOf("home"));
+  for (int k = 0; k < 14; ++k) {
+    const double x = rng.range(20, p.w - 20), y = rng.range(p.h * 0.85, p.h - 20);
+    star(cr, x, y, 10, 4.5, 5, rng.range(0, 60));
+    setColor(cr, Color::hex(k % 2 ? 0xffd43b : 0xffffff, 0.9));
+    cairo_fill(cr);
+  }
+}
+
+void homeTitle(Pic& p) {
+  cairo_t* cr = p.cr;
+  // A ribbon behind rainbow letters, a chef's hat on top.
+  cairo_move_to(cr, 20, p.h * 0.62);
+  cairo_curve_to(cr, p.w * 0.3, p.h * 0.5, p.w * 0.7, p.h * 0.5, p.w - 20, p.h * 0.62);
+  cairo_line_to(cr, p.w - 20, p.h * 0.9);
+  cairo_curve_to(cr, p.w * 0.7, p.h * 0.78, p.w * 0.3, p.h * 0.78, 20, p.h * 0.9);
+  cairo_close_path(cr);
+  paintGlossy(cr, Color::hex(0xff8fab), 5);
+  label(cr, "cooking games", p.w / 2, p.h * 0.78, 34, Color{1, 1, 1, 1}, Color::hex(0xc2255c), 3, p.w * 0.6);
+  titleLettering(cr, p.w / 2, p.h * 0.42, 118);
+  // Chef hat over the first letter.
+  const double hx = 92, hy = 34;
+  for (const auto& o : {Point{-18, 6}, Point{0, -6}, Point{18, 6}}) ellipse(cr, hx + o.x, hy + o.y, 20, 18);
+  paintFlat(cr, Color{1, 1, 1, 1}, Color::hex(0xadb5bd), 3);
+  roundedRect(cr, hx - 26, hy + 12, 52, 16, 5);
+  paintFlat(cr, Color{1, 1, 1, 1}, Color::hex(0xadb5bd), 3);
+}
+
+void moreAppsFrame(Pic& p) {
+  // A round frame with a see-through window: the picture behind it shows through.
+  cairo_t* cr = p.cr;
+  const Color c = Color::hex(0xff922b);
+  const double cx = p.w / 2, cy = p.h / 2, r = p.w / 2 - 4, hole = r * 0.7;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  cairo_new_sub_path(cr);
+  cairo_arc_negative(cr, cx, cy, hole, 2 * M_PI, 0);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  paintGradient(cr, c.lighter(0.35), c.darker(0.1), outlineOf(c), 5);
+  ellipse(cr, cx, cy, hole, hole);
+  setColor(cr, outlineOf(c));
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  // A "more" badge: four little squares.
+  ellipse(cr, cx + r * 0.68, cy - r * 0.68, 24, 24);
+  paintGlossy(cr, Color::hex(0x51cf66), 3);
+  drawIcon(cr, "plus", cx + r * 0.68, cy - r * 0.68, 30, Color{1, 1, 1, 1}, Color::hex(0x2b8a3e));
+  gloss(cr, cx - r * 0.5, cy - r * 0.62, r * 0.25, r * 0.12, 0.6);
+}
+
+void moreAppsPicture(Pic& p) {
+  // Six little game pictures that the frame shows in turn.
+  cairo_t* cr = p.cr;
+  const int k = p.res.var("k");
+  const std::uint32_t bg[] = {0xffe3e3, 0xe7f5ff, 0xfff9db, 0xebfbee, 0xf3f0ff, 0xfff4e6};
+  cairo_rectangle(cr, 0, 0, p.w, p.h);
+  setColor(cr, Color::hex(bg[(k - 1) % 6]));
+  cairo_fill(cr);
+  const double cx = p.w / 2, cy = p.h / 2;
+  switch (k) {
+    case 1: cupcake(cr, cx, cy + 8, 70, Color::hex(0xff8fab)); break;
+    case 2: {  // ice cream cone
+      polygon(cr, {{cx - 22, cy}, {cx + 22, cy}, {cx, cy + 44}});
+      paintGlossy(cr, Color::hex(0xe8a263), 3);
+      ellipse(cr, cx, cy - 8, 26, 22);
+      paintGlossy(cr, Color::hex(0x74c0fc), 3);
+      ellipse(cr, cx, cy - 30, 20, 17);
+      paintGlossy(cr, Color::hex(0xff8fab), 3);
+      break;
+    }
+    case 3: {  // pizza slice
+      polygon(cr, {{cx - 34, cy - 26}, {cx + 34, cy - 26}, {cx, cy + 36}});
+      paintGlossy(cr, Color::hex(0xffd43b), 3);
+      roundedRect(cr, cx - 38, cy - 34, 76, 14, 7);
+      paintGlossy(cr, Color::hex(0xe8a263), 3);
+      for (const auto& o : {Point{-12, -10}, Point{10, -6}, Point{0, 10}}) {
+        ellipse(cr, cx + o.x, cy + o.y, 7, 7);
+        paintGlossy(cr, Color::hex(0xf03e3e), 2);
+      }
+      break;
+    }
+    case 4: {  // donut
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, cx, cy, 36, 0, 2 * M_PI);
+      cairo_new_sub_path(cr);
+      cairo_arc_negative(cr, cx, cy, 12, 2 * M_PI, 0);
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+      paintGlossy(cr, Color::hex(0xe8a263), 3);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, cx, cy - 2, 30, 0, 2 * M_PI);
+      cairo_new_sub_path(cr);
+      cairo_arc_negative(cr, cx, cy - 2, 14, 2 * M_PI, 0);
+      paintGlossy(cr, Color::hex(0xda77f2), 2);
+      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+      break;
+    }
+    case 5: {  // juice glass
+      polygon(cr, {{cx - 24, cy - 30}, {cx + 24, cy - 30}, {cx + 18, cy + 36}, {cx - 18, cy + 36}});
+      paintGradient(cr, Color::hex(0xffa94d), Color::hex(0xff922b), Color::hex(0xd9480f), 3);
+      fruitBit(cr, 3, cx + 20, cy - 30, 30, 0);
+      break;
+    }
+    default: {  // cookie
+      ellipse(cr, cx, cy, 36, 36);
+      paintGlossy(cr, Color::hex(0xe8a263), 3);
+      for (const auto& o : {Point{-12, -12}, Point{14, -6}, Point{-4, 14}, Point{16, 16}}) {
+        ellipse(cr, cx + o.x, cy + o.y, 5, 5);
+        setColor(cr, Color::hex(0x5c3a21));
+        cairo_fill(cr);
+      }
+    }
+  }
+}
+
+void quitPopup(Pic& p) {
+  cairo_t* cr = p.cr;
+  popupWindow(cr, p.w, p.h, Color::hex(0x74c0fc), "");
+  // A door with a little person leaving: "leave the game?"
+  // The Yes and No buttons sit 87 below the centre (rows 249..345), so all of this is above.
+  drawIcon(cr, "door", p.w / 2, 128, 130, Color::hex(0xff922b), Color::hex(0x8a3c00));
+  label(cr, "Leave the game?", p.w / 2, 222, 32, Color::hex(0x1c7ed6), Color{1, 1, 1, 1}, 3, p.w - 100);
+}
+
+void ratePopup(Pic& p) {
+  cairo_t* cr = p.cr;
+  popupWindow(cr, p.w, p.h, Color::hex(0xfcc419), "Rate us!");
+  // A happy heart with five stars.
+  heart(cr, p.w / 2, 200, 150, 134);
+  paintGlossy(cr, Color::hex(0xff6b9a), 5);
+  ellipse(cr, p.w / 2 - 26, 186, 8, 10);
+  ellipse(cr, p.w / 2 + 26, 186, 8, 10);
+  setColor(cr, Color::hex(0x5c0f2e));
+  cairo_fill(cr);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, p.w / 2, 206, 24, 0.3, M_PI - 0.3);
+  setColor(cr, Color::hex(0x5c0f2e));
+  cairo_set_line_width(cr, 6);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_stroke(cr);
+  for (int i = 0; i < 5; ++i) {
+    const double x = p.w / 2 + (i - 2) * 86, y = 330 + std::abs(i - 2) * -10;
+    star(cr, x, y, 38, 17, 5);
+    paintGlossy(cr, Color::hex(0xfcc419), 4);
+  }
+  label(cr, "Do you like Tortivo?", p.w / 2, 410, 32, Color::hex(0xe67700), Color{1, 1, 1, 1}, 3, p.w - 100);
+}
+
+}  // namespace
+
+void addHomePictures(RecipeBook& b) {
+  b.pictures["home_bg"] = homeBackground;
+  b.pictures["home_title"] = homeTitle;
+  b.pictures["more_apps_frame"] = moreAppsFrame;
+  b.pictures["more_apps_picture"] = moreAppsPicture;
+  b.pictures["quit_popup"] = quitPopup;
+  b.pictures["rate_popup"] = ratePopup;
+}
+
+}  // namespace assetgen

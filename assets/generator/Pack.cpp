@@ -1,0 +1,274 @@
+#include "Pack.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+#include "Audio.hpp"
+#include "Recipes.hpp"
+
+namespace assetgen {
+
+const RecipeBook& recipes() {
+  static const RecipeBook book = [] {
+    RecipeBook b;
+    addCommonPictures(b);
+    addMillPictures(b);
+    addFruitPictures(b);
+    addMixingPictures(b);
+    addMouldPictures(b);
+    addOvenPictures(b);
+    addCakePictures(b);
+    addDecorationPictures(b);
+    addHomePictures(b);
+    addParticleTextures(b);
+    addSoundEffects(b);
+    addMusic(b);
+    addVoices(b);
+    addParticles(b);
+    return b;
+  }();
+  return book;
+}
+
+namespace {
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  auto* out = static_cast<std::vector<unsigned char>*>(closure);
+  out->insert(out->end(), data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+std::string formatReal(double v) {
+  // Fixed, locale-free formatting: the same text on every machine.
+  char buf[64];
+  if (v == static_cast<long>(v) && v > -1e9 && v < 1e9) {
+    std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(v));
+  } else {
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    std::string s(buf);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+  }
+  return buf;
+}
+
+std::string escapeXml(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string plistText(const ParticleDef& def) {
+  std::string x =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+      "<plist version=\"1.0\">\n<dict>\n";
+  for (const auto& [key, v] : def) {
+    x += "\t<key>" + escapeXml(key) + "</key>\n";
+    switch (v.type) {
+      case PlistValue::Type::Real: x += "\t<real>" + formatReal(v.real) + "</real>\n"; break;
+      case PlistValue::Type::Integer: x += "\t<integer>" + std::to_string(v.integer) + "</integer>\n"; break;
+      case PlistValue::Type::String: x += "\t<string>" + escapeXml(v.text) + "</string>\n"; break;
+    }
+  }
+  x += "</dict>\n</plist>\n";
+  return x;
+}
+
+double costOf(const Resource& r) {
+  switch (r.kind) {
+    case Kind::Picture: return static_cast<double>(r.width) * r.height;
+    case Kind::Sound: return r.recipe == "music" ? 5e7 : r.recipe == "voice" ? 4e6 : 2e6;
+    case Kind::Particle: return 1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+cairo_surface_t* renderPicture(const Resource& res, std::string& error) {
+  const auto& book = recipes().pictures;
+  auto it = book.find(res.recipe);
+  if (it == book.end()) {
+    error = res.name + ": unknown picture recipe '" + res.recipe + "'";
+    return nullptr;
+  }
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, res.width, res.height);
+  cairo_t* cr = cairo_create(surf);
+  try {
+    Pic pic{cr, static_cast<double>(res.width), static_cast<double>(res.height), res};
+    it->second(pic);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  const cairo_status_t st = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surf);
+  if (error.empty() && st != CAIRO_STATUS_SUCCESS)
+    error = res.name + ": drawing failed: " + cairo_status_to_string(st);
+  if (!error.empty()) {
+    cairo_surface_destroy(surf);
+    return nullptr;
+  }
+  return surf;
+}
+
+std::vector<unsigned char> renderResource(const Resource& res, std::string& error) {
+  std::vector<unsigned char> bytes;
+  try {
+    switch (res.kind) {
+      case Kind::Picture: {
+        cairo_surface_t* surf = renderPicture(res, error);
+        if (!surf) return {};
+        const auto st = cairo_surface_write_to_png_stream(surf, appendBytes, &bytes);
+        cairo_surface_destroy(surf);
+        if (st != CAIRO_STATUS_SUCCESS) {
+          error = res.name + ": PNG encoding failed: " + cairo_status_to_string(st);
+          return {};
+        }
+        break;
+      }
+      case Kind::Sound: {
+        const auto& book = recipes().sounds;
+        auto it = book.find(res.recipe);
+        if (it == book.end()) {
+          error = res.name + ": unknown sound recipe '" + res.recipe + "'";
+          return {};
+        }
+        const std::vector<float> samples = it->second(res);
+        if (samples.empty()) {
+          error = res.name + ": the recipe made no sound";
+          return {};
+        }
+        bytes = encodeMp3(samples, kSampleRate);
+        if (bytes.empty()) {
+          error = res.name + ": MP3 encoding failed";
+          return {};
+        }
+        break;
+      }
+      case Kind::Particle: {
+        const auto& book = recipes().particles;
+        auto it = book.find(res.recipe);
+        if (it == book.end()) {
+          error = res.name + ": unknown particle recipe '" + res.recipe + "'";
+          return {};
+        }
+        const std::string text = plistText(it->second(res));
+        bytes.assign(text.begin(), text.end());
+        break;
+      }
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+    return {};
+  }
+  return bytes;
+}
+
+void parallelFor(const std::vector<size_t>& order, unsigned jobs, const std::function<void(size_t)>& fn) {
+  if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+  jobs = std::min<unsigned>(jobs, static_cast<unsigned>(std::max<size_t>(1, order.size())));
+  std::atomic<size_t> next{0};
+  auto worker = [&] {
+    for (size_t k = next++; k < order.size(); k = next++) fn(order[k]);
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < jobs; ++t) pool.emplace_back(worker);
+  worker();
+  for (auto& t : pool) t.join();
+}
+
+PackReport generatePack(const Manifest& manifest, const PackOptions& options) {
+  PackReport report;
+  auto log = [&](const std::string& s) {
+    if (options.log) options.log(s);
+  };
+  std::error_code ec;
+  std::filesystem::create_directories(options.outDir, ec);
+  if (ec) {
+    report.errors.push_back(options.outDir.string() + ": cannot create the pack folder: " + ec.message());
+    return report;
+  }
+
+  const auto& res = manifest.resources;
+  // Voices carry speech-engine state from one to the next, so they are one job, spoken in
+  // manifest order on one worker; everything else is a job of its own. Big jobs go first.
+  std::vector<std::vector<size_t>> jobs;
+  std::vector<size_t> voices;
+  for (size_t i = 0; i < res.size(); ++i) {
+    if (res[i].kind == Kind::Sound && res[i].recipe == "voice") {
+      voices.push_back(i);
+    } else {
+      jobs.push_back({i});
+    }
+  }
+  if (!voices.empty()) jobs.push_back(voices);
+  auto jobCost = [&](const std::vector<size_t>& job) {
+    double c = 0;
+    for (size_t i : job) c += costOf(res[i]);
+    return c;
+  };
+  std::vector<size_t> order(jobs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return jobCost(jobs[a]) > jobCost(jobs[b]); });
+
+  std::mutex mu;
+  parallelFor(order, options.jobs, [&](size_t j) {
+    for (size_t i : jobs[j]) {
+      std::string error;
+      const auto bytes = renderResource(res[i], error);
+      if (error.empty()) {
+        const auto path = options.outDir / res[i].name;
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!f) error = path.string() + ": cannot write the file";
+      }
+      std::lock_guard<std::mutex> lock(mu);
+      if (!error.empty()) {
+        report.errors.push_back(error);
+        continue;
+      }
+      switch (res[i].kind) {
+        case Kind::Picture: ++report.pictures; break;
+        case Kind::Sound: ++report.sounds; break;
+        case Kind::Particle: ++report.particles; break;
+      }
+    }
+  });
+  std::sort(report.errors.begin(), report.errors.end());
+
+  // A renamed or dropped resource must not linger in the pack.
+  std::set<std::string> listed;
+  for (const auto& r : res) listed.insert(r.name);
+  if (!options.removeStale) return report;
+  for (const auto& entry : std::filesystem::directory_iterator(options.outDir, ec)) {
+    const auto ext = entry.path().extension();
+    if (!entry.is_regular_file() || (ext != ".png" && ext != ".mp3" && ext != ".plist")) continue;
+    if (!listed.count(entry.path().filename().string())) {
+      std::filesystem::remove(entry.path(), ec);
+      if (!ec) {
+        ++report.removed;
+        log("removed stale " + entry.path().filename().string());
+      }
+    }
+  }
+  return report;
+}
+
+}  // namespace assetgen
