@@ -1,16 +1,22 @@
 # Runs the JNI contract test on the JVM with JNI checking on. Fails when the test fails and when
-# the checker prints any complaint, even if the test itself passed: a JNI misuse that happens to
-# work on this JVM may crash on a device. The library's own report of an exception it found left
-# pending (a lookup that failed without clearing it) counts as a complaint too.
+# the checker (or a sanitizer) prints any complaint, even if the test itself passed: a JNI misuse
+# that happens to work on this JVM may crash on a device. The library's own report of an
+# exception it found left pending (a lookup that failed without clearing it) counts too.
 #
-# Expects JAVA, CLASSPATH (":"-separated), VARIANT, LIBRARY, PROBE and WORK_DIR; ASSETS (the
-# picture and sound pack) may be empty.
+# Expects JAVA, CLASSPATH (":"-separated), VARIANT, LIBRARY, PROBE and WORK_DIR. May be empty:
+# ASSETS (the picture and sound pack); PRELOAD (a sanitizer runtime to load before the JVM) with
+# SANITIZER_OPTIONS_NAME and SANITIZER_OPTIONS (its options variable and value).
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 # The game's store and secrets file live under the home folders: keep them inside this run.
 set(ENV{HOME} "${WORK_DIR}")
 set(ENV{XDG_CONFIG_HOME} "${WORK_DIR}/config")
 set(ENV{XDG_DATA_HOME} "${WORK_DIR}/data")
+
+if(PRELOAD)
+  set(ENV{LD_PRELOAD} "${PRELOAD}")
+  set(ENV{${SANITIZER_OPTIONS_NAME}} "${SANITIZER_OPTIONS}")
+endif()
 
 execute_process(
   COMMAND "${JAVA}" -Xcheck:jni -Djava.awt.headless=true
@@ -28,7 +34,7 @@ endif()
 
 foreach(stream out err)
   if(${stream} MATCHES "WARNING[^\n]*|FATAL ERROR in native method[^\n]*|[^\n]*left pending before calling[^\n]*")
-    message(FATAL_ERROR "the JNI checker complained: ${CMAKE_MATCH_0}")
+    message(FATAL_ERROR "the JVM run printed a complaint: ${CMAKE_MATCH_0}")
   endif()
 endforeach()
 if(NOT result EQUAL 0)
