@@ -1,0 +1,43 @@
+#pragma once
+// What a front end needs from the game it runs: the application object, the natives the game
+// exports to its host, the host class its static methods live on, the game state for dumps,
+// the name of the screen that is up, and the autoplay moves. main() fills it from the game;
+// tests fill it from whatever they run.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/base/Application.hpp"
+#include "platform/GameHands.hpp"
+#include "platform/autoplay/Autoplay.hpp"
+#include "platform/headless/Json.hpp"
+#include "platform/sim/SimHost.hpp"
+
+namespace engine {
+class Scene;
+}
+
+namespace platform {
+
+struct GameHooks {
+    // Makes the one application object (the engine then launches it).
+    std::function<std::unique_ptr<engine::Application>()> makeApplication;
+    // The natives the library exports to its host; the simulated host calls them.
+    sim::HostNatives natives;
+    // The class path the game looks host methods up on (empty: any).
+    std::string hostClassPath;
+    // The shared game state (a JSON object) for dumps; empty: none.
+    std::function<JsonValue()> state;
+    // The screen that is up: its name and stage (the serial is the front end's). Empty: the
+    // running scene's first child's type name.
+    std::function<ScreenInfo(engine::Scene*)> describeScreen;
+    // Adds the game's autoplay moves.
+    std::function<void(AutoplayRegistry&)> registerAutoplay;
+};
+
+// The default screen description: the type name of the scene's first child (the screen's
+// layer), or of the scene itself when it has none.
+ScreenInfo describeScreenByType(engine::Scene* scene);
+
+}  // namespace platform
