@@ -1,6 +1,6 @@
-// What the JVM runs when the host activity loads the game's library: keep the JVM for calls
-// from any thread, route the game's host calls to the activity's static methods, then hand over
-// to the game's start entry point with this thread's JNI environment.
+// What the JVM runs when the host activity loads the game's library: send the log to logcat,
+// keep the JVM for calls from any thread, route the game's host calls to the activity's static
+// methods, then hand over to the game's start entry point with this thread's JNI environment.
 
 #include <jni.h>
 
@@ -8,10 +8,12 @@
 
 #include "app/GameApp.hpp"
 #include "engine/services/HostCalls.hpp"
+#include "platform/android/AndroidLog.hpp"
 #include "platform/android/JavaVm.hpp"
 #include "platform/android/JniHost.hpp"
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    platform::android::installAndroidLogSink();
     platform::android::setJavaVm(vm);
     engine::Host::instance().setBackend(std::make_unique<platform::android::JniHost>());
     JNIEnv* env = platform::android::currentEnv();

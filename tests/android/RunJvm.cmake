@@ -4,8 +4,10 @@
 # exception it found left pending (a lookup that failed without clearing it) counts too.
 #
 # Expects JAVA, CLASSPATH (":"-separated), VARIANT, LIBRARY, PROBE and WORK_DIR. May be empty:
-# ASSETS (the picture and sound pack); PRELOAD (a sanitizer runtime to load before the JVM) with
-# SANITIZER_OPTIONS_NAME and SANITIZER_OPTIONS (its options variable and value).
+# ASSETS (the picture and sound pack); LIBLOG_DIR (a folder with a stand-in liblog.so, which
+# writes what the library logs to logcat.txt in WORK_DIR); PRELOAD (a sanitizer runtime to load
+# before the JVM) with SANITIZER_OPTIONS_NAME and SANITIZER_OPTIONS (its options variable and
+# value).
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 # The game's store and secrets file live under the home folders: keep them inside this run.
@@ -13,6 +15,12 @@ set(ENV{HOME} "${WORK_DIR}")
 set(ENV{XDG_CONFIG_HOME} "${WORK_DIR}/config")
 set(ENV{XDG_DATA_HOME} "${WORK_DIR}/data")
 
+set(logcat "")
+if(LIBLOG_DIR)
+  set(ENV{LD_LIBRARY_PATH} "${LIBLOG_DIR}")
+  set(logcat "${WORK_DIR}/logcat.txt")
+  set(ENV{TORTIVO_FAKE_LOGCAT} "${logcat}")
+endif()
 if(PRELOAD)
   set(ENV{LD_PRELOAD} "${PRELOAD}")
   set(ENV{${SANITIZER_OPTIONS_NAME}} "${SANITIZER_OPTIONS}")
@@ -21,7 +29,8 @@ endif()
 execute_process(
   COMMAND "${JAVA}" -Xcheck:jni -Djava.awt.headless=true
           "-Dtortivo.variant=${VARIANT}" "-Dtortivo.library=${LIBRARY}" "-Dtortivo.probe=${PROBE}"
-          "-Dtortivo.workDir=${WORK_DIR}" "-Dtortivo.assets=${ASSETS}" -cp "${CLASSPATH}" JniContractTest
+          "-Dtortivo.workDir=${WORK_DIR}" "-Dtortivo.assets=${ASSETS}"
+          "-Dtortivo.logcat=${logcat}" -cp "${CLASSPATH}" JniContractTest
   WORKING_DIRECTORY "${WORK_DIR}"
   RESULT_VARIABLE result
   OUTPUT_VARIABLE out
