@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Audio.hpp"
+#include "Png.hpp"
 #include "Recipes.hpp"
 
 namespace assetgen {
@@ -37,12 +38,6 @@ const RecipeBook& recipes() {
 }
 
 namespace {
-
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<std::vector<unsigned char>*>(closure);
-  out->insert(out->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
-}
 
 std::string formatReal(double v) {
   // Fixed, locale-free formatting: the same text on every machine.
@@ -135,10 +130,11 @@ std::vector<unsigned char> renderResource(const Resource& res, std::string& erro
       case Kind::Picture: {
         cairo_surface_t* surf = renderPicture(res, error);
         if (!surf) return {};
-        const auto st = cairo_surface_write_to_png_stream(surf, appendBytes, &bytes);
+        std::string pngError;
+        bytes = encodePng(surf, pngError);
         cairo_surface_destroy(surf);
-        if (st != CAIRO_STATUS_SUCCESS) {
-          error = res.name + ": PNG encoding failed: " + cairo_status_to_string(st);
+        if (bytes.empty()) {
+          error = res.name + ": " + pngError;
           return {};
         }
         break;
