@@ -53,7 +53,6 @@ bool launch(const HeadlessLoop::Options& options) {
     // A device hands the game its surface before launch, so the view exists already.
     engine::Director* director = engine::Director::getInstance();
     director->setOpenGLView(engine::GLView::createWithFrameSize(kViewName, options.width, options.height));
-    director->setEpochFollowsRealClock(options.realTime);
     app->initGLContextAttrs();
     if (!app->applicationDidFinishLaunching()) {
         engine::logError(kTag, "the application refused to launch");
@@ -70,7 +69,6 @@ void run(HeadlessLoop::Options options) {
             return;
         }
         engine::Director* director = engine::Director::getInstance();
-        auto next = std::chrono::steady_clock::now();
         while (!s.stopRequested) {
             director->mainLoop(kFrameSeconds);
             {
@@ -78,13 +76,8 @@ void run(HeadlessLoop::Options options) {
                 ++s.frames;
             }
             s.frameDone.notify_all();
-            if (options.realTime) {
-                next += std::chrono::microseconds(16667);
-                std::this_thread::sleep_until(next);
-            } else {
-                // Give the threads that post work a chance at the queue.
-                std::this_thread::yield();
-            }
+            // Give the threads that post work a chance at the queue.
+            std::this_thread::yield();
         }
     } catch (const std::exception& e) {
         engine::logError(kTag, std::string("the frame loop stopped: ") + e.what());

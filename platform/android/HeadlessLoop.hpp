@@ -1,8 +1,8 @@
 #pragma once
 // The game's main thread when no device surface drives it: a thread of the library that
-// launches the application the start entry point created, then runs frames of a fixed 1/60 s
-// until it is stopped. The JVM contract test runs the whole game this way; a host without a
-// surface (a service, a robot test) could too.
+// launches the application the start entry point created, then runs frames of a fixed 1/60 s,
+// one after the other as fast as they run, until it is stopped. The JVM contract test runs the
+// whole game this way.
 //
 // Natives that the host calls meanwhile post their work to the Director, and the loop runs it at
 // the start of its next frame. Host calls the game makes from the loop reach the JVM through the
@@ -24,9 +24,6 @@ public:
         std::string writableDir;
         // A folder of pictures and sounds searched first; empty adds none.
         std::string assetsDir;
-        // Paces frames to the real clock (1/60 s apart); otherwise frames follow each other as
-        // fast as they run, and game time still advances 1/60 s per frame.
-        bool realTime = false;
     };
 
     // Starts the loop thread, which sets the view up, calls initGLContextAttrs and

@@ -47,7 +47,8 @@ ScreenInfo describeScreenByType(engine::Scene* scene) {
     ScreenInfo info;
     if (!scene) return info;
     const auto& kids = scene->getChildren();
-    info.name = kids.empty() ? scene->typeName() : kids.front()->typeName();
+    // A scene without a layer of its own (a placeholder) is known by its name, if it has one.
+    info.name = !kids.empty() ? kids.front()->typeName() : !scene->getName().empty() ? scene->getName() : scene->typeName();
     return info;
 }
 
@@ -171,16 +172,13 @@ void HeadlessDriver::watchScene() {
     // Holding the scene keeps its address from being reused by the next one.
     lastScene_ = s;
     ++serial_;
-    const ScreenInfo info = screen();
-    log_.scene(info.name, info.stage);
+    // Described once, as it arrives: what it shows (a kitchen's stage) is read while it is new.
+    screen_ = hooks_.describeScreen ? hooks_.describeScreen(s) : describeScreenByType(s);
+    screen_.serial = s ? serial_ : 0;
+    log_.scene(screen_.name, screen_.stage);
 }
 
-ScreenInfo HeadlessDriver::screen() {
-    engine::Scene* s = runningScene();
-    ScreenInfo info = hooks_.describeScreen ? hooks_.describeScreen(s) : describeScreenByType(s);
-    info.serial = s ? serial_ : 0;
-    return info;
-}
+ScreenInfo HeadlessDriver::screen() { return screen_; }
 
 engine::Vec2 HeadlessDriver::worldToView(engine::Vec2 world) const {
     return engine::Director::getInstance()->convertToUI(world);

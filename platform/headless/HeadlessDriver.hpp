@@ -136,6 +136,7 @@ private:
     bool cardTouch_ = false;  // the touch in progress began on an ad card
     engine::Ptr<engine::Scene> lastScene_;
     unsigned long long serial_ = 0;
+    ScreenInfo screen_;
     std::string error_;
 };
 

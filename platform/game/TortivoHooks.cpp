@@ -1,0 +1,79 @@
+#include "platform/game/TortivoHooks.hpp"
+
+#include "app/GameApp.hpp"
+#include "app/GameState.hpp"
+#include "app/HostNatives.hpp"
+#include "engine/base/Director.hpp"
+#include "engine/scene/Layer.hpp"
+#include "kitchen/Tortivo.hpp"
+
+namespace platform {
+
+namespace {
+
+Tortivo* runningKitchen() {
+    engine::Scene* s = engine::Director::getInstance()->getRunningScene();
+    if (!s) return nullptr;
+    for (engine::Node* child : s->getChildren())
+        if (auto* k = dynamic_cast<Tortivo*>(child)) return k;
+    return nullptr;
+}
+
+JsonValue gameState() {
+    JsonValue s;
+    s.set("View_InSeq", View_InSeq);
+    s.set("WhichFruit", WhichFruit);
+    s.set("WhichShapeSelect", WhichShapeSelect);
+    s.set("which_table", which_table);
+    s.set("which_candle", which_candle);
+    s.set("isBG_Sound", isBG_Sound);
+    s.set("Win_SizeX", Win_SizeX);
+    s.set("Win_SizeY", Win_SizeY);
+    s.set("CurscreenSize", JsonObject{{"width", CurscreenSize.width}, {"height", CurscreenSize.height}});
+    s.set("isIphone5", isIphone5);
+    s.set("I5_Height", I5_Height);
+    s.set("IsHomeScreen", IsHomeScreen);
+    s.set("isLoading", isLoading);
+    s.set("isPlayAreaPopupOpen", isPlayAreaPopupOpen);
+    s.set("isVideoPopup", isVideoPopup);
+    s.set("IsLastViewOpn", IsLastViewOpn);
+    s.set("isFirstTime", isFirstTime);
+    s.set("AdDisplayTime", AdDisplayTime);
+    s.set("AdCounter", AdCounter);
+    s.set("SECOND_AFTER_AD", SECOND_AFTER_AD);
+    s.set("CountAdd", CountAdd);
+    s.set("RDCount", RDCount);
+    s.set("Reward_Success", Reward_Success);
+    s.set("LevelRateCount", LevelRateCount);
+    if (Tortivo* k = runningKitchen()) s.set("toolStep", k->toolStep);
+    return s;
+}
+
+}  // namespace
+
+GameHooks tortivoHooks() {
+    GameHooks h;
+    h.makeApplication = [] { return std::make_unique<GameApp>(); };
+    h.hostClassPath = hostActivityClassPath;
+    h.natives.soundOn = HostNative::soundOn;
+    h.natives.soundOff = HostNative::soundOff;
+    h.natives.bannerAdScaleGet = HostNative::bannerAdScaleGet;
+    h.natives.bannerAdScaleFaild = HostNative::bannerAdScaleFaild;
+    h.natives.bannerAdNotShow = HostNative::bannerAdNotShow;
+    h.natives.applovinIdSet = HostNative::applovinIdSet;
+    h.natives.rewardAdShowDone = HostNative::rewardAdShowDone;
+    h.natives.rewardAdShowFailed = HostNative::rewardAdShowFailed;
+    h.natives.fulladCloseAnroid = HostNative::fulladCloseAnroid;
+    h.state = gameState;
+    h.describeScreen = [](engine::Scene* scene) {
+        ScreenInfo info = describeScreenByType(scene);
+        // Read as the kitchen arrives: the stage index it was built for.
+        if (info.name == "Tortivo") info.stage = View_InSeq;
+        return info;
+    };
+    // Each screen's owner adds its autoplay moves here as they land (home, then each stage).
+    h.registerAutoplay = [](AutoplayRegistry&) {};
+    return h;
+}
+
+}  // namespace platform

@@ -1,0 +1,144 @@
+// tortivo: the game on a desktop machine — in a window, or headless for scripts, tests and
+// the autoplay. The command line picks the front end; the game itself is the same in both.
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "engine/services/Log.hpp"
+#include "platform/Options.hpp"
+#include "platform/Paths.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+
+#if TORTIVO_HAVE_DESKTOP
+#include "platform/desktop/DesktopFrontEnd.hpp"
+#endif
+
+// The game this binary runs. The real one is linked in when the game library is part of the
+// build; otherwise the stand-in screen runs, so that the front ends can be tried on their own.
+#if TORTIVO_HAVE_GAME
+#include "platform/game/TortivoHooks.hpp"
+static platform::GameHooks gameHooks() { return platform::tortivoHooks(); }
+#else
+#include "platform/standin/StandInApp.hpp"
+static platform::GameHooks gameHooks() { return platform::standin::standInHooks(); }
+#endif
+
+namespace {
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "tortivo: %s\n%s", message.c_str(), platform::usageText().c_str());
+    return platform::kExitBadScript;
+}
+
+platform::AutoplayOptions autoplayOptions(const platform::Options& o) {
+    platform::AutoplayOptions a;
+    a.choices = {o.fruit, o.shape, o.table, o.candle};
+    a.seed = o.seed ? *o.seed : 1u;
+    a.loop = o.loop;
+    a.shotsDir = o.shotsDir;
+    return a;
+}
+
+int runHeadless(const platform::Options& o) {
+    platform::Script script;
+    if (!o.autoplay) {
+        // Without --script the commands come from standard input.
+        const auto parsed = o.script.empty()
+                                ? platform::parseScript(std::string(std::istreambuf_iterator<char>(std::cin), {}), "<stdin>")
+                                : platform::loadScript(o.script);
+        if (!parsed.ok()) {
+            std::fprintf(stderr, "%s\n", parsed.error->toString().c_str());
+            return platform::kExitBadScript;
+        }
+        script = parsed.script;
+    }
+    platform::HeadlessConfig c;
+    if (o.windowWidth > 0) {
+        c.width = o.windowWidth;
+        c.height = o.windowHeight;
+    }
+    c.dataDir = o.dataDir;
+    c.assetsDir = o.assetsDir;
+    c.picturesDir = o.picturesDir;
+    c.logPath = o.log;
+    c.echoProblems = true;
+    c.epoch = o.epoch;
+    c.seed = o.seed ? *o.seed : 1u;
+    c.network = o.network;
+    c.ads = o.ads;
+    platform::HeadlessDriver driver(gameHooks(), c);
+    if (!driver.start()) {
+        std::fprintf(stderr, "tortivo: %s\n", driver.error().c_str());
+        return platform::kExitFailed;
+    }
+    return o.autoplay ? driver.runAutoplay(autoplayOptions(o)) : driver.runScript(script);
+}
+
+#if TORTIVO_HAVE_DESKTOP
+int runWindow(const platform::Options& o, bool* noDisplay) {
+    platform::desktop::DesktopConfig c;
+    c.width = o.windowWidth;
+    c.height = o.windowHeight;
+    c.dataDir = o.dataDir;
+    c.assetsDir = o.assetsDir;
+    c.picturesDir = o.picturesDir;
+    c.logPath = o.log;
+    c.seed = o.seed;
+    c.network = o.network;
+    c.ads = o.ads;
+    c.mute = o.mute;
+    platform::desktop::DesktopFrontEnd game(gameHooks(), c);
+    if (!game.start()) {
+        *noDisplay = true;
+        std::fprintf(stderr, "tortivo: %s\n", game.error().c_str());
+        return platform::kExitFailed;
+    }
+    return o.autoplay ? game.runAutoplay(autoplayOptions(o)) : game.run();
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const platform::OptionsResult r = platform::parseOptions(argc, argv);
+    if (!r.ok()) return usageError(r.error);
+    platform::Options o = r.options;
+    if (o.help) {
+        std::fputs(platform::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("%s\n", platform::versionText().c_str());
+        return 0;
+    }
+    if (o.dataDir.empty()) o.dataDir = platform::defaultDataDir();
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "tortivo: cannot make the data folder %s: %s\n", o.dataDir.c_str(), ec.message().c_str());
+        return platform::kExitFailed;
+    }
+    if (o.assetsDir.empty()) o.assetsDir = platform::defaultAssetsDir(argv[0]);
+    if (o.assetsDir.empty())
+        std::fprintf(stderr, "tortivo: no picture and sound pack found (build the asset pack or pass --assets DIR); "
+                             "pictures show as placeholders\n");
+
+#if TORTIVO_HAVE_DESKTOP
+    if (!o.headless) {
+        bool noDisplay = false;
+        const int code = runWindow(o, &noDisplay);
+        if (!noDisplay) return code;
+        if (!o.autoplay) return code;
+        std::fprintf(stderr, "tortivo: no window here: the autoplay runs headless\n");
+    }
+#else
+    if (!o.headless && !o.autoplay) {
+        std::fprintf(stderr, "tortivo: this build has no window; run it with --headless\n");
+        return platform::kExitFailed;
+    }
+#endif
+    return runHeadless(o);
+}
