@@ -62,6 +62,7 @@ void AdNetwork::loadAdKit() {
 void AdNetwork::showAdMobBannerAd() {
     if (admob().isAvailable(AdPlacement::Banner)) {
         admob().show(AdPlacement::Banner);
+        bannerPending = false;  // an earlier request is answered by this one
         return;
     }
     bannerPending = true;

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,6 +37,8 @@
 namespace apptest {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
+// How closely a timed step must land on its second: within one frame either way.
+inline constexpr double kOneFrame = 1.0 / 60.0 + 1e-6;
 // A fixed epoch start, so clock arithmetic in tests is exact.
 inline constexpr std::int64_t kEpochStart = 1'700'000'000;
 
@@ -211,6 +214,14 @@ protected:
         while (director()->gameTime() + 1e-9 < seconds) frame();
     }
     void runFor(double seconds) { runUntil(director()->gameTime() + seconds); }
+    // Frames until `happened` holds; the game time at that frame, or -1 past `limit` seconds.
+    double timeWhen(const std::function<bool()>& happened, double limit = 120.0) {
+        while (director()->gameTime() < limit) {
+            frame();
+            if (happened()) return director()->gameTime();
+        }
+        return -1.0;
+    }
     // Frames until the epoch clock reads `epoch`.
     void runUntilEpoch(std::int64_t epoch) {
         while (director()->time() < epoch) frame();
