@@ -282,7 +282,7 @@ Color fruitFlesh(int f) {
   return Color::hex(c[std::clamp(f, 1, 5) - 1]);
 }
 Color batterColor(int f) {
-  static const std::uint32_t c[] = {0xffa8c5, 0xd8f5a2, 0xffc078, 0xff8fa3, 0xffe066};
+  static const std::uint32_t c[] = {0xffc2d9, 0xd8f5a2, 0xffc078, 0xff7070, 0xffe066};
   return Color::hex(c[std::clamp(f, 1, 5) - 1]);
 }
 

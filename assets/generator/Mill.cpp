@@ -36,21 +36,38 @@ void millBack(Pic& p) {
   const Color ink = outlineOf(kMillRed);
   // Feet.
   for (double x : {52.0, 272.0}) {
-    roundedRect(cr, x, p.Y(20), 46, 20, 8);
+    roundedRect(cr, x, p.Y(16), 46, 16, 7);
     paintGlossy(cr, Color::hex(0x495057), 3);
   }
-  // Body.
-  roundedRect(cr, 20, p.Y(208), 330, 196, 34);
+  // Body: an arched top rising to the hopper, a crank wheel on the right side.
+  cairo_new_path(cr);
+  cairo_move_to(cr, 20, p.Y(40));
+  cairo_line_to(cr, 20, p.Y(176));
+  cairo_curve_to(cr, 20, p.Y(200), 60, p.Y(212), 120, p.Y(214));
+  cairo_line_to(cr, 262, p.Y(214));
+  cairo_curve_to(cr, 318, p.Y(212), 350, p.Y(200), 350, p.Y(176));
+  cairo_line_to(cr, 350, p.Y(40));
+  cairo_curve_to(cr, 350, p.Y(18), 336, p.Y(12), 316, p.Y(12));
+  cairo_line_to(cr, 54, p.Y(12));
+  cairo_curve_to(cr, 34, p.Y(12), 20, p.Y(18), 20, p.Y(40));
+  cairo_close_path(cr);
   paintGlossy(cr, kMillRed, 5);
-  // White polka dots.
-  Rng rng(seedOf("mill"));
+  // A white band with dots round the base.
+  roundedRect(cr, 26, p.Y(52), 318, 24, 12);
+  paintFlat(cr, Color{1, 1, 1, 0.9}, ink, 3);
   for (int k = 0; k < 10; ++k) {
-    const double x = 40 + k * 31, y = p.Y(rng.range(24, 48));
-    ellipse(cr, x, y, 6, 6);
-    setColor(cr, Color{1, 1, 1, 0.55});
+    ellipse(cr, 44 + k * 31.5, p.Y(40), 5, 5);
+    setColor(cr, kMillRed.lighter(0.2));
     cairo_fill(cr);
   }
-  gloss(cr, 80, p.Y(190), 50, 12, 0.5);
+  gloss(cr, 90, p.Y(196), 50, 10, 0.55);
+  // Crank wheel with a handle, on the right side.
+  ellipse(cr, 350, p.Y(112), 18, 30);
+  paintGlossy(cr, Color::hex(0xffd43b), 4);
+  ellipse(cr, 350, p.Y(112), 6, 10);
+  paintFlat(cr, Color::hex(0x8a6a00), Color{}, 0);
+  roundedRect(cr, 344, p.Y(150), 12, 40, 6);
+  paintGlossy(cr, Color::hex(0xe8a263), 3);
   // Millstone window on the left.
   ellipse(cr, 62, p.Y(112), 34, 34);
   paintGlossy(cr, Color::hex(0xdee2e6), 4);
@@ -123,16 +140,30 @@ void millLid(Pic& p) {
     ellipse(cr, p.w / 2, 12, 10, 9);
     paintGlossy(cr, Color::hex(0xff922b), 3);
   } else {
-    // Open: the lid swung up on its hinge, standing on the funnel's rim.
-    roundedRect(cr, p.w / 2 - 10, p.h - 30, 20, 28, 6);
+    // Open: the lid swung up on its hinge and tipped back, standing on the funnel's rim.
+    roundedRect(cr, p.w / 2 - 8, p.h - 34, 16, 32, 5);
     paintGlossy(cr, Color::hex(0x868e96), 3);
-    ellipse(cr, p.w / 2, p.h / 2 - 6, p.w / 2 - 6, p.h / 2 - 20);
-    paintGlossy(cr, lid, 4);
-    ellipse(cr, p.w / 2, p.h / 2 - 6, p.w / 2 - 22, p.h / 2 - 36);
-    setColor(cr, Color{1, 1, 1, 0.3});
-    cairo_fill(cr);
-    ellipse(cr, p.w / 2, p.h / 2 - 6, 12, 12);
-    paintGlossy(cr, Color::hex(0xff922b), 3);
+    cairo_save(cr);
+    cairo_translate(cr, p.w / 2, p.h / 2 - 4);
+    cairo_rotate(cr, -0.18);
+    // Its edge (thickness) first, then its underside facing us.
+    ellipse(cr, 4, 4, p.w / 2 - 8, p.h / 2 - 24);
+    cairo_restore(cr);
+    paintGlossy(cr, lid.darker(0.25), 4);
+    cairo_save(cr);
+    cairo_translate(cr, p.w / 2, p.h / 2 - 4);
+    cairo_rotate(cr, -0.18);
+    ellipse(cr, 0, 0, p.w / 2 - 10, p.h / 2 - 28);
+    cairo_restore(cr);
+    paintGradient(cr, lid.lighter(0.35), lid, outlineOf(lid), 4);
+    cairo_save(cr);
+    cairo_translate(cr, p.w / 2, p.h / 2 - 4);
+    cairo_rotate(cr, -0.18);
+    ellipse(cr, 0, 0, p.w / 2 - 26, p.h / 2 - 44);
+    cairo_restore(cr);
+    setColor(cr, Color{1, 1, 1, 0.35});
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
   }
 }
 

@@ -336,40 +336,47 @@ void blender(Pic& p) {
   const double hx = 30, hy = p.Y(40);
   const Color body = Color::hex(0xcc5de8);
   // Shaft.
-  cairo_move_to(cr, hx + 10, hy - 14);
-  cairo_line_to(cr, 120, p.Y(150));
+  cairo_move_to(cr, hx + 14, hy - 16);
+  cairo_line_to(cr, 124, p.Y(150));
   setColor(cr, Color::hex(0x868e96));
-  cairo_set_line_width(cr, 14);
+  cairo_set_line_width(cr, 22);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_stroke(cr);
-  cairo_move_to(cr, hx + 10, hy - 14);
-  cairo_line_to(cr, 120, p.Y(150));
-  setColor(cr, Color::hex(0xdee2e6));
-  cairo_set_line_width(cr, 8);
+  cairo_move_to(cr, hx + 14, hy - 16);
+  cairo_line_to(cr, 124, p.Y(150));
+  setColor(cr, Color::hex(0xe9ecef));
+  cairo_set_line_width(cr, 14);
   cairo_stroke(cr);
-  // Motor body (the handle).
+  // Motor body (the handle) with a button.
   cairo_save(cr);
-  cairo_translate(cr, 152, p.Y(196));
+  cairo_translate(cr, 156, p.Y(194));
   cairo_rotate(cr, -0.85);
-  roundedRect(cr, -30, -62, 60, 124, 28);
+  roundedRect(cr, -36, -68, 72, 136, 34);
   cairo_restore(cr);
   paintGlossy(cr, body, 4);
   cairo_save(cr);
-  cairo_translate(cr, 152, p.Y(196));
+  cairo_translate(cr, 156, p.Y(194));
   cairo_rotate(cr, -0.85);
-  roundedRect(cr, -9, -30, 18, 26, 8);
+  roundedRect(cr, -11, -34, 22, 30, 10);
   cairo_restore(cr);
   paintGlossy(cr, Color::hex(0xffd43b), 3);
-  // Head: a bell guard with blades.
+  gloss(cr, 140, p.Y(222), 14, 24, 0.5);
+  // Head: a bell guard with blades peeking out.
   cairo_save(cr);
   cairo_translate(cr, hx, hy);
   cairo_rotate(cr, -0.85);
-  cairo_move_to(cr, -26, 14);
-  cairo_curve_to(cr, -26, -12, -12, -22, 0, -22);
-  cairo_curve_to(cr, 12, -22, 26, -12, 26, 14);
+  cairo_move_to(cr, -34, 16);
+  cairo_curve_to(cr, -34, -16, -16, -28, 0, -28);
+  cairo_curve_to(cr, 16, -28, 34, -16, 34, 16);
   cairo_close_path(cr);
   cairo_restore(cr);
-  paintGlossy(cr, Color::hex(0xced4da), 3.5);
+  paintGlossy(cr, Color::hex(0xced4da), 4);
+  cairo_save(cr);
+  cairo_translate(cr, hx, hy);
+  cairo_rotate(cr, -0.85);
+  ellipse(cr, 0, 16, 34, 8);
+  cairo_restore(cr);
+  paintFlat(cr, Color::hex(0x868e96), Color::hex(0x495057), 3);
   if (spin) {
     for (int k = 0; k < 3; ++k) {
       cairo_new_sub_path(cr);
