@@ -76,8 +76,8 @@ bool parseInt(const std::string& s, int& out) {
 }
 
 // "1..5", "3,5", "1..3,7"
-bool parseRange(const std::string& spec, std::vector<int>& out) {
-  std::stringstream ss(spec);
+bool parseRange(const std::string& text, std::vector<int>& out) {
+  std::stringstream ss(text);
   std::string part;
   while (std::getline(ss, part, ',')) {
     const auto dots = part.find("..");
