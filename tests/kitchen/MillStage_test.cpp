@@ -1,0 +1,461 @@
+// The milling stage played with touches through the headless game: the whole path, its locks,
+// the pour and drop tests, the early releases and what each step leaves behind.
+
+#include "kitchen/MillStage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/nodes/ParticleSystem.hpp"
+#include "engine/nodes/ProgressTimer.hpp"
+#include "engine/services/AudioEngine.hpp"
+#include "kitchen/MillStageAutoplay.hpp"
+#include "platform/autoplay/Autoplay.hpp"
+#include "tests/kitchen/KitchenRun.hpp"
+
+using kitchentest::near;
+
+namespace {
+
+using engine::Vec2;
+
+constexpr int kLocked = kToolStepLocked;
+constexpr const char* kTapSound = "Tap Button.mp3";
+constexpr const char* kEntrySound = "Tool Entry & Exit 1.mp3";
+
+// Kitchen-space finger positions (the design ratios are 1 on the test's 768 × 1024 screen).
+// The wheat bowl hangs 80 above the finger: here the middle of its bottom is on the hopper.
+constexpr Vec2 kPourFinger{239, 380};
+// The spoon hangs below-left of the finger: here its scoop is over the flour bowl's middle.
+constexpr Vec2 kDropFinger{740, 540};
+// Neither tool reaches its target from here.
+constexpr Vec2 kAwayFinger{600, 700};
+
+// Kitchen-space points of the mill's parts once it has slid in.
+constexpr Vec2 kDoorPoint{235, 395};
+constexpr Vec2 kSwitchPoint{330, 312};
+constexpr Vec2 kFlourBowlPoint{565, 300};
+
+class MillStageTest : public kitchentest::KitchenRun {
+protected:
+    // One move of the stage's main path, as a child plays it, and the toolStep it ends in.
+    struct Move {
+        const char* what;
+        std::function<void(MillStageTest&)> play;
+        int endsIn;
+    };
+
+    // The stage as the home screen's Play opens it.
+    void SetUp() override {
+        start({.online = false});
+        if (HasFatalFailure()) return;
+        kitchen = enter(Stage::Milling, /*fromHome=*/true);
+        ASSERT_NE(kitchen, nullptr);
+        mill = &kitchen->mill;
+        trace = {kitchen->toolStep};
+    }
+    // A fresh game at the start of the stage, for each case of a table.
+    void restart() {
+        run_.reset();
+        kitchen = nullptr;
+        mill = nullptr;
+        SetUp();
+    }
+
+    // ------------------------------------------------------------ time, watching toolStep
+    void frame() {
+        run_->step();
+        if (kitchen && trace.back() != kitchen->toolStep) trace.push_back(kitchen->toolStep);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    void wait(double seconds) { frames(static_cast<int>(seconds * 60 + 0.5)); }
+
+    // ------------------------------------------------------------ touches in kitchen space
+    Vec2 world(Vec2 k) const { return kitchen->convertToWorldSpace(k); }
+    void down(Vec2 k) {
+        run_->driver().touchDown(world(k));
+        frame();
+    }
+    void move(Vec2 k) {
+        run_->driver().touchMove(world(k));
+        frame();
+    }
+    void up(Vec2 k) {
+        run_->driver().touchUp(world(k));
+        frame();
+    }
+    void tap(Vec2 k) {
+        down(k);
+        up(k);
+    }
+    // At the centre of the node's box, as a child aims.
+    Vec2 at(const engine::Node* node) const {
+        const engine::Rect box = node->getBoundingBox();
+        const Vec2 centre{box.midX(), box.midY()};
+        return node->getParent() == kitchen ? centre : kitchen->convertToNodeSpace(node->getParent()->convertToWorldSpace(centre));
+    }
+    void tap(const engine::Node* node) { tap(at(node)); }
+
+    int step() const { return kitchen->toolStep; }
+    int sounds(const char* name) const { return run_->count("sound", "name", name); }
+    engine::Sprite* nextButton() const { return kitchen->stepPanel->nextButton; }
+
+    // ------------------------------------------------------------ the main path
+    static const std::vector<Move>& path() {
+        static const std::vector<Move> moves = {
+            {"wait out the entry", [](MillStageTest& t) { t.wait(5.0); }, 0},
+            {"open the door", [](MillStageTest& t) { t.tap(t.mill->millDoorClosed); t.wait(1.0); }, 1},
+            {"pick up the wheat bowl", [](MillStageTest& t) { t.down(t.at(t.mill->wheatBowl)); }, 2},
+            {"tip it over the hopper", [](MillStageTest& t) { t.move(kPourFinger); t.up(kPourFinger); t.wait(5.2); }, 3},
+            {"close the door", [](MillStageTest& t) { t.tap(t.mill->millDoorOpen); t.wait(0.6); }, 4},
+            {"switch on and grind", [](MillStageTest& t) { t.tap(t.mill->millSwitch); t.wait(11.1); }, 6},
+            {"switch off", [](MillStageTest& t) { t.tap(t.mill->millSwitch); t.wait(0.6); }, 7},
+            {"open the door again", [](MillStageTest& t) { t.tap(t.mill->millDoorClosed); t.wait(1.0); }, 8},
+            {"scoop", [](MillStageTest& t) { t.tap(t.mill->flourSpoon); t.wait(0.8); }, 10},
+            {"pick up the spoon", [](MillStageTest& t) { t.down(t.at(t.mill->flourSpoon)); }, 11},
+            {"drop the flour", [](MillStageTest& t) { t.move(kDropFinger); t.up(kDropFinger); t.wait(1.4); }, 8},
+            {"scoop again", [](MillStageTest& t) { t.tap(t.mill->flourSpoon); t.wait(0.8); }, 10},
+            {"pick up the spoon again", [](MillStageTest& t) { t.down(t.at(t.mill->flourSpoon)); }, 11},
+            {"drop the last flour", [](MillStageTest& t) { t.move(kDropFinger); t.up(kDropFinger); t.wait(1.8); }, kLocked},
+        };
+        return moves;
+    }
+    static constexpr std::size_t kOpenDoor = 1, kPickUpBowl = 2, kPour = 3, kCloseDoor = 4, kSwitchOn = 5,
+                                 kSwitchOff = 6, kReopen = 7, kScoop = 8, kPickUpSpoon = 9, kDrop = 10,
+                                 kScoopAgain = 11, kPickUpSpoonAgain = 12, kLastDrop = 13;
+
+    // Plays the moves [from, to) and checks where each ends.
+    void play(std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            path()[i].play(*this);
+            ASSERT_EQ(step(), path()[i].endsIn) << "after: " << path()[i].what;
+        }
+    }
+    void playUntil(std::size_t move) { play(0, move); }
+
+    Tortivo* kitchen = nullptr;
+    MillStage* mill = nullptr;
+    std::vector<int> trace;  // toolStep each time it changed
+};
+
+// ================================================================== the whole stage
+
+TEST_F(MillStageTest, WholePathRunsThroughEveryStepAndEnablesNext) {
+    ASSERT_EQ(nextButton()->getScale(), 0.0f);
+    playUntil(path().size());
+    if (HasFatalFailure()) return;
+
+    const std::vector<int> expected = {0, 1, 2, kLocked, 3, 4, kLocked, 6, 7, 8, 9, 10, 11, kLocked,
+                                       8, 9, 10, 11, kLocked};
+    EXPECT_EQ(trace, expected);
+    EXPECT_GT(nextButton()->getScale(), 0.0f);
+    EXPECT_GT(nextButton()->getNumberOfRunningActions(), 0u);  // the pulse
+    EXPECT_EQ(mill->spoonTrips, 3);
+    EXPECT_EQ(mill->flourSpoon->getOpacity(), 0);
+
+    // Finished: nothing answers any more.
+    const int tapsBefore = sounds(kTapSound);
+    tap(mill->flourSpoon);
+    tap(kDoorPoint);
+    EXPECT_EQ(step(), kLocked);
+    EXPECT_EQ(sounds(kTapSound), tapsBefore);
+}
+
+TEST_F(MillStageTest, EveryStepIgnoresTapsBesideItsTargetSilently) {
+    // Before each tap move, a tap on another part of the scene.
+    const struct {
+        std::size_t beforeMove;
+        Vec2 beside;
+    } cases[] = {
+        {kOpenDoor, kSwitchPoint},      {kPickUpBowl, kDoorPoint},   {kCloseDoor, kSwitchPoint},
+        {kSwitchOn, kDoorPoint},        {kSwitchOff, kDoorPoint},    {kReopen, kSwitchPoint},
+        {kScoop, kFlourBowlPoint},      {kPickUpSpoon, kFlourBowlPoint},
+    };
+    std::size_t played = 0;
+    for (const auto& c : cases) {
+        play(played, c.beforeMove);
+        if (HasFatalFailure()) return;
+        played = c.beforeMove;
+        const int before = step();
+        const int taps = sounds(kTapSound);
+        tap(c.beside);
+        wait(0.2);
+        EXPECT_EQ(step(), before) << "before: " << path()[c.beforeMove].what;
+        EXPECT_EQ(sounds(kTapSound), taps) << "before: " << path()[c.beforeMove].what;
+    }
+}
+
+// ================================================================== locks
+
+TEST_F(MillStageTest, EntryLocksTouchesForTheFirst4_9Seconds) {
+    wait(4.75);
+    // The mill is in place and the door under the finger, yet the lock holds.
+    EXPECT_TRUE(near(mill->millMachine->getPosition(), {230, 287}));
+    EXPECT_EQ(sounds(kEntrySound), 1);
+    tap(mill->millDoorClosed);
+    EXPECT_EQ(step(), 0);
+    EXPECT_EQ(sounds(kTapSound), 0);
+
+    wait(0.2);
+    tap(mill->millDoorClosed);
+    EXPECT_EQ(step(), 1);
+    EXPECT_EQ(sounds(kTapSound), 1);
+}
+
+TEST_F(MillStageTest, GrindingLocksTouchesFor11SecondsWhileTheBarFills) {
+    playUntil(kSwitchOn);
+    tap(mill->millSwitch);
+    EXPECT_EQ(step(), kLocked);
+    EXPECT_EQ(mill->millSwitch->getFileName(), "cake_p0_machine_switchon.png");
+
+    wait(10.2);
+    EXPECT_EQ(mill->millProgress->getPercentage(), 100.0f);
+    EXPECT_EQ(mill->millFlour->getOpacity(), 255);
+    EXPECT_EQ(mill->millWheat->getOpacity(), 0);
+
+    const int taps = sounds(kTapSound);
+    wait(0.55);  // 10.75 s into the grinding
+    tap(mill->millSwitch);
+    tap(kDoorPoint);
+    EXPECT_EQ(step(), kLocked);
+    EXPECT_EQ(sounds(kTapSound), taps);
+
+    wait(0.3);
+    EXPECT_EQ(step(), 6);
+    tap(mill->millSwitch);
+    EXPECT_EQ(step(), 7);
+    EXPECT_EQ(mill->millSwitch->getFileName(), "cake_p0_machine_switch.png");
+}
+
+TEST_F(MillStageTest, MillSoundLoopsFromSwitchOnUntilTheSwitchOffTap) {
+    playUntil(kSwitchOn);
+    engine::RecordingAudio* audio = engine::Audio::instance().recording();
+    ASSERT_NE(audio, nullptr);
+    tap(mill->millSwitch);
+    const auto played = run_->events("sound");
+    const auto stir = std::find_if(played.begin(), played.end(),
+                                   [](const platform::Event& e) { return e["name"].asString() == "machine_stir.mp3"; });
+    ASSERT_NE(stir, played.end());
+    EXPECT_TRUE((*stir)["loop"].asBool());
+
+    wait(11.1);  // the grinding is over, the mill still sounds
+    const auto playing = audio->playingEffects();
+    EXPECT_NE(std::find(playing.begin(), playing.end(), "machine_stir.mp3"), playing.end());
+
+    const int stopsBefore = run_->count("sound_stop", "all", true);
+    tap(mill->millSwitch);
+    EXPECT_EQ(run_->count("sound_stop", "all", true), stopsBefore + 1);
+    EXPECT_TRUE(audio->playingEffects().empty());
+    EXPECT_EQ(sounds("switch on.mp3"), 2);
+}
+
+// ================================================================== the wheat bowl
+
+TEST_F(MillStageTest, PourNeedsTheBottomCentreSquareOnTheHopper) {
+    const struct {
+        const char* where;
+        Vec2 finger;
+        bool pours;
+    } cases[] = {
+        {"bottom centre on the hopper", kPourFinger, true},
+        {"square just over the hopper's left edge", {175, 380}, true},
+        {"square just under the hopper's top", {239, 410}, true},
+        {"bowl's left side over the hopper", {350, 380}, false},
+        {"bowl's right side over the hopper", {130, 380}, false},
+        {"bowl above the hopper", {239, 430}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        restart();
+        playUntil(kPickUpBowl + 1);
+        if (HasFatalFailure()) return;
+        move(c.finger);
+        EXPECT_EQ(step(), c.pours ? kLocked : 2);
+        // Until it pours, the bowl follows the finger.
+        if (!c.pours) {
+            EXPECT_TRUE(near(mill->wheatBowl->getPosition(), c.finger + Vec2{0, 80}));
+        }
+    }
+}
+
+TEST_F(MillStageTest, PourTipsTheBowlFillsTheHopperAndSendsTheBowlAway) {
+    playUntil(kPour);
+    const Vec2 home = kitchen->dragReturnPoint;
+    move(kPourFinger);
+    wait(1.1);  // over the hopper and tipped
+    EXPECT_FLOAT_EQ(mill->wheatBowl->getRotation(), -60.0f);
+    EXPECT_TRUE(mill->grainStream->isActive());
+    EXPECT_EQ(sounds("pour_flour.mp3"), 1);
+
+    wait(2.0);
+    EXPECT_FLOAT_EQ(mill->millWheat->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(mill->wheatBowlGrain->getScale(), 0.0f);
+    EXPECT_FALSE(mill->grainStream->isVisible());
+
+    wait(2.0);
+    EXPECT_EQ(step(), 3);
+    EXPECT_FLOAT_EQ(mill->wheatBowl->getRotation(), 0.0f);
+    EXPECT_TRUE(near(mill->wheatBowl->getPosition(), home + Vec2{768, 0}));
+    EXPECT_TRUE(mill->wheatBowlShadow->isVisible());
+    EXPECT_GT(kitchen->handHint->getNumberOfRunningActions(), 0u);
+}
+
+// ================================================================== drags
+
+TEST_F(MillStageTest, DragsBelowY150HoldTheToolAtTheHeightOfY150) {
+    const struct {
+        const char* tool;
+        std::size_t pickUp;
+        std::function<engine::Sprite*(MillStage&)> sprite;
+        Vec2 fromFinger;
+    } cases[] = {
+        {"wheat bowl", kPickUpBowl, [](MillStage& m) { return m.wheatBowl; }, {0, 80}},
+        {"spoon", kPickUpSpoon, [](MillStage& m) { return m.flourSpoon; }, {-90, -110}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        restart();
+        playUntil(c.pickUp + 1);
+        if (HasFatalFailure()) return;
+        engine::Sprite* tool = c.sprite(*mill);
+        move({400, 150});
+        const Vec2 at150 = tool->getPosition();
+        EXPECT_TRUE(near(at150, Vec2{400, 150} + c.fromFinger));
+        move({400, 100});
+        EXPECT_TRUE(near(tool->getPosition(), at150));
+        move({400, 0});
+        EXPECT_TRUE(near(tool->getPosition(), at150));
+    }
+}
+
+TEST_F(MillStageTest, ReleasingAToolBeforeItsTargetPutsItBackAndKeepsTheCounters) {
+    const struct {
+        const char* tool;
+        std::size_t pickUp;
+        std::function<engine::Sprite*(MillStage&)> sprite;
+        int waiting;
+    } cases[] = {
+        {"wheat bowl", kPickUpBowl, [](MillStage& m) { return m.wheatBowl; }, 1},
+        {"spoon", kPickUpSpoon, [](MillStage& m) { return m.flourSpoon; }, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        restart();
+        playUntil(c.pickUp);
+        if (HasFatalFailure()) return;
+        engine::Sprite* tool = c.sprite(*mill);
+        const Vec2 home = tool->getPosition();
+        const int trips = mill->spoonTrips;
+        const int entries = sounds(kEntrySound);
+
+        down(at(tool));
+        move(kAwayFinger);
+        up(kAwayFinger);
+        EXPECT_EQ(step(), kLocked);
+        wait(0.8);
+        EXPECT_EQ(step(), c.waiting);
+        EXPECT_TRUE(near(tool->getPosition(), home));
+        EXPECT_EQ(sounds(kEntrySound), entries + 1);
+        EXPECT_EQ(mill->spoonTrips, trips);
+        EXPECT_TRUE(mill->wheatBowlShadow->isVisible());
+        EXPECT_FLOAT_EQ(mill->flourBowlFlour->getScale(), 0.0f);
+        EXPECT_GT(kitchen->handHint->getNumberOfRunningActions(), 0u);
+
+        // The same pick-up and drag work as if nothing had happened.
+        play(c.pickUp, c.pickUp + 2);
+        if (c.pickUp == kPickUpSpoon) {
+            EXPECT_FLOAT_EQ(mill->flourBowlFlour->getScale(), 0.6f);
+        }
+    }
+}
+
+// ================================================================== the spoon
+
+TEST_F(MillStageTest, TapOnTheSpoonWhileItDipsIsIgnored) {
+    playUntil(kScoop);
+    const Vec2 rest = mill->flourSpoon->getPosition();
+    tap(mill->flourSpoon);
+    EXPECT_EQ(step(), 9);
+    const int taps = sounds(kTapSound);
+
+    wait(0.25);
+    ASSERT_GT(mill->flourSpoon->getNumberOfRunningActions(), 0u);
+    tap(mill->flourSpoon);
+    EXPECT_EQ(sounds(kTapSound), taps);
+    EXPECT_EQ(step(), 9);
+
+    wait(0.5);
+    EXPECT_EQ(step(), 10);
+    EXPECT_EQ(mill->spoonTrips, 1);
+    EXPECT_TRUE(near(mill->flourSpoon->getPosition(), rest));
+    EXPECT_EQ(mill->flourSpoonLoad->getOpacity(), 255);
+}
+
+TEST_F(MillStageTest, EachSpoonfulMovesFlourFromTheMillToTheBowl) {
+    playUntil(kScoop);
+    const Vec2 millStart = mill->millFlour->getPosition();
+    const Vec2 bowlStart = mill->flourBowlFlour->getPosition();
+    const struct {
+        std::size_t scoop;
+        float millScale;
+        float millDrop;
+        float bowlScale;
+        float bowlRise;
+    } spoonfuls[] = {
+        {kScoop, 0.6f, -5, 0.6f, -5},
+        {kScoopAgain, 0.0f, -15, 1.0f, 5},
+    };
+    for (const auto& s : spoonfuls) {
+        SCOPED_TRACE(path()[s.scoop].what);
+        play(s.scoop, s.scoop + 1);
+        EXPECT_FLOAT_EQ(mill->millFlour->getScale(), s.millScale);
+        EXPECT_TRUE(near(mill->millFlour->getPosition(), millStart + Vec2{0, s.millDrop}));
+        play(s.scoop + 1, s.scoop + 3);
+        EXPECT_FLOAT_EQ(mill->flourBowlFlour->getScale(), s.bowlScale);
+        EXPECT_TRUE(near(mill->flourBowlFlour->getPosition(), bowlStart + Vec2{0, s.bowlRise}));
+        EXPECT_EQ(mill->flourSpoonLoad->getOpacity(), 0);
+    }
+}
+
+TEST_F(MillStageTest, NextIsEnabled0_3SecondsAfterTheSpoonIsHomeFromTheSecondDrop) {
+    playUntil(kLastDrop);
+    const Vec2 home = kitchen->dragReturnPoint;
+    move(kDropFinger);
+    up(kDropFinger);
+    int guard = 0;
+    while (!near(mill->flourSpoon->getPosition(), home) && ++guard < 600) frame();
+    ASSERT_LT(guard, 600) << "the spoon never came home";
+
+    frames(15);  // 0.25 s: still hidden, the spoon fading
+    EXPECT_EQ(nextButton()->getScale(), 0.0f);
+    EXPECT_GT(mill->flourSpoon->getOpacity(), 0);
+    EXPECT_LT(mill->flourSpoon->getOpacity(), 255);
+    frames(5);   // 0.33 s
+    EXPECT_GT(nextButton()->getScale(), 0.0f);
+    EXPECT_EQ(mill->flourSpoon->getOpacity(), 0);
+}
+
+// ================================================================== autoplay
+
+TEST_F(MillStageTest, AutoplayFollowsTheHintsThroughTheStageAndPressesNext) {
+    platform::AutoplayRegistry registry;
+    addMillStageMoves(registry);
+    const platform::AutoplayMoves* moves = registry.find(run_->screen().key());
+    ASSERT_NE(moves, nullptr) << run_->screen().key();
+
+    platform::AutoplayPlayer player(run_->driver(), {}, 1);
+    EXPECT_EQ((*moves)(player), platform::AutoplayResult::Continue);
+    EXPECT_FALSE(player.failed()) << player.error();
+    EXPECT_EQ(run_->count("sound", "name", "Cucumber put.mp3"), 2);
+    run_->step();
+    EXPECT_EQ(run_->screen().key(), "Tortivo/1");
+}
+
+}  // namespace
