@@ -127,7 +127,7 @@ void DesktopFrontEnd::touch(int phase, double x, double y) {
     engine::Director* d = engine::Director::getInstance();
     if (logging_) {
         const engine::Vec2 w = d->convertToGL({static_cast<float>(x), static_cast<float>(y)});
-        log_.touch(kNames[phase], x, y, w.x, w.y);
+        log_.touch(kNames[phase], static_cast<float>(x), static_cast<float>(y), w.x, w.y);
     }
     if (cardTouch_) {
         ads_->touch(phase, x, y, window_->width(), window_->height());

@@ -126,7 +126,7 @@ void EventLog::logLine(const std::string& level, const std::string& tag, const s
 
 void EventLog::error(const std::string& text) { record("error", {{"text", text}}); }
 
-void EventLog::touch(const char* phase, double x, double y, double wx, double wy) {
+void EventLog::touch(const char* phase, float x, float y, float wx, float wy) {
     record("touch", {{"phase", phase}, {"x", x}, {"y", y}, {"wx", wx}, {"wy", wy}});
 }
 

@@ -87,7 +87,7 @@ public:
     void file(const std::string& name, const std::string& op, bool ok);
     void logLine(const std::string& level, const std::string& tag, const std::string& text);
     void error(const std::string& text);
-    void touch(const char* phase, double x, double y, double wx, double wy);
+    void touch(const char* phase, float x, float y, float wx, float wy);
     void key(const std::string& key);
     void lifecycle(const std::string& event);
     void notice(const std::string& text);

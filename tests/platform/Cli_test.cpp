@@ -1,0 +1,111 @@
+// The program as a person or a CI job runs it: options, exit codes, one-line errors.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;  // stdout and stderr together
+};
+
+Result runProgram(const std::string& args) {
+    const std::string cmd = std::string(TORTIVO_STANDIN) + " " + args + " 2>&1";
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) r.out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class Cli : public testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::path(testing::TempDir()) / ("cli_" + std::to_string(::getpid()) + "_" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string write(const std::string& name, const std::string& text) {
+        const fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    std::string headless() const { return "--headless --online --epoch 1700000000 --data-dir " + (dir / "data").string(); }
+};
+
+}  // namespace
+
+TEST_F(Cli, HelpAndVersionExitZero) {
+    const Result help = runProgram("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("usage: tortivo", 0), 0u);
+    const Result version = runProgram("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind("tortivo ", 0), 0u);
+}
+
+TEST_F(Cli, ABadCommandLineIsOneLineAndTheUsageWithCode2) {
+    for (const char* args : {"--fly", "--window 10", "--ads many", "--script s.txt"}) {
+        const Result r = runProgram(args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_EQ(r.out.rfind("tortivo: ", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("\nusage: tortivo"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(Cli, AMalformedScriptStopsBeforeTheRunWithFileLineAndCode2) {
+    const std::string script = write("bad.txt", "wait 1\ntap @playButton\ndrag @a\n");
+    const std::string log = (dir / "run.jsonl").string();
+    const Result r = runProgram(headless() + " --script " + script + " --log " + log);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, script + ":3: drag needs an end TARGET (X Y or @name)\n");
+    EXPECT_FALSE(fs::exists(log));  // the game never started
+}
+
+TEST_F(Cli, AMissingTargetStopsTheRunWhereItIsWithCode3) {
+    const std::string script = write("missing.txt", "wait 0.5\ntap @playButton\nwait 1\ntap @playButon\n");
+    const Result r = runProgram(headless() + " --script " + script);
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.out.find(script + ":4: no node named 'playButon' on StandInScreen/2"), std::string::npos) << r.out;
+}
+
+TEST_F(Cli, AGoodScriptRunsToItsEndAndLeavesItsLogShotAndDump) {
+    const std::string shot = (dir / "s.png").string(), dump = (dir / "d.json").string();
+    const std::string script = write("good.txt", "wait 0.5\ntap @playButton\nwait 1\nshot " + shot + "\ndump " + dump + "\n");
+    const std::string log = (dir / "run.jsonl").string();
+    const Result r = runProgram(headless() + " --script " + script + " --log " + log);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_TRUE(fs::exists(dump));
+    std::ifstream in(log);
+    int scenes = 0;
+    for (std::string l; std::getline(in, l);) scenes += l.find("\"ev\":\"scene\"") != std::string::npos;
+    EXPECT_EQ(scenes, 2);
+}
+
+TEST_F(Cli, AScriptMayComeOnStandardInput) {
+    const std::string script = write("stdin.txt", "wait 0.5\ntap @nothing\n");
+    const Result r = runProgram(headless() + " < " + script);
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.out.find("<stdin>:2: no node named 'nothing'"), std::string::npos) << r.out;
+}
+
+TEST_F(Cli, HeadlessAutoplayPlaysTheCakeAndWritesItsShots) {
+    const std::string shots = (dir / "shots").string();
+    const Result r = runProgram(headless() + " --autoplay --shots " + shots);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(fs::exists(shots + "/03-StandInScreen-3.png")) << r.out;
+}
