@@ -1,7 +1,8 @@
 #pragma once
 // A console reporter that also prints, at the end, the ratio of each benchmark's median to the
-// median of its raw-library baseline measured in the same run. Pairs are named
-// "<Case>_Tortivo" and "<Case>_Baseline" (any suffix after them, such as a size, must match).
+// median of its raw-library baseline measured in the same run, in wall-clock and in CPU time
+// (the CPU figure is the one to trust on a busy machine). Pairs are named "<Case>_Tortivo" and
+// "<Case>_Baseline" (any suffix after them, such as the repetitions, must match).
 
 #include <benchmark/benchmark.h>
 
@@ -13,11 +14,13 @@ namespace benchratio {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text (no colours): the figures are read in logs and copied into the README.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             if (r.aggregate_name != "median") continue;
-            medians_[r.run_name.str()] = r.GetAdjustedRealTime();
+            medians_[r.run_name.str()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
             unit_ = benchmark::GetTimeUnitString(r.time_unit);
         }
     }
@@ -26,17 +29,22 @@ public:
         for (const auto& [name, ours] : medians_) {
             const auto pos = name.find("_Tortivo");
             if (pos == std::string::npos) continue;
-            std::string base = name;
-            base.replace(pos, 8, "_Baseline");
-            const auto it = medians_.find(base);
-            if (it == medians_.end() || it->second <= 0) continue;
-            std::printf("%-44s median %.3f %s, baseline %.3f %s, ratio %.3f\n", name.c_str(), ours, unit_.c_str(),
-                        it->second, unit_.c_str(), ours / it->second);
+            std::string baseName = name;
+            baseName.replace(pos, 8, "_Baseline");
+            const auto it = medians_.find(baseName);
+            if (it == medians_.end() || it->second.real <= 0 || it->second.cpu <= 0) continue;
+            const Median& base = it->second;
+            std::printf("%-40s median wall %.3f %s (baseline %.3f, ratio %.3f), cpu %.3f %s (baseline %.3f, ratio %.3f)\n",
+                        name.c_str(), ours.real, unit_.c_str(), base.real, ours.real / base.real, ours.cpu,
+                        unit_.c_str(), base.cpu, ours.cpu / base.cpu);
         }
     }
 
 private:
-    std::map<std::string, double> medians_;
+    struct Median {
+        double real = 0, cpu = 0;
+    };
+    std::map<std::string, Median> medians_;
     std::string unit_;
 };
 
