@@ -1,0 +1,328 @@
+#include "kitchen/Tortivo.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "app/Layout.hpp"
+#include "engine/actions/IntervalActions.hpp"
+#include "engine/nodes/ParticleSystem.hpp"
+#include "tests/kitchen/KitchenRun.hpp"
+
+using kitchentest::kMargin;
+using kitchentest::near;
+using platform::JsonValue;
+
+namespace {
+
+// A stage index that names no stage: the kitchen is the frame alone.
+constexpr int kNoStage = 8;
+constexpr engine::Vec2 kUnset{-1.0f, -1.0f};
+
+// Where a kitchen point is on the screen: the kitchen is squeezed to 0.8 about its centre, and
+// the scene by the banner's view scale.
+engine::Vec2 onScreen(const Tortivo& k, engine::Vec2 kitchenPoint) { return k.convertToWorldSpace(kitchenPoint); }
+
+class KitchenFrame : public kitchentest::KitchenRun {};
+
+// ------------------------------------------------------------------ entering a stage
+
+struct EntryCase {
+    int stage;
+    bool fromHome;
+    bool online;
+    bool overlay;
+    bool ad;
+};
+
+class KitchenEntry : public kitchentest::KitchenRun, public ::testing::WithParamInterface<EntryCase> {};
+
+TEST_P(KitchenEntry, ShowsTheLoadingOverlayForThreeSecondsAndAnAdOnlyWhenDue) {
+    const EntryCase c = GetParam();
+    start({.online = c.online});
+    enter(c.stage, c.fromHome);
+
+    EXPECT_EQ(run_->node("loadingOverlay") != nullptr, c.overlay);
+    EXPECT_EQ(isLoading, c.overlay);
+    until(3.0 + kMargin);
+    EXPECT_EQ(run_->node("loadingOverlay"), nullptr);
+    EXPECT_FALSE(isLoading);
+    EXPECT_EQ(run_->count("ad", "call", JsonValue("show")), c.ad ? 1 : 0);
+    EXPECT_EQ(CountAdd, c.ad ? 1 : 0);
+    if (c.overlay) {
+        EXPECT_FALSE(IsHomeScreen);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, KitchenEntry,
+                         ::testing::Values(EntryCase{0, true, true, true, false},   // straight from home
+                                           EntryCase{1, false, true, true, true},
+                                           EntryCase{1, false, false, true, false},  // offline
+                                           EntryCase{3, false, true, true, true},
+                                           EntryCase{7, false, true, true, true},
+                                           EntryCase{2, false, true, false, false},
+                                           EntryCase{4, false, true, false, false},
+                                           EntryCase{5, false, true, false, false},
+                                           EntryCase{6, false, true, false, false}));
+
+TEST_F(KitchenFrame, MillingFromHomeAsksNoNetworkAndPointsAtTheDoorAfter4_7s) {
+    start();
+    enter(Stage::Milling, /*fromHome=*/true);
+    EXPECT_EQ(run_->count("host", "method", JsonValue("NetworkisConnected")), 0);
+
+    until(3.0 - kMargin);
+    EXPECT_NE(run_->node("loadingOverlay"), nullptr);
+    until(3.0 + kMargin);
+    EXPECT_EQ(run_->node("loadingOverlay"), nullptr);
+
+    engine::Sprite* hand = kitchen()->handHint;
+    until(4.7 - kMargin);
+    EXPECT_EQ(hand->getOpacity(), 0);
+    EXPECT_TRUE(near(hand->getPosition(), kParkPosition));
+    until(4.7 + 0.5 + kMargin);
+    EXPECT_EQ(hand->getOpacity(), 255);
+    EXPECT_TRUE(near(hand->getPosition(), {235.0f + 10.0f, 395.0f - 30.0f}));
+}
+
+TEST_F(KitchenFrame, FruitWithAnAdDueShowsItAfter2sAndDropsTheOverlayAt3s) {
+    start();
+    enter(Stage::Fruit);
+
+    until(2.0 - kMargin);
+    EXPECT_EQ(run_->count("ad", "call", JsonValue("show")), 0);
+    EXPECT_TRUE(isLoading);
+    until(2.0 + kMargin);
+    ASSERT_EQ(run_->count("ad", "call", JsonValue("show")), 1);
+    for (const platform::Event& e : run_->events("ad")) {
+        if (e["call"].asString() == "show") {
+            EXPECT_EQ(e["network"].asString(), "admob");
+            EXPECT_EQ(e["placement"].asString(), "gameover");
+        }
+    }
+    EXPECT_EQ(CountAdd, 1);
+    EXPECT_FALSE(isLoading);
+    EXPECT_FALSE(IsHomeScreen);
+
+    until(3.0 - kMargin);
+    EXPECT_NE(run_->node("loadingOverlay"), nullptr);
+    until(3.0 + kMargin);
+    EXPECT_EQ(run_->node("loadingOverlay"), nullptr);
+}
+
+TEST_F(KitchenFrame, AnIndexOutsideTheStagesBuildsOnlyTheFrame) {
+    start();
+    for (int stage : {kNoStage, -1}) {
+        SCOPED_TRACE(stage);
+        Tortivo* k = enter(stage);
+        ASSERT_NE(k, nullptr);
+
+        std::multiset<std::string> names;
+        for (engine::Node* child : k->getChildren()) names.insert(child->getName());
+        EXPECT_EQ(names, (std::multiset<std::string>{"stepPanel", "backgroundSprite", "handHint", "hitProbe",
+                                                     "completionParticles", "bottomStrip"}));
+        EXPECT_FLOAT_EQ(k->getScaleY(), 0.8f);
+        EXPECT_FLOAT_EQ(k->baseDelay, 0.7f);
+
+        EXPECT_EQ(k->stepPanel->getLocalZOrder(), 50);
+        EXPECT_FLOAT_EQ(k->stepPanel->getPositionY(), 114.4f);
+        EXPECT_TRUE(near(k->backgroundSprite->getPosition(), {384, 512}));
+        EXPECT_EQ(k->hitProbe->getLocalZOrder(), -50);
+        EXPECT_FLOAT_EQ(k->hitProbe->getScaleX(), 0.2f);
+        EXPECT_FLOAT_EQ(k->hitProbe->getScaleY(), 0.2f);
+        EXPECT_TRUE(near(k->hitProbe->getPosition(), kParkPosition));
+        EXPECT_FALSE(k->completionParticles->isActive());
+        EXPECT_TRUE(near(k->completionParticles->getPosition(), kParkPosition));
+        engine::Node* strip = k->getChildByName("bottomStrip");
+        EXPECT_EQ(strip->getLocalZOrder(), 30);
+        EXPECT_TRUE(near(strip->getAnchorPoint(), {0.5f, 1.0f}));
+        EXPECT_TRUE(near(strip->getPosition(), {320, -125}));
+
+        until(6.0);
+        EXPECT_EQ(k->handHint->getOpacity(), 0);
+        EXPECT_EQ(k->handHint->getNumberOfRunningActions(), 0u);
+        EXPECT_TRUE(near(k->handHint->getPosition(), kParkPosition));
+    }
+}
+
+// ------------------------------------------------------------------ touches
+
+TEST_F(KitchenFrame, TouchesArriveInKitchenSpaceAndDragsStayAbove150) {
+    start();
+    Tortivo* k = enter(kNoStage);
+    k->stageTouchPoint = kUnset;
+
+    run_->downAt(onScreen(*k, {300, 622}));
+    run_->step();
+    EXPECT_TRUE(near(k->touchBeganPoint, {300, 622}));
+    EXPECT_TRUE(near(k->touchPoint, {300, 622}));
+
+    run_->moveAt(onScreen(*k, {320, 122}));
+    run_->step();
+    EXPECT_TRUE(near(k->touchPoint, {320, 150}));
+    run_->moveAt(onScreen(*k, {330, 151}));
+    run_->step();
+    EXPECT_TRUE(near(k->touchPoint, {330, 151}));
+
+    run_->upAt(onScreen(*k, {340, 122}));
+    run_->step();
+    EXPECT_TRUE(near(k->touchPoint, {340, 122}));  // only drags are raised
+    EXPECT_TRUE(near(k->touchBeganPoint, {300, 622}));
+    EXPECT_TRUE(near(k->stageTouchPoint, kUnset));  // no stage reads touches in a work node here
+}
+
+struct GateCase {
+    const char* name;
+    void (*arrange)(Tortivo&);
+    bool beganPasses;
+    bool movedAndEndedPass;
+};
+
+class KitchenGates : public kitchentest::KitchenRun, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(KitchenGates, KeepTheTouchFromTheStage) {
+    const GateCase c = GetParam();
+    start();
+    Tortivo* k = enter(kNoStage);
+    c.arrange(*k);
+    k->touchPoint = k->touchBeganPoint = kUnset;
+
+    run_->downAt(onScreen(*k, {300, 600}));
+    run_->step();
+    EXPECT_EQ(near(k->touchBeganPoint, {300, 600}), c.beganPasses);
+    run_->moveAt(onScreen(*k, {310, 620}));
+    run_->step();
+    EXPECT_EQ(near(k->touchPoint, {310, 620}), c.movedAndEndedPass);
+    k->touchPoint = kUnset;
+    run_->upAt(onScreen(*k, {320, 640}));
+    run_->step();
+    EXPECT_EQ(near(k->touchPoint, {320, 640}), c.movedAndEndedPass);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kitchen, KitchenGates,
+    ::testing::Values(
+        GateCase{"Open", [](Tortivo&) {}, true, true},
+        GateCase{"BackgroundRunsAnyAction",
+                 [](Tortivo& k) { k.backgroundSprite->runAction(engine::MoveTo::create(5.0f, {384, 512})); }, false,
+                 false},
+        GateCase{"PlayAreaPopup", [](Tortivo&) { isPlayAreaPopupOpen = true; }, false, false},
+        GateCase{"VideoPopup", [](Tortivo&) { isVideoPopup = true; }, false, false},
+        GateCase{"Loading", [](Tortivo&) { isLoading = true; }, false, false},
+        GateCase{"ToolStep200", [](Tortivo& k) { k.toolStep = 200; }, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------ routines
+
+struct HintSample {
+    double t;              // seconds after the hint was started
+    int minOpacity, maxOpacity;
+    engine::Vec2 at;
+    float tolerance;       // one frame of the move, either way
+};
+
+TEST_F(KitchenFrame, HandHintWaitsThenBlinksAndTravelsInA2_6sCycle) {
+    start();
+    Tortivo* k = enter(kNoStage);
+    const engine::Vec2 from{200, 300}, to{500, 300};
+    k->HandIndication_Action(1.0f, from, to);
+    const double started = run_->now();
+
+    const engine::Vec2 half{350, 300};
+    const HintSample samples[] = {
+        {0.9, 0, 0, kParkPosition, 0.0f},         // waiting: invisible and parked
+        {1.25, 110, 145, from, 0.0f},             // fading in on the spot
+        {1.85, 255, 255, half, 15.0f},            // moving, linearly
+        {2.45, 110, 145, to, 0.0f},               // fading out at the target
+        {3.05, 0, 0, half, 15.0f},                // back, invisible
+        {3.5, 0, 0, from, 0.0f},                  // the pause
+        {3.85, 110, 145, from, 0.0f},             // the next cycle, 2.6 s on
+        {4.45, 255, 255, half, 15.0f},
+    };
+    for (const HintSample& s : samples) {
+        SCOPED_TRACE(s.t);
+        while (run_->now() - started + 1e-9 < s.t) run_->step();
+        EXPECT_GE(k->handHint->getOpacity(), s.minOpacity);
+        EXPECT_LE(k->handHint->getOpacity(), s.maxOpacity);
+        EXPECT_TRUE(near(k->handHint->getPosition(), s.at, s.tolerance + 0.01f));
+    }
+}
+
+TEST_F(KitchenFrame, HintStoppedWhileItsDelayRunsNeverShows) {
+    start();
+    Tortivo* k = enter(kNoStage);
+    k->HandIndication_Action(4.7f, {200, 300}, {200, 300});
+    until(2.0);
+    k->HandIndication_StopAction();
+    for (int frame = 0; frame < 8 * 60; ++frame) {
+        run_->step();
+        ASSERT_EQ(k->handHint->getOpacity(), 0) << "frame " << frame;
+    }
+    EXPECT_TRUE(near(k->handHint->getPosition(), kParkPosition));
+}
+
+TEST_F(KitchenFrame, StartingTheHintTwiceRunsTwoSequencesUntilStopped) {
+    start();
+    Tortivo* k = enter(kNoStage);
+    k->HandIndication_Action(0.0f, {200, 300}, {200, 300});
+    k->HandIndication_Action(0.0f, {400, 500}, {400, 500});
+    run_->run(1.0);
+    EXPECT_EQ(k->handHint->getNumberOfRunningActions(), 2u);
+
+    k->HandIndication_StopAction();
+    EXPECT_EQ(k->handHint->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(k->handHint->getOpacity(), 0);
+    EXPECT_TRUE(near(k->handHint->getPosition(), kParkPosition));
+}
+
+TEST_F(KitchenFrame, CommonMethodFrom199LocksTheBeganHandlerLikeAnExplicit200) {
+    start();
+    Tortivo* k = enter(kNoStage);
+    k->HandIndication_Action(0.0f, {200, 300}, {200, 300});
+    run_->run(1.0);
+    k->toolStep = 199;
+
+    k->Common_Method();
+    EXPECT_EQ(k->toolStep, 200);
+    EXPECT_EQ(soundsNamed("Tap Button.mp3"), 1);
+    EXPECT_EQ(k->handHint->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(k->handHint->getOpacity(), 0);
+    EXPECT_TRUE(near(k->handHint->getPosition(), kParkPosition));
+
+    k->touchBeganPoint = kUnset;
+    run_->tapAt(onScreen(*k, {300, 600}));
+    EXPECT_TRUE(near(k->touchBeganPoint, kUnset));
+}
+
+TEST_F(KitchenFrame, IntersectCommonMethodLocksTouchesAndParksHandAndProbe) {
+    start();
+    Tortivo* k = enter(kNoStage);
+    k->toolStep = 3;
+    k->hitProbe->setPosition(300, 400);
+    k->HandIndication_Action(0.0f, {200, 300}, {200, 300});
+    run_->run(1.0);
+
+    k->IntersectCommon_Method();
+    EXPECT_EQ(k->toolStep, 200);
+    EXPECT_EQ(k->handHint->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(k->handHint->getOpacity(), 0);
+    EXPECT_TRUE(near(k->handHint->getPosition(), kParkPosition));
+    EXPECT_TRUE(near(k->hitProbe->getPosition(), kParkPosition));
+    EXPECT_EQ(run_->count("sound"), 0);
+}
+
+TEST_F(KitchenFrame, ToolCompleteBurstsAtThePointWithAPraiseVoice) {
+    start();
+    Tortivo* k = enter(kNoStage);
+    k->ToolComplete_Par({250, 420});
+
+    EXPECT_TRUE(near(k->completionParticles->getPosition(), {250, 420}));
+    EXPECT_TRUE(k->completionParticles->isActive());
+    EXPECT_EQ(soundsNamed("PARTICLE1.mp3"), 1);
+    int voices = 0;
+    for (const char* voice : {"amzing.mp3", "GOOD_JOB.mp3", "owsome.mp3", "perfect.mp3", "Well_Done.mp3"})
+        voices += soundsNamed(voice);
+    EXPECT_EQ(voices, 1);
+}
+
+}  // namespace
