@@ -287,6 +287,8 @@ TEST_F(MillStageTest, PourNeedsTheBottomCentreSquareOnTheHopper) {
 
 TEST_F(MillStageTest, PourTipsTheBowlFillsTheHopperAndSendsTheBowlAway) {
     playUntil(kPour);
+    EXPECT_FALSE(mill->wheatBowlShadow->isVisible());  // held up off the table
+    EXPECT_FALSE(mill->grainStream->isActive());
     const Vec2 home = kitchen->dragReturnPoint;
     move(kPourFinger);
     wait(1.1);  // over the hopper and tipped
@@ -309,22 +311,30 @@ TEST_F(MillStageTest, PourTipsTheBowlFillsTheHopperAndSendsTheBowlAway) {
 
 // ================================================================== drags
 
-TEST_F(MillStageTest, DragsBelowY150HoldTheToolAtTheHeightOfY150) {
+TEST_F(MillStageTest, HeldToolsHangFromTheFingerAndStopAtTheHeightOfY150) {
     const struct {
         const char* tool;
         std::size_t pickUp;
         std::function<engine::Sprite*(MillStage&)> sprite;
         Vec2 fromFinger;
+        bool carriesProbe;
     } cases[] = {
-        {"wheat bowl", kPickUpBowl, [](MillStage& m) { return m.wheatBowl; }, {0, 80}},
-        {"spoon", kPickUpSpoon, [](MillStage& m) { return m.flourSpoon; }, {-90, -110}},
+        {"wheat bowl", kPickUpBowl, [](MillStage& m) { return m.wheatBowl; }, {0, 80}, false},
+        {"spoon", kPickUpSpoon, [](MillStage& m) { return m.flourSpoon; }, {-90, -110}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
         restart();
-        playUntil(c.pickUp + 1);
+        playUntil(c.pickUp);
         if (HasFatalFailure()) return;
         engine::Sprite* tool = c.sprite(*mill);
+        const Vec2 finger = at(tool);
+        down(finger);
+        EXPECT_TRUE(near(tool->getPosition(), finger + c.fromFinger));
+        if (c.carriesProbe) {
+            EXPECT_TRUE(near(kitchen->hitProbe->getPosition(), tool->getPosition() + Vec2{-70, -90}));
+        }
+
         move({400, 150});
         const Vec2 at150 = tool->getPosition();
         EXPECT_TRUE(near(at150, Vec2{400, 150} + c.fromFinger));
@@ -332,6 +342,9 @@ TEST_F(MillStageTest, DragsBelowY150HoldTheToolAtTheHeightOfY150) {
         EXPECT_TRUE(near(tool->getPosition(), at150));
         move({400, 0});
         EXPECT_TRUE(near(tool->getPosition(), at150));
+        if (c.carriesProbe) {
+            EXPECT_TRUE(near(kitchen->hitProbe->getPosition(), at150 + Vec2{-70, -90}));
+        }
     }
 }
 
