@@ -43,7 +43,12 @@ protected:
         std::ofstream(p) << text;
         return p.string();
     }
-    std::string headless() const { return "--headless --online --epoch 1700000000 --data-dir " + (dir / "data").string(); }
+    // An assets folder of its own, so that no run depends on the built pack being there.
+    std::string headless() const {
+        fs::create_directories(dir / "assets");
+        return "--headless --online --epoch 1700000000 --data-dir " + (dir / "data").string() + " --assets " +
+               (dir / "assets").string();
+    }
 };
 
 }  // namespace

@@ -250,7 +250,7 @@ TEST(HeadlessDriver, ShotsShowTheSceneWithTheOverlayAtTheDeviceSize) {
     const std::string path = tempPath("shot.png");
     ASSERT_EQ(run.script("shot " + path + "\n"), platform::kExitOk);
     std::string err;
-    engine::Ptr<engine::Texture2D> png = engine::Ptr<engine::Texture2D>::adopt(engine::loadPngTexture(path, err));
+    engine::Ptr<engine::Texture2D> png = engine::loadPngTexture(path, err);  // autoreleased: the Ptr keeps it
     ASSERT_TRUE(png) << err;
     EXPECT_EQ(png->getPixelsWide(), 384);
     EXPECT_EQ(png->getPixelsHigh(), 512);

@@ -28,6 +28,10 @@ struct Screen {
         ads.admob().cache("gameover");
         ads.advance(1.0);
     }
+    ~Screen() {
+        frame = nullptr;
+        engine::AutoreleasePool::instance().drain();
+    }
 };
 
 }  // namespace
