@@ -45,6 +45,13 @@ TEST_F(ActionManagerTest, AnActionRunDuringAFrameIsFirstSteppedInTheNextOne) {
     EXPECT_EQ(mover->getPositionX(), 0);
     frame();
     EXPECT_NEAR(mover->getPositionX(), 1, 1e-4f);
+    // The same for one run before the actions' turn in a frame (a task, a touch).
+    Node* other = addNode(scene);
+    director()->postTask([&] { other->runAction(MoveBy::create(1, {60, 0})); });
+    frame();
+    EXPECT_EQ(other->getPositionX(), 0);
+    frame();
+    EXPECT_NEAR(other->getPositionX(), 1, 1e-4f);
 }
 
 TEST_F(ActionManagerTest, ActionsOfANodeOutsideTheRunningSceneWaitUntilItEnters) {
