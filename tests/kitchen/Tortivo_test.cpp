@@ -66,23 +66,15 @@ INSTANTIATE_TEST_SUITE_P(Stages, KitchenEntry,
                                            EntryCase{5, false, true, false, false},
                                            EntryCase{6, false, true, false, false}));
 
-TEST_F(KitchenFrame, MillingFromHomeAsksNoNetworkAndPointsAtTheDoorAfter4_7s) {
+TEST_F(KitchenFrame, MillingFromHomeKeepsItsOverlayThreeSecondsWithoutAskingForANetwork) {
     start();
     enter(Stage::Milling, /*fromHome=*/true);
-    EXPECT_EQ(run_->count("host", "method", JsonValue("NetworkisConnected")), 0);
-
     until(3.0 - kMargin);
     EXPECT_NE(run_->node("loadingOverlay"), nullptr);
+    EXPECT_TRUE(isLoading);
     until(3.0 + kMargin);
     EXPECT_EQ(run_->node("loadingOverlay"), nullptr);
-
-    engine::Sprite* hand = kitchen()->handHint;
-    until(4.7 - kMargin);
-    EXPECT_EQ(hand->getOpacity(), 0);
-    EXPECT_TRUE(near(hand->getPosition(), kParkPosition));
-    until(4.7 + 0.5 + kMargin);
-    EXPECT_EQ(hand->getOpacity(), 255);
-    EXPECT_TRUE(near(hand->getPosition(), {235.0f + 10.0f, 395.0f - 30.0f}));
+    EXPECT_EQ(run_->count("host", "method", JsonValue("NetworkisConnected")), 0);
 }
 
 TEST_F(KitchenFrame, FruitWithAnAdDueShowsItAfter2sAndDropsTheOverlayAt3s) {
@@ -145,6 +137,49 @@ TEST_F(KitchenFrame, AnIndexOutsideTheStagesBuildsOnlyTheFrame) {
     }
 }
 
+struct StageHintCase {
+    int stage;
+    float rotation;
+    bool hint;
+    double delay;
+    engine::Vec2 from, to;
+};
+
+class KitchenStageHints : public kitchentest::KitchenRun, public ::testing::WithParamInterface<StageHintCase> {};
+
+TEST_P(KitchenStageHints, TurnTheHandAndStartTheStagesFirstHint) {
+    const StageHintCase c = GetParam();
+    start({.online = false});
+    Tortivo* k = enter(c.stage);
+    engine::Sprite* hand = k->handHint;
+    EXPECT_FLOAT_EQ(hand->getRotation(), c.rotation);
+    EXPECT_EQ(hand->getLocalZOrder(), 50);
+    if (!c.hint) {
+        EXPECT_EQ(hand->getNumberOfRunningActions(), 0u);
+        return;
+    }
+    until(c.delay - kMargin);
+    EXPECT_EQ(hand->getOpacity(), 0);
+    EXPECT_TRUE(near(hand->getPosition(), kParkPosition));
+    until(c.delay + 0.25);
+    EXPECT_GT(hand->getOpacity(), 0);
+    EXPECT_TRUE(near(hand->getPosition(), c.from));
+    until(c.delay + 0.5 + kMargin);
+    EXPECT_EQ(hand->getOpacity(), 255);
+    until(c.delay + 1.2 + kMargin);
+    EXPECT_TRUE(near(hand->getPosition(), c.to));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, KitchenStageHints,
+    ::testing::Values(StageHintCase{0, 0.0f, true, 4.7, {245, 365}, {245, 365}},
+                      StageHintCase{1, -170.0f, false, 0, {}, {}},
+                      StageHintCase{2, -170.0f, false, 0, {}, {}},
+                      StageHintCase{3, -170.0f, false, 0, {}, {}},
+                      StageHintCase{4, -170.0f, true, 1.0, {270, 390}, {270, 390}},
+                      StageHintCase{5, 0.0f, true, 1.7, {180, 280}, {125, 220}},
+                      StageHintCase{6, 0.0f, false, 0, {}, {}}));
+
 // ------------------------------------------------------------------ touches
 
 TEST_F(KitchenFrame, TouchesArriveInKitchenSpaceAndDragsStayAbove150) {
@@ -169,6 +204,23 @@ TEST_F(KitchenFrame, TouchesArriveInKitchenSpaceAndDragsStayAbove150) {
     EXPECT_TRUE(near(k->touchPoint, {340, 122}));  // only drags are raised
     EXPECT_TRUE(near(k->touchBeganPoint, {300, 622}));
     EXPECT_TRUE(near(k->stageTouchPoint, kUnset));  // no stage reads touches in a work node here
+}
+
+TEST_F(KitchenFrame, MillingReadsBeganTouchesInTheMillOnlyAtItsDoorAndSwitchSteps) {
+    start();
+    Tortivo* k = enter(Stage::Milling, /*fromHome=*/true);
+    until(5.5);  // the mill is in and the entry lock is over
+    // A point where no control of the stage is, so that no step moves on.
+    const engine::Vec2 screen = onScreen(*k, {700, 850});
+    for (int step : {0, 1, 3, 4, 5, 6, 7, 8, 10}) {
+        SCOPED_TRACE(step);
+        k->toolStep = step;
+        k->stageTouchPoint = kUnset;
+        run_->tapAt(screen);
+        const bool inMill = step == 0 || step == 3 || step == 4 || step == 6 || step == 7;
+        EXPECT_TRUE(near(k->stageTouchPoint, inMill ? k->mill.millMachine->convertToNodeSpace(screen) : kUnset, 0.05f));
+        EXPECT_EQ(k->toolStep, step);
+    }
 }
 
 struct GateCase {
