@@ -39,6 +39,10 @@ Director::~Director() = default;
 // ------------------------------------------------------------------------------ reset
 
 void Director::reset() {
+    if (inFrame_) {
+        logError(kTag, "reset called from inside a frame; ignored");
+        return;
+    }
     for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
         Scene* scene = it->get();
         if (scene->isRunning()) scene->onExit();

@@ -54,7 +54,8 @@ public:
     // Back to a fresh state (tests): the scene stack exits and is cleaned up, pending switches,
     // queued input, posted tasks, every action, timer and listener are dropped, the pool is
     // drained, the view, hooks and render call-back are removed, the clocks restart and the
-    // loop is unpaused. The random seed and the GL context attributes are left alone.
+    // loop is unpaused. The random seed and the GL context attributes are left alone. Refused
+    // (reported) from inside a frame.
     void reset();
 
     // ================================================================== view
