@@ -1,0 +1,127 @@
+// How fast the headless front end plays the game: game seconds simulated per wall-clock second
+// (the baseline is real time itself: 1×), without drawing and with a screenshot every game
+// second, and the peak memory of the process. A run is the autoplay of a whole cake where the
+// game has its moves; until then, the game's first 90 seconds (launch, splash, home).
+//
+// Targets: at least 300× real time without drawing; peak memory under 120 MB.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "BenchRatio.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
+
+#if TORTIVO_HAVE_GAME
+#include "platform/game/TortivoHooks.hpp"
+static platform::GameHooks gameHooks() { return platform::tortivoHooks(); }
+static const char* kGameName = "the game";
+#else
+#include "platform/standin/StandInApp.hpp"
+static platform::GameHooks gameHooks() { return platform::standin::standInHooks(); }
+static const char* kGameName = "the stand-in";
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kIdleRunSeconds = 90.0;
+
+// The driver's hands, taking a screenshot at every whole game second that passes.
+class ShotEverySecond final : public platform::GameHands {
+public:
+    ShotEverySecond(platform::HeadlessDriver& d, std::string dir) : d_(d), dir_(std::move(dir)) {}
+    void run(double seconds) override {
+        const int frames = std::max(1, static_cast<int>(std::lround(seconds / d_.kStep)));
+        for (int i = 0; i < frames && !d_.stopped(); ++i) {
+            d_.step();
+            if (d_.frames() % 60 == 0) {
+                d_.shot(dir_ + "/shot.png");
+                ++shots;
+            }
+        }
+    }
+    double frameSeconds() const override { return d_.frameSeconds(); }
+    void touchDown(engine::Vec2 p) override { d_.touchDown(p); }
+    void touchMove(engine::Vec2 p) override { d_.touchMove(p); }
+    void touchUp(engine::Vec2 p) override { d_.touchUp(p); }
+    void backKey() override { d_.backKey(); }
+    engine::Node* find(const std::string& n) override { return d_.find(n); }
+    platform::ScreenInfo screen() override { return d_.screen(); }
+    bool shot(const std::string& path) override { return d_.shot(path); }
+    bool stopped() const override { return d_.stopped(); }
+    int shots = 0;
+
+private:
+    platform::HeadlessDriver& d_;
+    std::string dir_;
+};
+
+struct RunResult {
+    double gameSeconds = 0;
+    bool ok = false;
+};
+
+RunResult playOnce(const std::string& dir, bool withShots) {
+    platform::HeadlessConfig c;
+    c.dataDir = dir + "/data";
+    c.picturesDir = dir + "/pictures";
+    c.network = true;
+    c.epoch = 1700000000;
+    platform::HeadlessDriver driver(gameHooks(), c);
+    RunResult r;
+    if (!driver.start()) return r;
+    platform::GameHooks hooks = gameHooks();
+    platform::AutoplayRegistry registry;
+    if (hooks.registerAutoplay) hooks.registerAutoplay(registry);
+    ShotEverySecond shooting(driver, dir);
+    platform::GameHands& hands = withShots ? static_cast<platform::GameHands&>(shooting) : driver;
+    if (registry.keys().empty()) {
+        hands.run(kIdleRunSeconds);
+        r.ok = true;
+    } else {
+        platform::Autoplay autoplay(hands, registry, {});
+        r.ok = autoplay.run() == 0;
+    }
+    r.gameSeconds = driver.now();
+    return r;
+}
+
+void runCase(benchmark::State& state, bool withShots) {
+    const fs::path dir = fs::temp_directory_path() / ("tortivo_headless_bench_" + std::to_string(::getpid()));
+    double game = 0;
+    for (auto _ : state) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const RunResult r = playOnce(dir.string(), withShots);
+        if (!r.ok) state.SkipWithError("the run did not finish");
+        game += r.gameSeconds;
+    }
+    fs::remove_all(dir);
+    // Game seconds per wall second: the speed-up over real time.
+    state.counters["x_realtime"] = benchmark::Counter(game, benchmark::Counter::kIsRate);
+    state.counters["game_s"] = benchmark::Counter(game, benchmark::Counter::kAvgIterations);
+}
+
+void BM_HeadlessRun_NoDrawing(benchmark::State& state) { runCase(state, false); }
+void BM_HeadlessRun_ShotEachSecond(benchmark::State& state) { runCase(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_HeadlessRun_NoDrawing)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HeadlessRun_ShotEachSecond)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+    const int code = benchratio::runAll(argc, argv);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("headless runs of %s: peak memory of the process %.1f MB (target: under 120 MB; "
+                "speed target: x_realtime of NoDrawing at least 300)\n",
+                kGameName, static_cast<double>(usage.ru_maxrss) / 1024.0);
+    return code;
+}
