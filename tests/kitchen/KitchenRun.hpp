@@ -11,14 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "app/GameApp.hpp"
 #include "app/GameState.hpp"
 #include "app/HomeScene.hpp"
-#include "app/HostNatives.hpp"
 #include "engine/base/Director.hpp"
 #include "engine/scene/Layer.hpp"
 #include "kitchen/Tortivo.hpp"
 #include "panel/SettingPanel.hpp"
+#include "platform/game/TortivoHooks.hpp"
 #include "platform/headless/TestFixture.hpp"
 
 namespace kitchentest {
@@ -29,27 +28,6 @@ inline constexpr double kMargin = 2.0 * kFrame;
 inline constexpr std::int64_t kEpochStart = 1'700'000'000;
 // Splash (6 s) → home screen, with the ad networks loaded on the way.
 inline constexpr double kLaunchToHome = 6.1;
-
-inline platform::GameHooks gameHooks() {
-    platform::GameHooks hooks;
-    hooks.makeApplication = [] { return std::make_unique<GameApp>(); };
-    hooks.natives.soundOn = HostNative::soundOn;
-    hooks.natives.soundOff = HostNative::soundOff;
-    hooks.natives.bannerAdScaleGet = HostNative::bannerAdScaleGet;
-    hooks.natives.bannerAdScaleFaild = HostNative::bannerAdScaleFaild;
-    hooks.natives.bannerAdNotShow = HostNative::bannerAdNotShow;
-    hooks.natives.applovinIdSet = HostNative::applovinIdSet;
-    hooks.natives.rewardAdShowDone = HostNative::rewardAdShowDone;
-    hooks.natives.rewardAdShowFailed = HostNative::rewardAdShowFailed;
-    hooks.natives.fulladCloseAnroid = HostNative::fulladCloseAnroid;
-    hooks.hostClassPath = hostActivityClassPath;
-    hooks.describeScreen = [](engine::Scene* scene) {
-        platform::ScreenInfo info = platform::describeScreenByType(scene);
-        if (info.name == "Tortivo") info.stage = View_InSeq;
-        return info;
-    };
-    return hooks;
-}
 
 struct RunOptions {
     bool online = true;
@@ -65,7 +43,7 @@ protected:
         config.epoch = kEpochStart;
         config.network = options.online;
         config.seed = options.seed;
-        run_ = std::make_unique<platform::GameRun>(gameHooks(), config);
+        run_ = std::make_unique<platform::GameRun>(platform::tortivoHooks(), config);
         ASSERT_TRUE(run_->started()) << run_->error();
         run_->run(kLaunchToHome);
     }
