@@ -22,7 +22,7 @@ public:
     static engine::Scene* createScene(int number) {
         engine::Scene* scene = engine::Scene::create();
         auto* layer = new (std::nothrow) StandInScreen();
-        if (layer && layer->init(number)) {
+        if (layer && layer->initWithNumber(number)) {
             layer->autorelease();
             scene->addChild(layer);
         } else {
@@ -34,7 +34,7 @@ public:
     int number() const { return number_; }
 
 private:
-    bool init(int number) {
+    bool initWithNumber(int number) {
         if (!engine::Layer::init()) return false;
         number_ = number;
         ++gScreens;
