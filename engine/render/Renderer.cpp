@@ -238,25 +238,24 @@ void Renderer::drawTexture(Texture2D* texture, const AffineTransform& nodeToTarg
     if (!pattern) return;
     cairo_pattern_set_extend(pattern, axisAligned ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
 
-    const bool boxed = axisAligned;
-    if (boxed) {
+    if (axisAligned) {
         cairo_new_path(cr_);
         cairo_rectangle(cr_, 0, 0, tw, th);
     }
     if (maskByWhite) {
         // colour × picture alpha is exactly the tinted white picture.
-        if (boxed) {
+        if (axisAligned) {
             cairo_save(cr_);
             cairo_clip(cr_);
         }
         cairo_set_source_rgba(cr_, tint.r / 255.0, tint.g / 255.0, tint.b / 255.0, opacity / 255.0);
         cairo_mask(cr_, pattern);
-        if (boxed) cairo_restore(cr_);
+        if (axisAligned) cairo_restore(cr_);
     } else {
         cairo_set_source(cr_, pattern);
-        if (boxed && opacity == 255) {
+        if (axisAligned && opacity == 255) {
             cairo_fill(cr_);
-        } else if (boxed) {
+        } else if (axisAligned) {
             cairo_save(cr_);
             cairo_clip(cr_);
             cairo_paint_with_alpha(cr_, opacity / 255.0);

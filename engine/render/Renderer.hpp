@@ -56,6 +56,9 @@ public:
     // nodeToTarget maps onto the target, with bilinear filtering. opacity multiplies alpha (255 =
     // as is, 0 = nothing drawn); tint multiplies the colour channels (white = as is); flips mirror
     // the picture inside its rectangle. A degenerate transform (scale 0) draws nothing.
+    // A picture that lands at its own size and unturned is placed on whole pixels (an exact copy
+    // rather than a half-pixel blur); a scaled one keeps solid edges; a turned or skewed one gets
+    // a one-pixel soft edge.
     void drawTexture(Texture2D* texture, const AffineTransform& nodeToTarget, Size contentSize,
                      std::uint8_t opacity = 255, Color3B tint = {}, BlendFunc blend = kBlendNormal,
                      bool flipX = false, bool flipY = false);
