@@ -1,5 +1,7 @@
 #include "app/GameApp.hpp"
 
+#include "app/NativeBridge.hpp"
+#include "engine/services/FileUtils.hpp"
 #include "tests/app/AppTestSupport.hpp"
 
 namespace apptest {
@@ -8,7 +10,7 @@ namespace {
 using GameAppTest = AppTest;
 
 TEST_F(GameAppTest, FirstLaunchMarksTheDeviceAndClearsTheReviewFlag) {
-    launch();
+    start();
     EXPECT_TRUE(store().getBool("isGameLaunchFirstTime1"));
     ASSERT_TRUE(store().hasKey("IsRivewDone"));
     EXPECT_FALSE(store().getBool("IsRivewDone"));
@@ -17,15 +19,14 @@ TEST_F(GameAppTest, FirstLaunchMarksTheDeviceAndClearsTheReviewFlag) {
 }
 
 TEST_F(GameAppTest, SecondLaunchKeepsTheReviewButRewritesThePerLaunchKeys) {
-    launch();
-    store().setBool("IsRivewDone", true);  // the player rated the game
-    store().setBool("IsVideoComplated", true);
-    store().setFloat("AdScale", 0.9f);
-    store().setInt("AdCounter", 5);
-    endProcess();
-    director()->setEpochStart(kEpochStart + 1000);
+    start();
+    run().run(10);
+    NativeBridge::SetUserDefaultBool("IsRivewDone", true);  // the player rated the game
+    NativeBridge::SetUserDefaultBool("IsVideoComplated", true);
+    NativeBridge::SetUserDefaultFloat("AdScale", 0.9f);
+    NativeBridge::SetUserDefaultInt("AdCounter", 5);
 
-    launch();
+    start({.epoch = kEpochStart + 1000});
     EXPECT_TRUE(store().getBool("isGameLaunchFirstTime1"));
     EXPECT_TRUE(store().getBool("IsRivewDone"));
     EXPECT_FALSE(store().getBool("IsVideoComplated"));
@@ -44,10 +45,11 @@ class GameAppSpacing : public AppTest, public ::testing::WithParamInterface<Spac
 
 TEST_P(GameAppSpacing, RepairsAdSpacingBelowOneAndDatesTheLastAdThatFarBack) {
     const SpacingCase& c = GetParam();
-    if (c.stored) store().setInt("SECOND_AFTER_AD", c.storedValue);
-    launch();
+    if (c.stored) seedStore({{"SECOND_AFTER_AD", c.storedValue}});
+    start();
     EXPECT_EQ(SECOND_AFTER_AD, c.expected);
     EXPECT_EQ(store().getInt("SECOND_AFTER_AD"), c.expected);
+    EXPECT_EQ(storeWrites("SECOND_AFTER_AD"), c.expected == c.storedValue ? 0 : 1);
     EXPECT_EQ(store().getInt("AdCounter"), kEpochStart - c.expected);
 }
 
@@ -59,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(StoredValues, GameAppSpacing,
 
 struct WindowCase {
     const char* name;
-    float width, height;
+    int width, height;
     engine::Size design;
     int i5Height;
 };
@@ -68,14 +70,15 @@ class GameAppWindow : public AppTest, public ::testing::WithParamInterface<Windo
 
 TEST_P(GameAppWindow, ChoosesTheDesignResolutionByOrientation) {
     const WindowCase& c = GetParam();
-    launch(c.width, c.height);
+    start({.width = c.width, .height = c.height});
     engine::GLView* view = director()->getOpenGLView();
     EXPECT_EQ(view->getDesignResolutionSize(), c.design);
     EXPECT_EQ(view->getResolutionPolicy(), engine::ResolutionPolicy::ExactFit);
     EXPECT_EQ(director()->getVisibleSize(), c.design);
-    EXPECT_EQ(CurscreenSize, engine::Size(c.width, c.height));
-    EXPECT_EQ(Win_SizeX, c.width);
-    EXPECT_EQ(Win_SizeY, c.height);
+    const auto w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+    EXPECT_EQ(CurscreenSize, engine::Size(w, h));
+    EXPECT_EQ(Win_SizeX, w);
+    EXPECT_EQ(Win_SizeY, h);
     EXPECT_TRUE(isIphone5);
     EXPECT_EQ(I5_Height, c.i5Height);
 }
@@ -88,19 +91,13 @@ INSTANTIATE_TEST_SUITE_P(Devices, GameAppWindow,
 
 TEST_F(GameAppTest, LaunchSetsTheSurfaceAndFrameRateThenRunsTheSplash) {
     engine::GLView::setGLContextAttrs({1, 1, 1, 1, 1, 1, 4});
-    launch();
+    start();
     EXPECT_EQ(engine::GLView::getGLContextAttrs(), (engine::GLContextAttrs{8, 8, 8, 8, 24, 8, 0}));
     EXPECT_FALSE(director()->isDisplayStats());
     EXPECT_DOUBLE_EQ(director()->getAnimationInterval(), static_cast<double>(1.0f / 60.0f));
     frame();
     EXPECT_EQ(screen(), "SplashScreen");
     EXPECT_EQ(running()->getScaleY(), 1.0f);
-}
-
-TEST_F(GameAppTest, LaunchWithoutAViewMakesOneNamedTortivo) {
-    launchWithCurrentView();
-    ASSERT_NE(director()->getOpenGLView(), nullptr);
-    EXPECT_EQ(director()->getOpenGLView()->getViewName(), "Tortivo");
 }
 
 struct LifecycleCase {
@@ -113,19 +110,22 @@ class GameAppLifecycle : public AppTest, public ::testing::WithParamInterface<Li
 
 TEST_P(GameAppLifecycle, BackgroundSilencesAndForegroundRestoresOnlyWhenSoundIsOn) {
     const LifecycleCase& c = GetParam();
-    launch();
+    start();
     frame();
     isBG_Sound = c.soundOn;
 
-    app().applicationDidEnterBackground();
+    run().background();
     EXPECT_TRUE(director()->isPaused());
-    EXPECT_EQ(engine::Audio::instance().getBackgroundMusicVolume(), 0.0f);
-    EXPECT_EQ(engine::Audio::instance().getEffectsVolume(), 0.0f);
+    EXPECT_EQ(music(), 0.0f);
+    EXPECT_EQ(effects(), 0.0f);
+    const double before = director()->gameTime();
+    runFor(1.0);
+    EXPECT_EQ(director()->gameTime(), before);
 
-    app().applicationWillEnterForeground();
+    run().foreground();
     EXPECT_FALSE(director()->isPaused());
-    EXPECT_EQ(engine::Audio::instance().getBackgroundMusicVolume(), c.musicBack);
-    EXPECT_EQ(engine::Audio::instance().getEffectsVolume(), c.effectsBack);
+    EXPECT_EQ(music(), c.musicBack);
+    EXPECT_EQ(effects(), c.effectsBack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, GameAppLifecycle,
@@ -133,16 +133,37 @@ INSTANTIATE_TEST_SUITE_P(Sound, GameAppLifecycle,
                                            LifecycleCase{"Off", false, 0.0f, 0.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GameAppTest, StartEntryPointKeepsOneApplicationAndReplacesAnEarlierOne) {
-    tortivo_app_init(nullptr);
-    auto* first = dynamic_cast<GameApp*>(engine::Application::getInstance());
-    ASSERT_NE(first, nullptr);
-    tortivo_app_init(nullptr);
-    auto* second = dynamic_cast<GameApp*>(engine::Application::getInstance());
-    ASSERT_NE(second, nullptr);
+// A host that supplies no view: launch makes its own. (The front ends always supply one, so
+// this runs on the bare engine.)
+TEST(GameAppWithoutView, MakesAViewNamedTortivo) {
+    const auto dir = std::filesystem::temp_directory_path() / ("tortivo-noview-" + std::to_string(::getpid()));
+    engine::Director::getInstance()->reset();
+    engine::FileUtils::instance().setWritablePath(dir.string());
+    engine::UserDefault::instance().reset();
+    {
+        engine::ScopedLogCapture quiet;
+        GameApp app;
+        app.initGLContextAttrs();
+        EXPECT_TRUE(app.applicationDidFinishLaunching());
+    }
+    ASSERT_NE(engine::Director::getInstance()->getOpenGLView(), nullptr);
+    EXPECT_EQ(engine::Director::getInstance()->getOpenGLView()->getViewName(), "Tortivo");
+    engine::Director::getInstance()->reset();
+    engine::UserDefault::instance().reset();
+    engine::FileUtils::instance().reset();
+    resetGameState();
+    std::filesystem::remove_all(dir);
+}
 
+TEST(StartEntryPoint, KeepsOneApplicationAliveAcrossRepeatedCalls) {
+    engine::ScopedLogCapture logs;
+    tortivo_app_init(nullptr);
+    ASSERT_NE(dynamic_cast<GameApp*>(engine::Application::getInstance()), nullptr);
+    // A second load replaces the first; the application must still be there afterwards.
+    tortivo_app_init(nullptr);
+    EXPECT_NE(dynamic_cast<GameApp*>(engine::Application::getInstance()), nullptr);
     int mainLines = 0;
-    for (const auto& l : logs().linesAt(engine::LogLevel::Debug)) mainLines += l.tag == "main";
+    for (const auto& l : logs.linesAt(engine::LogLevel::Debug)) mainLines += l.tag == "main";
     EXPECT_EQ(mainLines, 2);
 }
 

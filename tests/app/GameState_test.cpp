@@ -21,19 +21,18 @@ class FullScreenAdDue : public AppTest, public ::testing::WithParamInterface<Due
 // A full-screen ad closes (the host's native), then the test waits and asks.
 TEST_P(FullScreenAdDue, NeedsNoHomeFlagThenANetworkThenMoreThanTheSpacing) {
     const DueCase& c = GetParam();
-    launch();
+    start({.online = c.network});
     frame();
-    HostNative::fulladCloseAnroid();
+    ASSERT_TRUE(run().native("fulladCloseAnroid"));
     frame();
     const std::int64_t closedAt = store().getInt("AdCounter");
     ASSERT_EQ(closedAt, director()->time());
     runUntilEpoch(closedAt + c.secondsSinceClose);
 
     IsHomeScreen = c.fromHome;
-    setNetwork(c.network);
-    host().clearCalls();
+    run().clearEvents();
     EXPECT_EQ(isFullScreenAdDue(), c.due);
-    EXPECT_EQ(hostCalls("NetworkisConnected"), c.hostAsked ? 1u : 0u);
+    EXPECT_EQ(hostCalls("NetworkisConnected"), c.hostAsked ? 1 : 0);
     EXPECT_EQ(AdDisplayTime, closedAt + c.secondsSinceClose);
     EXPECT_EQ(AdCounter, closedAt);
 }
@@ -46,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullScreenAdDue,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameStateTest, FirstDueTestPassesOneWholeSecondAfterLaunch) {
-    launch();
+    start();
     frame();
     EXPECT_FALSE(isFullScreenAdDue());
     runUntilEpoch(kEpochStart + 1);
@@ -56,8 +55,7 @@ TEST_F(GameStateTest, FirstDueTestPassesOneWholeSecondAfterLaunch) {
 TEST_F(GameStateTest, StoredAdClockIsSignExtendedForTheComparison) {
     // A clock stored after 2038 wraps negative: it must read as a time long ago, not as a
     // huge positive number that would never let an ad come again.
-    launch();
-    SECOND_AFTER_AD = 60;
+    start();
     store().setInt("AdCounter", storedAdClock(std::int64_t{1} << 31));
     EXPECT_EQ(store().getInt("AdCounter"), INT32_MIN);
     EXPECT_TRUE(isFullScreenAdDue());

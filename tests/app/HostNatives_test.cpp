@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/NativeBridge.hpp"
 #include "app/Secrets.hpp"
 #include "tests/app/AppTestSupport.hpp"
 
@@ -13,10 +14,10 @@ namespace {
 using HostNativesTest = AppTest;
 
 TEST_F(HostNativesTest, NativesOnlyPostTheirWorkWhichRunsAtTheNextFrame) {
-    launch();
+    start({.ads = platform::sim::AdFill::Never});
     frame();
-    HostNative::rewardAdShowDone();
-    HostNative::bannerAdScaleGet(192.0f);
+    ASSERT_TRUE(run().native("rewardAdShowDone"));
+    ASSERT_TRUE(run().native("bannerAdScaleGet", "192"));
     EXPECT_FALSE(store().getBool("IsVideoComplated"));
     EXPECT_EQ(store().getFloat("AdScale"), 1.0f);
     frame();
@@ -25,25 +26,23 @@ TEST_F(HostNativesTest, NativesOnlyPostTheirWorkWhichRunsAtTheNextFrame) {
 }
 
 TEST_F(HostNativesTest, NativesWithoutEffectChangeNothing) {
-    launch();
+    start({.ads = platform::sim::AdFill::Never});
     frame();
     const auto before = store().values();
-    host().clearCalls();
-    audio().clearCalls();
-    HostNative::bannerAdNotShow();
-    HostNative::rewardAdShowFailed();
+    run().clearEvents();
+    ASSERT_TRUE(run().native("bannerAdNotShow"));
+    ASSERT_TRUE(run().native("rewardAdShowFailed"));
     frame();
     EXPECT_EQ(store().values(), before);
-    EXPECT_TRUE(host().calls().empty());
-    EXPECT_TRUE(audio().calls().empty());
+    for (const char* kind : {"host", "store", "volume", "log"}) EXPECT_EQ(run().count(kind), 0) << kind;
 }
 
 // The host's UI thread calls every native while the game runs frames, reads its clock and
 // writes the store. Under ThreadSanitizer this shows that the natives share nothing with the
 // main thread except the engine's task queue.
 TEST_F(HostNativesTest, NativesFromTheHostThreadWhileTheGameRunsAreSafe) {
-    launch();
-    runUntil(5.1);  // the ad kit is started, its singleton made
+    start({.ads = platform::sim::AdFill::Never});
+    runUntil(5.1);  // the ad kit is started, the singletons made
     constexpr int kRounds = 200;
     const std::string key = appLovinSdkKey();
     std::atomic<bool> hostDone{false};
@@ -64,7 +63,7 @@ TEST_F(HostNativesTest, NativesFromTheHostThreadWhileTheGameRunsAreSafe) {
     });
     while (!hostDone) {
         frame();
-        store().setBool("IsVideoComplated", false);
+        NativeBridge::SetUserDefaultBool("IsVideoComplated", false);
         isBG_Sound = !isBG_Sound;
     }
     hostThread.join();

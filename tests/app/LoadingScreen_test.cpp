@@ -7,16 +7,14 @@ namespace {
 
 using LoadingScreenTest = AppTest;
 
-// The game past its splash, on the home screen, with every ad network ready.
+// The game past its splash, on the home screen, with every ad network filled.
 class LoadingAfterLastStage : public AppTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        admob().available.insert("gameover");
-        launch();
+    void startOnHome(bool online) {
+        start({.online = online});
         runUntil(6.1);
         ASSERT_TRUE(onHomeScreen());
-        journal().clear();
+        run().clearEvents();
     }
     // What the step panel's Home does after stage 7.
     LoadingScreen* openAfterLastStage() {
@@ -26,6 +24,7 @@ protected:
         frame();
         return dynamic_cast<LoadingScreen*>(scene->getChildren().front());
     }
+    int adMobShows() { return countOf(adRequests(true), "admob show gameover"); }
 };
 
 struct LastStageCase {
@@ -41,12 +40,12 @@ class LoadingLastStage : public LoadingAfterLastStage, public ::testing::WithPar
 
 TEST_P(LoadingLastStage, ShowsAnAdWhenDueThenGoesHome) {
     const LastStageCase& c = GetParam();
-    setNetwork(c.network);
+    startOnHome(c.network);
     IsHomeScreen = c.fromHome;
     const int countBefore = CountAdd;
     LoadingScreen* screen = openAfterLastStage();
     ASSERT_NE(screen, nullptr);
-    const double opened = director()->gameTime();
+    const double opened = now();
 
     EXPECT_FALSE(IsLastViewOpn);
     EXPECT_TRUE(isLoading);
@@ -54,13 +53,11 @@ TEST_P(LoadingLastStage, ShowsAnAdWhenDueThenGoesHome) {
     EXPECT_EQ(screen->loadingAnimation->getFileName(), c.adDue ? "loading_img11.png" : "loading_img1.png");
 
     if (c.adShown) {
-        const double adAt = timeWhen([&] { return countOf(journal(), "admob show gameover") > 0; });
-        EXPECT_NEAR(adAt - opened, 1.0, kOneFrame);
+        EXPECT_NEAR(timeWhen([&] { return adMobShows() > 0; }) - opened, 1.0, kOneFrame);
         EXPECT_EQ(CountAdd, countBefore + 1);
     }
-    const double homeAt = timeWhen([&] { return onHomeScreen(); });
-    EXPECT_NEAR(homeAt - opened, c.homeAt, kOneFrame);
-    EXPECT_EQ(countOf(journal(), "admob show gameover"), c.adShown ? 1 : 0);
+    EXPECT_NEAR(timeWhen([&] { return onHomeScreen(); }) - opened, c.homeAt, kOneFrame);
+    EXPECT_EQ(adMobShows(), c.adShown ? 1 : 0);
     EXPECT_EQ(CountAdd, countBefore + (c.adShown ? 1 : 0));
 }
 
@@ -71,33 +68,34 @@ INSTANTIATE_TEST_SUITE_P(Paths, LoadingLastStage,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadingAfterLastStage, NoAdWithinTheSpacingAfterAClose) {
-    HostNative::fulladCloseAnroid();
+    startOnHome(true);
+    ASSERT_TRUE(run().native("fulladCloseAnroid"));
     frame();
     ASSERT_NE(openAfterLastStage(), nullptr);
-    const double opened = director()->gameTime();
+    const double opened = now();
     EXPECT_NEAR(timeWhen([&] { return onHomeScreen(); }) - opened, 2.0, kOneFrame);
-    EXPECT_EQ(countOf(journal(), "admob show gameover"), 0);
+    EXPECT_EQ(adMobShows(), 0);
 }
 
 TEST_F(LoadingScreenTest, AsAnOverlayFromTheHomeScreenItPlaysThePlainFramesAndStays) {
-    launch();
+    start();
     runUntil(6.1);
     engine::Scene* home = running();
     IsHomeScreen = true;
-    host().clearCalls();
+    run().clearEvents();
     LoadingScreen* overlay = LoadingScreen::create();
     ASSERT_NE(overlay, nullptr);
     running()->addChild(overlay, 100);
 
     EXPECT_TRUE(isLoading);
     EXPECT_FALSE(overlay->isAdDue());
-    EXPECT_EQ(hostCalls("NetworkisConnected"), 0u);
+    EXPECT_EQ(hostCalls("NetworkisConnected"), 0);
     EXPECT_EQ(overlay->getScaleY(), 1.0f);
     EXPECT_EQ(overlay->loadingPicture->getPosition(), engine::Vec2(384, 512));
     EXPECT_EQ(overlay->loadingAnimation->getPosition(), engine::Vec2(384, 270));
     EXPECT_EQ(overlay->loadingAnimation->getFileName(), "loading_img1.png");
 
-    // Four frames, half a second each.
+    // Four frames, half a second each, then around again.
     runFor(0.55);
     EXPECT_EQ(overlay->loadingAnimation->getFileName(), "loading_img2.png");
     runFor(1.5);

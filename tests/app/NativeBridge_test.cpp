@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "engine/actions/IntervalActions.hpp"
 #include "tests/app/AppTestSupport.hpp"
 
 namespace apptest {
@@ -10,38 +9,33 @@ namespace {
 
 using NativeBridgeTest = AppTest;
 
-// Every write the store is told about, as "set KEY" and "flush".
-class StoreWatch {
-public:
-    explicit StoreWatch(engine::UserDefault& store) : store_(store) {
-        store_.setObserver([this](const engine::StoreEvent& e) {
-            events.push_back(e.kind == engine::StoreEvent::Kind::Set ? "set " + e.key : "flush");
-        });
-    }
-    ~StoreWatch() { store_.setObserver({}); }
-    int setsOf(const std::string& key) const { return countOf(events, "set " + key); }
-    std::vector<std::string> events;
-
-private:
-    engine::UserDefault& store_;
-};
-
-// 1920 pixels high: a banner of 192 pixels leaves 0.9 of the height.
-constexpr float kTenthOfTheWindow = 192.0f;
+// The store's writes and flushes as the event log has them: "set KEY", "flush".
+std::vector<std::string> storeTraffic(const platform::GameRun& run) {
+    std::vector<std::string> out;
+    for (const auto& e : run.events())
+        if (e.ev == "store")
+            out.push_back("set " + e["key"].asString());
+        else if (e.ev == "flush")
+            out.push_back("flush");
+    return out;
+}
 
 TEST_F(NativeBridgeTest, EverySetterFlushesRightAfterItsWrite) {
-    StoreWatch watch(store());
+    start();
+    run().clearEvents();
     NativeBridge::SetUserDefaultInt("i", 3);
     NativeBridge::SetUserDefaultBool("b", true);
     NativeBridge::SetUserDefaultFloat("f", 0.5f);
     NativeBridge::SetUserDefaultString("s", "text");
-    EXPECT_EQ(watch.events, (std::vector<std::string>{"set i", "flush", "set b", "flush", "set f", "flush", "set s",
-                                                       "flush"}));
+    EXPECT_EQ(storeTraffic(run()),
+              (std::vector<std::string>{"set i", "flush", "set b", "flush", "set f", "flush", "set s", "flush"}));
     EXPECT_EQ(NativeBridge::GetUserDefaultInt("i"), 3);
     EXPECT_TRUE(NativeBridge::GetUserDefaultBool("b"));
     EXPECT_EQ(NativeBridge::GetUserDefaultFloat("f"), 0.5f);
     EXPECT_EQ(NativeBridge::GetUserDefaultString("s"), "text");
     EXPECT_EQ(NativeBridge::GetUserDefaultInt("missing"), 0);
+    EXPECT_FALSE(NativeBridge::GetUserDefaultBool("missing"));
+    EXPECT_EQ(NativeBridge::GetUserDefaultFloat("missing"), 0.0f);
     EXPECT_EQ(NativeBridge::GetUserDefaultString("missing"), "");
 }
 
@@ -55,16 +49,20 @@ struct HostCallCase {
 
 class NativeBridgeHostCalls : public AppTest, public ::testing::WithParamInterface<HostCallCase> {};
 
+// The simulated host has its methods on the build's host class only: `found` proves the path.
 TEST_P(NativeBridgeHostCalls, CallsTheHostMethodOnTheHostClass) {
     const HostCallCase& c = GetParam();
+    start();
+    run().clearEvents();
     c.call();
-    ASSERT_EQ(host().calls().size(), 1u);
-    const engine::HostCall& call = host().calls().front();
-    EXPECT_EQ(call.classPath, hostActivityClassPath);
-    EXPECT_EQ(call.name, c.method);
-    EXPECT_EQ(call.signature, c.signature);
-    EXPECT_EQ(call.args, c.args);
-    EXPECT_TRUE(call.result.found);
+    const auto calls = run().events("host");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]["method"].asString(), c.method);
+    EXPECT_EQ(calls[0]["sig"].asString(), c.signature);
+    std::vector<std::string> args;
+    for (const auto& a : calls[0]["args"].asArray()) args.push_back(a.asString());
+    EXPECT_EQ(args, c.args);
+    EXPECT_TRUE(calls[0]["found"].asBool());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,18 +80,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NativeBridgeTest, AHostWithoutNetworkisConnectedCountsAsOffline) {
-    host().remove("NetworkisConnected", "()Z");
-    launch();
+    start();
+    run().host().setMissing("NetworkisConnected");
     runUntilEpoch(kEpochStart + 100);
     EXPECT_FALSE(NativeBridge::getInstance()->isInternetConnected());
     EXPECT_FALSE(isFullScreenAdDue());
-    EXPECT_FALSE(host().callsOf("NetworkisConnected").front().result.found);
+    ASSERT_EQ(hostCalls("NetworkisConnected"), 2);
+    EXPECT_FALSE(run().last("host")->operator[]("found").asBool());
 }
 
 struct SoundCase {
     const char* name;
     bool soundSwitch;
-    std::function<void()> native;
+    const char* native;
     float music, effects;
 };
 
@@ -101,34 +100,45 @@ class HostSoundNatives : public AppTest, public ::testing::WithParamInterface<So
 
 TEST_P(HostSoundNatives, SoundOnHonoursTheSwitchAndSoundOffAlwaysSilences) {
     const SoundCase& c = GetParam();
+    start({.ads = platform::sim::AdFill::Never});
+    frame();
     engine::Audio::instance().setBackgroundMusicVolume(0.25f);
     engine::Audio::instance().setEffectsVolume(0.25f);
     isBG_Sound = c.soundSwitch;
-    c.native();
+    ASSERT_TRUE(run().native(c.native));
     frame();
-    EXPECT_EQ(engine::Audio::instance().getBackgroundMusicVolume(), c.music);
-    EXPECT_EQ(engine::Audio::instance().getEffectsVolume(), c.effects);
+    EXPECT_EQ(music(), c.music);
+    EXPECT_EQ(effects(), c.effects);
 }
 
 INSTANTIATE_TEST_SUITE_P(Natives, HostSoundNatives,
-                         ::testing::Values(SoundCase{"OnWithSoundOn", true, HostNative::soundOn, 0.5f, 1.0f},
-                                           SoundCase{"OnWithSoundOff", false, HostNative::soundOn, 0.25f, 0.25f},
-                                           SoundCase{"OffWithSoundOn", true, HostNative::soundOff, 0.0f, 0.0f},
-                                           SoundCase{"OffWithSoundOff", false, HostNative::soundOff, 0.0f, 0.0f}),
+                         ::testing::Values(SoundCase{"OnWithSoundOn", true, "soundOn", 0.5f, 1.0f},
+                                           SoundCase{"OnWithSoundOff", false, "soundOn", 0.25f, 0.25f},
+                                           SoundCase{"OffWithSoundOn", true, "soundOff", 0.0f, 0.0f},
+                                           SoundCase{"OffWithSoundOff", false, "soundOff", 0.0f, 0.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(NativeBridgeTest, SettingTheSameViewScaleTwiceLogsTwiceButStoresAndAnimatesOnce) {
-    launch();
-    frame();
-    StoreWatch watch(store());
-    HostNative::bannerAdScaleGet(kTenthOfTheWindow);
-    HostNative::bannerAdScaleGet(kTenthOfTheWindow);
-    frame();
+// Banners are left to the test: the ad kit never fills and the host runs no AppLovin.
+class ViewScale : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        start({.ads = platform::sim::AdFill::Never});
+        run().host().setMissing("allLoadAd");
+        frame();
+        run().clearEvents();
+    }
+    void banner(float height) { ASSERT_TRUE(run().native("bannerAdScaleGet", std::to_string(height))); }
+};
 
+TEST_F(ViewScale, SettingTheSameScaleTwiceLogsTwiceButStoresAndAnimatesOnce) {
+    banner(kTenthOfTheWindow);
+    banner(kTenthOfTheWindow);
+    frame();
     EXPECT_EQ(logLinesStartingWith("Cur View Scale"),
               (std::vector<std::string>{"Cur View Scale 1.000000", "Cur View Scale 0.900000"}));
     EXPECT_EQ(logLinesStartingWith("set View Scale"), std::vector<std::string>{"set View Scale 0.900000 = 2"});
-    EXPECT_EQ(watch.setsOf("AdScale"), 1);
+    EXPECT_EQ(storeWrites("AdScale"), 1);
     EXPECT_EQ(store().getFloat("AdScale"), 0.9f);
     EXPECT_EQ(running()->getNumberOfRunningActions(), 1u);
 
@@ -138,36 +148,29 @@ TEST_F(NativeBridgeTest, SettingTheSameViewScaleTwiceLogsTwiceButStoresAndAnimat
     EXPECT_FLOAT_EQ(running()->getScaleY(), 0.9f);
 }
 
-TEST_F(NativeBridgeTest, ABannerOfNoHeightAtFullScaleOnlyLogs) {
-    launch();
-    frame();
-    StoreWatch watch(store());
-    HostNative::bannerAdScaleGet(0.0f);
+TEST_F(ViewScale, ABannerOfNoHeightAtFullScaleOnlyLogs) {
+    banner(0.0f);
     frame();
     EXPECT_EQ(logLinesStartingWith("Cur View Scale"), std::vector<std::string>{"Cur View Scale 1.000000"});
     EXPECT_TRUE(logLinesStartingWith("set View Scale").empty());
-    EXPECT_TRUE(watch.events.empty());
+    EXPECT_EQ(storeWrites("AdScale"), 0);
     EXPECT_EQ(running()->getNumberOfRunningActions(), 0u);
 }
 
-TEST_F(NativeBridgeTest, ABannerHeightOutsideTheWindowIsReportedAndIgnored) {
-    launch();
-    frame();
-    for (float h : {-10.0f, 1920.0f, 5000.0f}) HostNative::bannerAdScaleGet(h);
+TEST_F(ViewScale, ABannerHeightOutsideTheWindowIsReportedAndIgnored) {
+    for (float h : {-10.0f, 1920.0f, 5000.0f}) banner(h);
     frame();
     EXPECT_EQ(store().getFloat("AdScale"), 1.0f);
-    EXPECT_EQ(logs().count(engine::LogLevel::Error), 3u);
+    EXPECT_EQ(run().count("log", "level", "error"), 3);
     EXPECT_TRUE(logLinesStartingWith("Cur View Scale").empty());
 }
 
-// The game with a banner of a tenth of the window already up.
-class ViewScaleAcrossSwitches : public AppTest {
+// A banner of a tenth of the window already up when the scenes switch.
+class ViewScaleAcrossSwitches : public ViewScale {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        launch();
-        frame();
-        HostNative::bannerAdScaleGet(kTenthOfTheWindow);
+        ViewScale::SetUp();
+        banner(kTenthOfTheWindow);
         runFor(1.1);
         ASSERT_FLOAT_EQ(running()->getScaleY(), 0.9f);
     }
@@ -187,12 +190,12 @@ TEST_F(ViewScaleAcrossSwitches, ReplacingGivesTheNewSceneTheScaleAtOnceAndTheOld
 TEST_F(ViewScaleAcrossSwitches, PushScalesTheCoverAndPopRestoresTheSceneBelow) {
     engine::Scene* below = running();
     engine::Scene* cover = engine::Scene::create();
+    engine::Ptr<engine::Scene> keepCover(cover);
     director()->pushScene(cover);
     frame();
     EXPECT_FLOAT_EQ(cover->getScaleY(), 0.9f);
     EXPECT_FLOAT_EQ(below->getScaleY(), 0.9f);
 
-    engine::Ptr<engine::Scene> keepCover(cover);
     director()->popScene();
     frame();
     EXPECT_EQ(running(), below);
@@ -204,7 +207,7 @@ TEST_F(ViewScaleAcrossSwitches, PopAfterTheBannerWentAwayGivesFullHeight) {
     engine::Scene* below = running();
     director()->pushScene(engine::Scene::create());
     frame();
-    HostNative::bannerAdScaleFaild();
+    ASSERT_TRUE(run().native("bannerAdScaleFaild"));
     runFor(1.1);
     director()->popScene();
     frame();
