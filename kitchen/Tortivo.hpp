@@ -123,6 +123,9 @@ public:
     // Began position in the kitchen's space.
     engine::Vec2 touchBeganPoint;
 
+    // The panel and the background are built before the stage; the hand, the probe and the
+    // burst after it, so a stage's build reaches those three only from its actions and
+    // call-backs (which run once the kitchen does).
     SettingPanel* stepPanel = nullptr;                        // child, z 50
     engine::Sprite* backgroundSprite = nullptr;               // "cake_view_bg.png"; carries touch locks
     engine::Sprite* handHint = nullptr;                       // "Common_hand.png"
