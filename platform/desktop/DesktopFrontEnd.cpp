@@ -114,6 +114,8 @@ bool DesktopFrontEnd::start() {
     return true;
 }
 
+SDL_Window* DesktopFrontEnd::sdlWindow() const { return window_ ? window_->sdlWindow() : nullptr; }
+
 void DesktopFrontEnd::quit() {
     if (stopped_) return;
     engine::UserDefault::instance().flush();

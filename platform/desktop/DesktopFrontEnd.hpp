@@ -19,6 +19,8 @@
 #include "platform/sim/SimAds.hpp"
 #include "platform/sim/SimHost.hpp"
 
+struct SDL_Window;
+
 namespace platform::desktop {
 
 class DesktopWindow;
@@ -46,6 +48,8 @@ public:
     // error() when there is no display or the game does not launch.
     bool start();
     const std::string& error() const { return error_; }
+    // The SDL window (null before start).
+    SDL_Window* sdlWindow() const;
     // Plays until the window closes or the game quits; the exit code.
     int run();
     // Plays the autoplay in the window; the exit code (0 when the cake was made or, with loop,

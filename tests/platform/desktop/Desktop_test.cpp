@@ -1,0 +1,256 @@
+// The window build without a display: SDL's offscreen video driver and dummy audio driver
+// stand in for the screen and the sound card; events are pushed as the desktop would send them.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/Director.hpp"
+#include "engine/services/AudioEngine.hpp"
+#include "engine/services/FileUtils.hpp"
+#include "engine/services/Log.hpp"
+#include "engine/services/UserDefault.hpp"
+#include "platform/desktop/DesktopFrontEnd.hpp"
+#include "platform/desktop/DesktopWindow.hpp"
+#include "platform/desktop/SdlAudio.hpp"
+#include "platform/standin/StandInApp.hpp"
+
+namespace fs = std::filesystem;
+using platform::desktop::DesktopWindow;
+using platform::desktop::WindowEvent;
+
+namespace {
+
+struct NoDisplay : testing::Environment {
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+};
+const auto* const kNoDisplay = testing::AddGlobalTestEnvironment(new NoDisplay);
+
+fs::path scratch(const std::string& name) {
+    const fs::path p = fs::path(testing::TempDir()) / ("desktop_" + std::to_string(::getpid()) + "_" + name);
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+// One second of a quiet 440 Hz tone, 16-bit mono WAV.
+void writeTone(const fs::path& path) {
+    const std::uint32_t rate = 22050, n = rate;
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4); u32(36 + n * 2); f.write("WAVE", 4);
+    f.write("fmt ", 4); u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+    f.write("data", 4); u32(n * 2);
+    for (std::uint32_t i = 0; i < n; ++i) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(2000 * ((i / 25) % 2 ? 1 : -1))));
+}
+
+void push(SDL_Window* w, SDL_Event e) {
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) e.button.windowID = SDL_GetWindowID(w);
+    if (e.type == SDL_MOUSEMOTION) e.motion.windowID = SDL_GetWindowID(w);
+    if (e.type == SDL_WINDOWEVENT) e.window.windowID = SDL_GetWindowID(w);
+    SDL_PushEvent(&e);
+}
+SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    }
+    return e;
+}
+SDL_Event key(Uint32 type, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    return e;
+}
+SDL_Event window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
+std::vector<std::string> drain(DesktopWindow& w) {
+    static const char* kNames[] = {"down", "move", "up", "back", "quit", "background", "foreground", "resized"};
+    std::vector<std::string> out;
+    WindowEvent e;
+    while (w.poll(e)) {
+        std::string s = kNames[e.kind];
+        if (e.kind <= WindowEvent::TouchUp) s += " " + std::to_string(static_cast<int>(e.x)) + "," + std::to_string(static_cast<int>(e.y));
+        out.push_back(s);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(DesktopWindowSize, IsThreeByFourPortraitFittingTheScreen) {
+    struct Case {
+        int screenW, screenH, w, h;
+    };
+    for (const Case c : {Case{1920, 1080, 729, 972}, Case{1024, 1400, 921, 1228}, Case{800, 2000, 720, 960}}) {
+        int w = 0, h = 0;
+        platform::desktop::defaultWindowSize(c.screenW, c.screenH, w, h);
+        EXPECT_EQ(w, c.w) << c.screenW << "x" << c.screenH;
+        EXPECT_EQ(h, c.h) << c.screenW << "x" << c.screenH;
+        EXPECT_LE(w, c.screenW);
+        EXPECT_LE(h, c.screenH);
+    }
+}
+
+TEST(DesktopWindow, TheLeftButtonIsOneFingerAndKeysAndWindowEventsBecomeTheGamesOwn) {
+    std::string err;
+    auto w = DesktopWindow::open(300, 400, "Tortivo", &err);
+    ASSERT_TRUE(w) << err;
+    EXPECT_STREQ(SDL_GetWindowTitle(w->sdlWindow()), "Tortivo");
+    EXPECT_TRUE(SDL_GetWindowFlags(w->sdlWindow()) & SDL_WINDOW_RESIZABLE);
+    drain(*w);
+
+    SDL_Window* s = w->sdlWindow();
+    push(s, mouse(SDL_MOUSEMOTION, 5, 5));                       // hovering is no touch
+    push(s, mouse(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_RIGHT));  // nor is another button
+    push(s, mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+    push(s, mouse(SDL_MOUSEMOTION, 15, 25));
+    push(s, mouse(SDL_MOUSEBUTTONUP, 16, 26));
+    push(s, key(SDL_KEYUP, SDL_SCANCODE_ESCAPE));
+    push(s, key(SDL_KEYUP, SDL_SCANCODE_AC_BACK));
+    push(s, key(SDL_KEYUP, SDL_SCANCODE_A));
+    push(s, mouse(SDL_MOUSEBUTTONDOWN, 30, 40));
+    push(s, window(SDL_WINDOWEVENT_FOCUS_LOST));  // a finger that is down is lifted first
+    push(s, window(SDL_WINDOWEVENT_MINIMIZED));   // already away: no second background
+    push(s, window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    push(s, window(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_EQ(drain(*w), (std::vector<std::string>{"down 10,20", "move 15,25", "up 16,26", "back", "back", "down 30,40",
+                                                   "up 30,40", "background", "foreground", "quit"}));
+
+    EXPECT_FALSE(w->isFullscreen());
+    push(s, key(SDL_KEYDOWN, SDL_SCANCODE_F11));
+    drain(*w);
+    EXPECT_TRUE(w->isFullscreen());
+}
+
+TEST(DesktopWindow, ShowsFramesOfAnySizeStretched) {
+    std::string err;
+    auto w = DesktopWindow::open(240, 320, "Tortivo", &err);
+    ASSERT_TRUE(w) << err;
+    engine::Ptr<engine::Texture2D> a = engine::Texture2D::createTransparent(768, 1024);
+    engine::Ptr<engine::Texture2D> b = engine::Texture2D::createTransparent(1024, 768);
+    w->present(*a);
+    w->present(*b);  // the streaming texture follows the frame's size
+    w->present(*a);
+    EXPECT_EQ(w->width(), 240);
+    EXPECT_EQ(w->height(), 320);
+    a = nullptr;
+    b = nullptr;
+    engine::AutoreleasePool::instance().drain();
+}
+
+TEST(SdlAudio, PlaysEffectsWithIdsStopsThemAndKeepsMusicAndVolumes) {
+    const fs::path dir = scratch("audio");
+    writeTone(dir / "tone.wav");
+    engine::FileUtils::instance().setSearchPaths({dir.string()});
+    std::vector<std::string> errors;
+    engine::setLogSink([&](engine::LogLevel l, const std::string&, const std::string& t) {
+        if (l == engine::LogLevel::Error) errors.push_back(t);
+    });
+    {
+        auto audio = platform::desktop::SdlAudio::open();
+        ASSERT_TRUE(audio);
+        const unsigned a = audio->playEffect("tone.wav", true, 1.0f, -1.0f, 0.5f);
+        const unsigned b = audio->playEffect("tone.wav", false, 1.0f, 0.0f, 1.0f);
+        EXPECT_NE(a, 0u);
+        EXPECT_NE(b, 0u);
+        EXPECT_NE(a, b);
+        EXPECT_EQ(Mix_Playing(-1), 2);
+        audio->setEffectsVolume(0.5f);
+        int channelOfA = -1;
+        for (int ch = 0; ch < 32; ++ch)
+            if (Mix_Playing(ch) && Mix_GetChunk(ch) && Mix_Volume(ch, -1) == MIX_MAX_VOLUME / 4) channelOfA = ch;
+        EXPECT_GE(channelOfA, 0);  // effects volume 0.5 × its gain 0.5
+        audio->stopEffect(a);
+        EXPECT_FALSE(Mix_Playing(channelOfA));
+        audio->stopEffect(a);  // stopping twice (or a finished id) is harmless
+        audio->stopAllEffects();
+        EXPECT_EQ(Mix_Playing(-1), 0);
+
+        EXPECT_EQ(audio->playEffect("missing.wav", false, 1, 0, 1), 0u);
+        EXPECT_EQ(audio->playEffect("missing.wav", false, 1, 0, 1), 0u);
+        ASSERT_EQ(errors.size(), 1u);  // one line per missing sound, not per play
+        EXPECT_NE(errors[0].find("missing.wav"), std::string::npos);
+
+        EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+        audio->playBackgroundMusic("tone.wav", true);
+        EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+        audio->pauseBackgroundMusic();
+        EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+        audio->resumeBackgroundMusic();
+        EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+        audio->setBackgroundMusicVolume(0.5f);
+        EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+        EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 0.5f);
+        audio->stopBackgroundMusic();
+        EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    }
+    engine::setLogSink({});
+    engine::FileUtils::instance().setSearchPaths({});
+    fs::remove_all(dir);
+}
+
+TEST(DesktopFrontEnd, PlaysTheGameWithTheMouseAndQuitsCleanlyOnBack) {
+    const fs::path dir = scratch("frontend");
+    platform::desktop::DesktopConfig c;
+    c.width = 300;
+    c.height = 400;
+    c.dataDir = (dir / "data").string();
+    c.network = true;
+    c.logPath = (dir / "run.jsonl").string();
+    {
+        platform::desktop::DesktopFrontEnd game(platform::standin::standInHooks(), c);
+        ASSERT_TRUE(game.start()) << game.error();
+        game.run(0.1);
+        EXPECT_EQ(game.screen().key(), "StandInScreen/1");
+        SDL_Window* w = game.sdlWindow();
+        ASSERT_NE(w, nullptr);
+        // The play button's centre: design (384, 460) of 768 × 1024, in a 300 × 400 window.
+        const int x = 150, y = static_cast<int>(400 * (1024 - 460) / 1024.0);
+        push(w, mouse(SDL_MOUSEBUTTONDOWN, x, y));
+        push(w, mouse(SDL_MOUSEBUTTONUP, x, y));
+        game.run(0.1);
+        EXPECT_EQ(engine::UserDefault::instance().getInt(platform::standin::kTapKey), 1);
+        game.run(0.7);
+        EXPECT_EQ(game.screen().key(), "StandInScreen/2");
+
+        push(w, window(SDL_WINDOWEVENT_FOCUS_LOST));
+        game.run(0.1);
+        EXPECT_TRUE(engine::Director::getInstance()->isPaused());
+        EXPECT_FLOAT_EQ(engine::Audio::instance().getEffectsVolume(), 0.0f);
+        push(w, window(SDL_WINDOWEVENT_FOCUS_GAINED));
+        game.run(0.1);
+        EXPECT_FALSE(engine::Director::getInstance()->isPaused());
+
+        push(w, key(SDL_KEYUP, SDL_SCANCODE_ESCAPE));  // the stand-in asks the host to quit
+        game.run(0.2);
+        EXPECT_TRUE(game.stopped());
+    }
+    std::ifstream in(dir / "run.jsonl");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"ev\":\"lifecycle\",\"event\":\"background\""), std::string::npos);
+    EXPECT_NE(text.find("\"method\":\"QuitGame\""), std::string::npos);
+    EXPECT_NE(text.find("\"ev\":\"lifecycle\",\"event\":\"quit\""), std::string::npos);
+    fs::remove_all(dir);
+}
