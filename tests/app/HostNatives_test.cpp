@@ -61,9 +61,10 @@ TEST_F(HostNativesTest, NativesFromTheHostThreadWhileTheGameRunsAreSafe) {
         }
         hostDone = true;
     });
+    int mainWrites = 0;
     while (!hostDone) {
         frame();
-        NativeBridge::SetUserDefaultBool("IsVideoComplated", false);
+        NativeBridge::SetUserDefaultInt("mainThreadWrites", ++mainWrites);
         isBG_Sound = !isBG_Sound;
     }
     hostThread.join();
