@@ -113,8 +113,8 @@ void BM_HeadlessRun_ShotEachSecond(benchmark::State& state) { runCase(state, tru
 
 }  // namespace
 
-BENCHMARK(BM_HeadlessRun_NoDrawing)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_HeadlessRun_ShotEachSecond)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HeadlessRun_NoDrawing)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HeadlessRun_ShotEachSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     const int code = benchratio::runAll(argc, argv);
