@@ -42,7 +42,7 @@ bool GameApp::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
     engine::UserDefault& store = engine::UserDefault::instance();
 
-    // 1–3: the window as the device gives it, before any design resolution.
+    // The window as the device gives it: measured before a design resolution replaces it.
     engine::GLView* view = director->getOpenGLView();
     if (!view) {
         view = engine::GLView::create(kViewName);
@@ -53,18 +53,18 @@ bool GameApp::applicationDidFinishLaunching() {
     Win_SizeX = window.width;
     Win_SizeY = window.height;
 
-    // 4
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
 
-    // 5–6
+    // A rewarded video never carries over from an earlier run; the first run on a device
+    // also starts the review prompt afresh.
     NativeBridge::SetUserDefaultBool(StoredKey::IsVideoComplated, false);
     if (!NativeBridge::GetUserDefaultBool(StoredKey::isGameLaunchFirstTime1)) {
         NativeBridge::SetUserDefaultBool(StoredKey::isGameLaunchFirstTime1, true);
         NativeBridge::SetUserDefaultBool(StoredKey::IsRivewDone, false);
     }
 
-    // 7
+    // No spacing, or one below a second, means the store never held a real one.
     const int storedSpacing = store.getInt(StoredKey::SECOND_AFTER_AD);
     if (storedSpacing < 1) {
         SECOND_AFTER_AD = kDefaultSecondsAfterAd;
@@ -74,26 +74,25 @@ bool GameApp::applicationDidFinishLaunching() {
         SECOND_AFTER_AD = storedSpacing;
     }
 
-    // 8: an ad is due at the first due test a whole second from now. The stored form is
+    // An ad is due at the first due test a whole second from now. The stored form is
     // 32 bits (see storedAdClock); the subtraction wraps like the stored clock does.
     const auto launchClock = static_cast<std::uint32_t>(storedAdClock(epochSecondsNow()));
     store.setInt(StoredKey::AdCounter,
                  static_cast<std::int32_t>(launchClock - static_cast<std::uint32_t>(SECOND_AFTER_AD)));
     store.flush();
 
-    // 9: every launch starts unscaled; a banner arriving later shrinks it again.
+    // Every launch starts unscaled; a banner arriving later shrinks it again.
     store.setFloat(StoredKey::AdScale, 1.0f);
     store.flush();
 
-    // 10
+    // Laid out for portrait unless the window is wider than tall, stretched to fill it.
     const engine::Size design = designResolutionFor(Win_SizeX, Win_SizeY);
     view->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ExactFit);
 
-    // 11
     isIphone5 = true;
     if (!(Win_SizeX > Win_SizeY)) I5_Height = kPortraitTopBarHeight;
 
-    // 12
+    // Every scene, the first one included, keeps the banner's view scale.
     NativeBridge::installViewScaleHooks();
     director->runWithScene(SplashScreen::createScene());
     return true;

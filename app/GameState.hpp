@@ -106,15 +106,15 @@ inline constexpr int kDefaultSecondsAfterAd = 60;
 // every due point until the stored form is widened.
 std::int32_t storedAdClock(std::int64_t epochSeconds);
 
-// The full-screen-ad due test, run when a loading overlay or the loading screen is built:
-//   1. AdDisplayTime := now (epoch seconds);
-//   2. AdCounter := stored "AdCounter", sign-extended to 64 bits;
-//   3. due when IsHomeScreen is false, then the host reports a network, then
-//      AdDisplayTime − AdCounter > SECOND_AFTER_AD — in that order, stopping at the first
-//      that fails (so the host is not asked while IsHomeScreen is set).
+// Whether a full-screen ad is due, asked when a loading overlay or the loading screen is
+// built. It first samples the clocks: AdDisplayTime := now (epoch seconds), AdCounter :=
+// stored "AdCounter" sign-extended to 64 bits. Then the ad is due when IsHomeScreen is
+// false, the host reports a network and AdDisplayTime − AdCounter > SECOND_AFTER_AD — checked
+// in that order and stopping at the first that fails, so the host is not asked while
+// IsHomeScreen is set.
 bool isFullScreenAdDue();
 
-// The time condition alone (step 3's last check) on the values steps 1 and 2 left.
+// The spacing condition alone, on the clocks the last isFullScreenAdDue sampled.
 bool adSpacingElapsed();
 
 // Puts every variable above back to its value at process start (tests).

@@ -4,10 +4,8 @@
 #include "app/GameState.hpp"
 #include "app/HomeScene.hpp"
 #include "app/Layout.hpp"
-#include "engine/actions/Animate.hpp"
 #include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"
-#include "engine/actions/Repeat.hpp"
 #include "engine/actions/Sequence.hpp"
 #include "engine/base/Director.hpp"
 
