@@ -1,7 +1,7 @@
 #pragma once
-// How the shell reaches the home screen without depending on it: the home screen registers
-// its createScene here (home/ builds on app/, never the other way round). Until one is
-// registered the shell opens a bare, named stand-in scene so that the timeline still runs.
+// How the splash, the loading screen and the step panel open the home screen: through a
+// factory registered here (launch registers MainScreen::createScene). Until one is registered
+// they open a bare, named stand-in scene, so that every timeline still runs to its end.
 
 namespace engine { class Scene; }
 
