@@ -141,6 +141,22 @@ void AutoplayPlayer::shot(const std::string& label) {
     std::snprintf(prefix, sizeof prefix, "%02d-", ++shotCount_);
     const std::string path = (std::filesystem::path(shotsDir_) / (prefix + name + ".png")).string();
     if (hands_.shot(path)) engine::logInfo("autoplay", "screenshot " + path);
+    screenShot_ = true;
+}
+
+void AutoplayPlayer::finishStage(const std::string& button, double timeout) {
+    const bool shown = waitUntil(
+        [this, &button] {
+            engine::Node* b = find(button);
+            return b && b->isVisible() && b->getScale() > 0;
+        },
+        timeout);
+    if (!shown) {
+        fail(button + " never appeared");
+        return;
+    }
+    shot(screen().key());
+    tap(button, timeout);
 }
 
 // ====================================================================== the registry
@@ -195,16 +211,20 @@ int Autoplay::run() {
         const ScreenInfo s = hands_.screen();
         const AutoplayMoves* moves = s.serial ? registry_.find(s.key()) : nullptr;
         if (!moves) {
-            if (!waitForChange(s.serial, s.serial ? "it has no moves" : "no scene runs")) return 1;
+            if (!waitForChange(s.serial, s.serial ? "it has no moves" : "no scene runs")) {
+                player_.shot(s.key() + "-stuck");  // where the run stopped, for whoever reads the log
+                return 1;
+            }
             continue;
         }
         played_.push_back(s.key());
+        player_.screenShot_ = false;
         const AutoplayResult result = (*moves)(player_);
         if (player_.failed()) {
             error_ = "autoplay: " + s.key() + ": " + player_.error();
             return 1;
         }
-        player_.shot(s.key());
+        if (!player_.screenShot_) player_.shot(s.key());
         if (result == AutoplayResult::CakeDone) {
             ++cakes_;
             engine::logInfo("autoplay", "cake " + std::to_string(cakes_) + " done");

@@ -78,6 +78,9 @@ public:
     const std::string& error() const { return error_; }
     // Saves a screenshot into the shots folder under this label (nothing without a folder).
     void shot(const std::string& label);
+    // Ends a screen that leaves through a button (a stage's Next): waits for the button to show,
+    // takes the screen's screenshot while the finished screen is still up, then taps it.
+    void finishStage(const std::string& button, double timeout = 10.0);
 
     GameHands& hands() { return hands_; }
 
@@ -89,6 +92,7 @@ private:
     std::string error_;
     std::string shotsDir_;
     int shotCount_ = 0;
+    bool screenShot_ = false;  // the current screen's moves took its screenshot themselves
 };
 
 using AutoplayMoves = std::function<AutoplayResult(AutoplayPlayer&)>;

@@ -6,6 +6,8 @@
 #include "engine/base/Director.hpp"
 #include "engine/scene/Layer.hpp"
 #include "kitchen/Tortivo.hpp"
+#include "platform/autoplay/Autoplay.hpp"
+#include "platform/game/StageMoves.hpp"
 
 namespace platform {
 
@@ -72,7 +74,9 @@ GameHooks tortivoHooks() {
         return info;
     };
     // Each screen's owner adds its autoplay moves here as they land (home, then each stage).
-    h.registerAutoplay = [](AutoplayRegistry&) {};
+    h.registerAutoplay = [](AutoplayRegistry& moves) {
+        addMillStageMoves(moves);
+    };
     return h;
 }
 

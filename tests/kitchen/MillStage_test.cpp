@@ -14,7 +14,7 @@
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/nodes/ProgressTimer.hpp"
 #include "engine/services/AudioEngine.hpp"
-#include "kitchen/MillStageAutoplay.hpp"
+#include "platform/game/StageMoves.hpp"
 #include "platform/autoplay/Autoplay.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
@@ -459,7 +459,7 @@ TEST_F(MillStageTest, NextIsEnabled0_3SecondsAfterTheSpoonIsHomeFromTheSecondDro
 
 TEST_F(MillStageTest, AutoplayFollowsTheHintsThroughTheStageAndPressesNext) {
     platform::AutoplayRegistry registry;
-    addMillStageMoves(registry);
+    platform::addMillStageMoves(registry);
     const platform::AutoplayMoves* moves = registry.find(run_->screen().key());
     ASSERT_NE(moves, nullptr) << run_->screen().key();
 

@@ -1,4 +1,4 @@
-#include "kitchen/MillStageAutoplay.hpp"
+#include "platform/game/StageMoves.hpp"
 
 #include <string>
 
@@ -62,17 +62,14 @@ AutoplayResult playMillStage(AutoplayPlayer& p) {
         followHint(p, "carry the flour", 5);
         p.dragTo("flourSpoon", onScreen(p, kOverFlourBowl), kDragSeconds);
     }
-    const bool nextShown = p.waitUntil(
-        [&p] {
-            engine::Node* next = p.find("nextButton");
-            return next && next->getScale() > 0;
-        },
-        5);
-    if (!nextShown) p.fail("Next never appeared");
-    p.tap("nextButton");
+    p.finishStage("nextButton", 5);
     return AutoplayResult::Continue;
 }
 
 }  // namespace
 
-void addMillStageMoves(platform::AutoplayRegistry& registry) { registry.add("Tortivo/0", playMillStage); }
+namespace platform {
+
+void addMillStageMoves(AutoplayRegistry& registry) { registry.add("Tortivo/0", playMillStage); }
+
+}  // namespace platform
