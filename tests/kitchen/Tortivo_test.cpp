@@ -64,7 +64,11 @@ INSTANTIATE_TEST_SUITE_P(Stages, KitchenEntry,
                                            EntryCase{2, false, true, false, false},
                                            EntryCase{4, false, true, false, false},
                                            EntryCase{5, false, true, false, false},
-                                           EntryCase{6, false, true, false, false}));
+                                           EntryCase{6, false, true, false, false}),
+                         [](const auto& info) {
+                             return "Stage" + std::to_string(info.param.stage) + (info.param.fromHome ? "FromHome" : "") +
+                                    (info.param.online ? "" : "Offline");
+                         });
 
 TEST_F(KitchenFrame, MillingFromHomeKeepsItsOverlayThreeSecondsWithoutAskingForANetwork) {
     start();
@@ -178,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StageHintCase{3, -170.0f, false, 0, {}, {}},
                       StageHintCase{4, -170.0f, true, 1.0, {270, 390}, {270, 390}},
                       StageHintCase{5, 0.0f, true, 1.7, {180, 280}, {125, 220}},
-                      StageHintCase{6, 0.0f, false, 0, {}, {}}));
+                      StageHintCase{6, 0.0f, false, 0, {}, {}}),
+    [](const auto& info) { return "Stage" + std::to_string(info.param.stage); });
 
 // ------------------------------------------------------------------ touches
 

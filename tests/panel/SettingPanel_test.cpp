@@ -181,7 +181,8 @@ TEST_P(StepPanelNext, BuildsAFreshKitchenForTheFollowingStage) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, StepPanelNext,
                          ::testing::Values(NextCase{3, 0.0},    // the oven at once
-                                           NextCase{6, 0.3}));  // tasting after the cake's snapshot
+                                           NextCase{6, 0.3}),  // tasting after the cake's snapshot
+                         [](const auto& info) { return "FromStage" + std::to_string(info.param.from); });
 
 struct HomeCase {
     int stage;
@@ -214,7 +215,8 @@ TEST_P(StepPanelHome, LeavesAfter0_4sThroughTheLoadingScreenOnlyAfterTheLastStag
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StepPanelHome,
-                         ::testing::Values(HomeCase{2, false}, HomeCase{7, true}));
+                         ::testing::Values(HomeCase{2, false}, HomeCase{7, true}),
+                         [](const auto& info) { return "FromStage" + std::to_string(info.param.stage); });
 
 TEST_F(StepPanel, SoundSwitchSilencesBothAndTheForegroundKeepsThemSilent) {
     SettingPanel* p = ready();
