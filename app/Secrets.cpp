@@ -12,7 +12,6 @@
 namespace {
 
 constexpr const char* kTag = "Secrets";
-constexpr std::size_t kAppLovinKeyLength = 86;
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -20,18 +19,20 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-bool isWellFormedAppLovinKey(std::string_view key) {
-    if (key.size() != kAppLovinKeyLength) return false;
+// Only what cannot be a key at all is refused (a pasted line with spaces or control bytes in it);
+// the key's length and alphabet are the network's business, and guessing them would lock out a
+// real key.
+bool isPlausibleAppLovinKey(std::string_view key) {
+    if (key.empty()) return false;
     for (char c : key)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+        if (!std::isgraph(static_cast<unsigned char>(c))) return false;
     return true;
 }
 
 std::string checked(std::string key, const std::string& source) {
-    if (isWellFormedAppLovinKey(key)) return key;
-    engine::logError(kTag, "the AppLovin SDK key from " + source + " is not " +
-                               std::to_string(kAppLovinKeyLength) +
-                               " letters, digits or underscores; no key is used");
+    if (isPlausibleAppLovinKey(key)) return key;
+    engine::logError(kTag, "the AppLovin SDK key from " + source +
+                               " has spaces or control characters in it; no key is used");
     return {};
 }
 

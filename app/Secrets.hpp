@@ -16,8 +16,8 @@ std::string defaultSecretsFilePath();
 
 // Reads the AppLovin SDK key: the environment value when it is set and not empty, otherwise
 // the file's `applovin_sdk_key` line (lines of `name = value`, `#` starts a comment). A key
-// has 86 letters, digits or underscores; anything else is reported in one error line naming
-// its source (never its text) and reads as empty. A missing file is not an error.
+// with spaces or control characters inside is reported in one error line naming its source
+// (never its text) and reads as empty. A missing file is not an error.
 std::string readAppLovinSdkKey(const char* environmentValue, const std::string& secretsFile);
 
 // The key of this process: read once, on first use, from the environment and the default

@@ -116,18 +116,23 @@ TEST_F(SecretsFile, NoKeyAnywhereIsEmptyAndQuiet) {
     EXPECT_TRUE(logs.lines().empty());
 }
 
+TEST_F(SecretsFile, AKeyOfAnyLengthAndAlphabetIsTaken) {
+    const std::string shortKey = "abc-DEF.123";
+    EXPECT_EQ(readAppLovinSdkKey(shortKey.c_str(), ""), shortKey);
+}
+
 TEST_F(SecretsFile, AMalformedKeyIsReportedByItsSourceNeverByItsText) {
-    const std::string wrongLength = kKey.substr(0, 40);
-    const std::string wrongCharacters = std::string(85, 'k') + "-";
+    const std::string withSpace = kKey.substr(0, 40) + " " + kKey.substr(0, 40);
+    const std::string wrongCharacters = std::string(85, 'k') + "\x01";
     engine::ScopedLogCapture logs;
-    EXPECT_EQ(readAppLovinSdkKey(wrongLength.c_str(), ""), "");
+    EXPECT_EQ(readAppLovinSdkKey(withSpace.c_str(), ""), "");
     EXPECT_EQ(readAppLovinSdkKey(nullptr, write("applovin_sdk_key = " + wrongCharacters + "\n")), "");
     ASSERT_EQ(logs.count(engine::LogLevel::Error), 2u);
     const auto lines = logs.lines();
     EXPECT_NE(lines[0].text.find("TORTIVO_APPLOVIN_SDK_KEY"), std::string::npos);
     EXPECT_NE(lines[1].text.find(path_.string()), std::string::npos);
     for (const auto& l : lines) {
-        EXPECT_EQ(l.text.find(wrongLength), std::string::npos);
+        EXPECT_EQ(l.text.find(withSpace), std::string::npos);
         EXPECT_EQ(l.text.find("kkkkkkkkkk"), std::string::npos);
     }
 }
