@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace benchratio {
 
@@ -48,7 +49,15 @@ private:
     std::string unit_;
 };
 
+// Repetitions of a case and of its baseline are interleaved in random order by default, so that
+// a neighbour's load drifting during the run weighs on both alike (a flag given on the command
+// line overrides it).
 inline int runAll(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
