@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "engine/services/HostCalls.hpp"
 #include "engine/services/Log.hpp"
@@ -106,9 +106,15 @@ TEST_F(HostTest, GalleryCopiesUnderTortivoWithATimestampAndNeverOverwrites) {
     ASSERT_TRUE(a.ok) << a.error;
     ASSERT_TRUE(b.ok) << b.error;
     EXPECT_EQ(fs::path(a.saved).parent_path(), root / "Pictures" / "Tortivo");
-    EXPECT_TRUE(std::regex_match(fs::path(a.saved).filename().string(),
-                                 std::regex(R"(cake_eatingview_Photo-\d{8}-\d{6}\.png)")))
-        << a.saved;
+    // cake_eatingview_Photo-YYYYMMDD-HHMMSS.png
+    const std::string saved = fs::path(a.saved).filename().string();
+    const std::string stem = "cake_eatingview_Photo-";
+    ASSERT_EQ(saved.size(), stem.size() + 15 + 4) << a.saved;
+    EXPECT_EQ(saved.substr(0, stem.size()), stem);
+    EXPECT_EQ(saved.substr(saved.size() - 4), ".png");
+    for (std::size_t i = stem.size(); i < stem.size() + 15; ++i)
+        EXPECT_TRUE(i == stem.size() + 8 ? saved[i] == '-' : std::isdigit(static_cast<unsigned char>(saved[i])) != 0)
+            << a.saved;
     EXPECT_NE(a.saved, b.saved);
     std::ifstream in(b.saved);
     std::string content;
