@@ -7,6 +7,7 @@
 #include "engine/scene/Layer.hpp"
 #include "kitchen/Tortivo.hpp"
 #include "platform/autoplay/Autoplay.hpp"
+#include "platform/game/HomeMoves.hpp"
 #include "platform/game/StageMoves.hpp"
 
 namespace platform {
@@ -75,6 +76,7 @@ GameHooks tortivoHooks() {
     };
     // Each screen's owner adds its autoplay moves here as they land (home, then each stage).
     h.registerAutoplay = [](AutoplayRegistry& moves) {
+        addHomeScreenMoves(moves);
         addMillStageMoves(moves);
     };
     return h;

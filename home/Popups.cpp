@@ -1,0 +1,247 @@
+// The home screen's two popups and the actions that leave the game.
+//
+// The rate popup opens by itself after a decorated cake and stops coming once the player has
+// chosen to rate; the quit popup opens on the back key. Both are modal: while one is shown,
+// only the buttons of the open popups answer. A closed popup layer stays in the scene at
+// scale 0 until the next opening replaces it; its shade removes itself 0.3 s after closing.
+
+#include "app/BuildSettings.hpp"
+#include "app/GameState.hpp"
+#include "app/Layout.hpp"
+#include "app/NativeBridge.hpp"
+#include "engine/actions/EaseActions.hpp"
+#include "engine/actions/InstantActions.hpp"
+#include "engine/actions/IntervalActions.hpp"
+#include "engine/actions/Sequence.hpp"
+#include "engine/input/Event.hpp"
+#include "engine/services/AudioEngine.hpp"
+#include "engine/services/Log.hpp"
+#include "home/ButtonHit.hpp"
+#include "home/MainScreen.hpp"
+#include "home/WebAddress.hpp"
+
+namespace {
+
+constexpr const char* kOpenSound = "pop up Window open.mp3";
+constexpr const char* kCloseSound = "pop up Window close.mp3";
+
+constexpr int kRatePopupZ = 90;
+constexpr int kQuitPopupZ = 5;  // under the rate popup when both are open
+constexpr engine::Color4B kShade{10, 10, 10, 210};
+constexpr float kShadeScale = 1.5f;  // × layoutScale: the shade covers the squeezed screen's edges
+constexpr float kElasticPeriod = 0.3f;
+
+constexpr float kRateSoundAfterOpening = 0.3f;
+constexpr float kRateOpenSeconds = 0.5f;
+constexpr float kRateSettledScaleY = 0.8f;  // × designRatioY
+constexpr float kRatePressHalfSeconds = 0.15f;
+constexpr float kLockAfterRateNow = 1.0f;
+constexpr float kLockAfterRateLater = 1.3f;
+
+constexpr float kQuitBeforeOpening = 0.2f;
+constexpr float kQuitOpenSeconds = 0.2f;
+constexpr float kQuitPressHalfSeconds = 0.1f;
+constexpr float kLockAfterQuitButton = 0.8f;
+constexpr int kQuitButton = 1;
+
+constexpr float kCloseSeconds = 0.3f;
+constexpr float kPressedScale = 0.9f;
+
+engine::ColorLayer* addShade(engine::Node* home, const char* name, int z) {
+    engine::ColorLayer* shade = engine::ColorLayer::create(kShade);
+    shade->setName(name);
+    shade->setScale(kShadeScale * layoutScale());
+    home->addChild(shade, z);
+    return shade;
+}
+
+engine::Layer* addPopupLayer(engine::Node* home, const char* name, int z) {
+    engine::Layer* layer = engine::Layer::create();
+    layer->setName(name);
+    layer->setScale(0.0f);
+    home->addChild(layer, z);
+    return layer;
+}
+
+engine::Sprite* addPopupSprite(engine::Node* layer, const std::string& picture, const std::string& name,
+                               engine::Vec2 at) {
+    engine::Sprite* sprite = engine::Sprite::create(picture);
+    sprite->setName(name);
+    sprite->setPosition(at);
+    sprite->setScale(layoutScale());
+    layer->addChild(sprite);
+    return sprite;
+}
+
+engine::FiniteTimeAction* pressBounce(float halfSeconds, std::function<void()> then) {
+    const float scale = layoutScale();
+    return engine::Sequence::create({
+        engine::ScaleTo::create(halfSeconds, kPressedScale * scale),
+        engine::ScaleTo::create(halfSeconds, scale),
+        engine::CallFunc::create(std::move(then)),
+    });
+}
+
+// The shade goes 0.3 s after its popup starts closing. The member forgets it first, so that it
+// never points at a freed node.
+void removeShadeLater(engine::ColorLayer*& member) {
+    engine::ColorLayer* shade = member;
+    if (!shade) return;
+    shade->runAction(engine::Sequence::create({
+        engine::DelayTime::create(kCloseSeconds),
+        engine::CallFunc::create([&member, shade] {
+            if (member == shade) member = nullptr;
+        }),
+        engine::RemoveSelf::create(),
+    }));
+}
+
+void closePopupLayer(engine::Layer* layer) {
+    layer->runAction(engine::EaseElasticInOut::create(engine::ScaleTo::create(kCloseSeconds, 0.0f), kElasticPeriod));
+}
+
+}  // namespace
+
+// ================================================================== rate popup
+
+void MainScreen::RatePopupOpen() {
+    isPlayAreaPopupOpen = true;
+    ratePopupShown = true;
+    if (ratePopupLayer) removeChild(ratePopupLayer, true);
+
+    runAction(engine::Sequence::create({
+        engine::DelayTime::create(kRateSoundAfterOpening),
+        engine::CallFunc::create([] { engine::Audio::instance().playEffect(kOpenSound); }),
+    }));
+
+    const float x = designRatioX();
+    const float y = designRatioY();
+    ratePopupShade = addShade(this, "ratePopupShade", kRatePopupZ);
+    ratePopupLayer = addPopupLayer(this, "ratePopupLayer", kRatePopupZ);
+    ratePopupPanel = addPopupSprite(ratePopupLayer, "RatePopup.png", "ratePopupPanel", {375 * x, 477 * y});
+    rateNowButton = addPopupSprite(ratePopupLayer, "RatePopupBtn.png", "rateNowButton", {375 * x, 270 * y});
+    rateLaterButton = addPopupSprite(ratePopupLayer, "RatePopupBtn1.png", "rateLaterButton", {375 * x, 170 * y});
+    // It settles at (X, 0.8·Y), squeezed like the screen beneath it, not at layoutScale.
+    ratePopupLayer->runAction(engine::EaseElasticInOut::create(
+        engine::ScaleTo::create(kRateOpenSeconds, x, kRateSettledScaleY * y), kElasticPeriod));
+}
+
+void MainScreen::ratePopupTouched(engine::Vec2 worldPoint) {
+    const engine::Vec2 p = ratePopupLayer->convertToNodeSpace(worldPoint);
+    engine::Sprite* pressed = nullptr;
+    float lock = 0.0f;
+    void (MainScreen::*then)() = nullptr;
+    if (buttonTouched(rateNowButton, p)) {
+        pressed = rateNowButton;
+        lock = kLockAfterRateNow;
+        then = &MainScreen::rateNow;
+    } else if (buttonTouched(rateLaterButton, p)) {
+        pressed = rateLaterButton;
+        lock = kLockAfterRateLater;
+        then = &MainScreen::rateLater;
+    } else {
+        return;
+    }
+    homeBackground->stopAllActions();
+    lockHome(lock);
+    engine::Audio::instance().playEffect("Tap Button.mp3");
+    pressed->runAction(pressBounce(kRatePressHalfSeconds, [this, then] { (this->*then)(); }));
+}
+
+void MainScreen::rateNow() {
+    openWebPage(BuildSettings::appStorePage, "the game's store page");
+    engine::Audio::instance().playEffect(kCloseSound);
+    // For good: the prompt never comes back.
+    NativeBridge::SetUserDefaultBool(StoredKey::IsRivewDone, true);
+    closeRatePopup();
+}
+
+// The prompt returns after the next decorated cake: opening already consumed LevelRateCount.
+void MainScreen::rateLater() {
+    engine::Audio::instance().playEffect(kCloseSound);
+    closeRatePopup();
+}
+
+void MainScreen::closeRatePopup() {
+    closePopupLayer(ratePopupLayer);
+    removeShadeLater(ratePopupShade);
+    isPlayAreaPopupOpen = false;
+    ratePopupShown = false;
+}
+
+// ================================================================== quit popup
+
+void MainScreen::onKeyReleased(engine::KeyCode key, engine::Event*) {
+    if (key != engine::KeyCode::Back) return;
+    if (homeBackground->getNumberOfRunningActions() > 0 || quitPopupShown) return;
+    QuitPoupCreate();
+}
+
+void MainScreen::QuitPoupCreate() {
+    quitPopupShown = true;
+    if (quitPopupLayer) removeChild(quitPopupLayer, true);
+
+    const float x = designRatioX();
+    const float y = designRatioY();
+    quitPopupShade = addShade(this, "quitPopupShade", kQuitPopupZ);
+    quitPopupLayer = addPopupLayer(this, "quitPopupLayer", kQuitPopupZ);
+    quitPopupPanel = addPopupSprite(quitPopupLayer, "QuitPopup.png", "quitPopupPanel", {384 * x, 512 * y});
+    const engine::Vec2 places[] = {{265 * x, 425 * y}, {500 * x, 425 * y}};
+    for (int n = 1; n <= 2; ++n) {
+        const std::string number = std::to_string(n);
+        quitButtons[n - 1] = addPopupSprite(quitPopupLayer, "QuitPopupBtn_" + number + ".png",
+                                            "quitButtons[" + number + "]", places[n - 1]);
+    }
+    quitPopupLayer->runAction(engine::Sequence::create({
+        engine::DelayTime::create(kQuitBeforeOpening),
+        engine::EaseElasticInOut::create(engine::ScaleTo::create(kQuitOpenSeconds, layoutScale()), kElasticPeriod),
+    }));
+}
+
+void MainScreen::quitPopupTouched(engine::Vec2 worldPoint) {
+    const engine::Vec2 p = quitPopupLayer->convertToNodeSpace(worldPoint);
+    // Both buttons are tested: a hit does not end the test.
+    for (int n = 1; n <= 2; ++n) {
+        engine::Sprite* button = quitButtons[n - 1];
+        if (!buttonTouched(button, p)) continue;
+        quitChoice = n;
+        lockHome(kLockAfterQuitButton);
+        engine::Audio::instance().playEffect("click_btn.mp3");
+        button->runAction(pressBounce(kQuitPressHalfSeconds, [this] { quitChosen(); }));
+    }
+}
+
+// Quitting is up to the host activity: the popup stays open meanwhile (and for good when the
+// host cannot quit), so a later back key does nothing.
+void MainScreen::quitChosen() {
+    if (quitChoice == kQuitButton) {
+        NativeBridge::getInstance()->QuitGame();
+        return;
+    }
+    closeQuitPopup();
+}
+
+void MainScreen::closeQuitPopup() {
+    closePopupLayer(quitPopupLayer);
+    removeShadeLater(quitPopupShade);
+    quitPopupShown = false;
+}
+
+// ================================================================== outward actions
+
+void MainScreen::OpenMoreApp() { openWebPage(BuildSettings::developerStorePage, "the developer's store page"); }
+
+// Nothing is stored: only the rate popup's rate now ends the prompts.
+void MainScreen::rateUs() { openWebPage(BuildSettings::appStorePage, "the game's store page"); }
+
+// The address alone, as plain text: the host's share sheet words the message.
+void MainScreen::shareGame() {
+    if (!isSafeWebAddress(BuildSettings::appStorePage)) {
+        engine::logError("home", std::string("not sharing the game's store page \"") +
+                                     printableAddress(BuildSettings::appStorePage) + "\": not an https address");
+        return;
+    }
+    NativeBridge::getInstance()->openShareGameLink(BuildSettings::appStorePage);
+}
+
+void MainScreen::openPrivacyPolicy() { openWebPage(BuildSettings::privacyPolicyPage, "the privacy-policy page"); }
