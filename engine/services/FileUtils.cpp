@@ -71,6 +71,23 @@ bool FileUtils::isInsideKnownFolder(const std::string& path) const {
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    std::string path = resolve(name);
+    std::shared_ptr<const RequestObserver> observer;
+    {
+        std::lock_guard lock(mutex_);
+        observer = requestObserver_;
+    }
+    if (observer) (*observer)(name, path);
+    return path;
+}
+
+void FileUtils::setRequestObserver(RequestObserver observer) {
+    auto held = observer ? std::make_shared<const RequestObserver>(std::move(observer)) : nullptr;
+    std::lock_guard lock(mutex_);
+    requestObserver_ = std::move(held);
+}
+
+std::string FileUtils::resolve(const std::string& name) const {
     // An embedded NUL would let the OS see a different, shorter name than the one checked.
     if (name.empty() || name.find('\0') != std::string::npos) return {};
     const fs::path given(name);
@@ -157,6 +174,7 @@ void FileUtils::reset() {
     std::lock_guard lock(mutex_);
     searchPaths_.clear();
     writablePath_.clear();
+    requestObserver_.reset();
     writableCreated_ = false;
 }
 

@@ -8,6 +8,8 @@
 // or a search folder (the game reads its own snapshots back by full path).
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -47,6 +49,14 @@ public:
     // Whether a regular file exists at this path (any path, no search).
     bool isFileExist(const std::string& path) const;
 
+    // Told of every name fullPathForFilename is asked for (pictures, sounds and particle
+    // definitions all pass there), with the full path it resolved to, empty when none. It is
+    // what lets a test list every resource the game really asks for. Called on the asking
+    // thread, after the lookup and outside the lock (a lookup of its own would be told too).
+    using RequestObserver = std::function<void(const std::string& name, const std::string& fullPath)>;
+    // Replaces the observer; an empty one stops observing.
+    void setRequestObserver(RequestObserver observer);
+
     // ---- Writable directory ----------------------------------------------------------------
 
     // Sets the folder the game writes to (settings, snapshots, photos); a trailing '/' is added.
@@ -62,15 +72,18 @@ public:
     // Reads a whole file by path (no search) if it is a regular file of at most maxBytes bytes.
     FileReadResult readFile(const std::string& path, std::size_t maxBytes = kDefaultReadCap) const;
 
-    // Forgets the search folders and the writable directory (tests start from here).
+    // Forgets the search folders, the writable directory and the request observer (tests start
+    // from here).
     void reset();
 
 private:
     // Whether an absolute path lies inside one of the folders the game may read from.
     bool isInsideKnownFolder(const std::string& path) const;
+    std::string resolve(const std::string& name) const;
 
     mutable std::mutex mutex_;
     std::vector<std::string> searchPaths_;
+    std::shared_ptr<const RequestObserver> requestObserver_;
     std::string writablePath_;
     bool writableCreated_ = false;
 };

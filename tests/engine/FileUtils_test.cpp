@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/services/Log.hpp"
 #include "tests/engine/TempFolder.hpp"
@@ -58,6 +61,26 @@ TEST_F(FileUtilsTest, ResolvesNamesUserFolderFirstAndNeverOutsideTheFolders) {
         EXPECT_EQ(files.fullPathForFilename(c.name), c.expected) << "name \"" << c.name << "\"";
         EXPECT_EQ(files.isResourceExist(c.name), !c.expected.empty()) << "name \"" << c.name << "\"";
     }
+}
+
+TEST_F(FileUtilsTest, TellsTheRequestObserverEveryNameAskedForWithWhereItResolved) {
+    const std::string bg = dir.write("pack/bg.png", "bg");
+    files.setSearchPaths({dir / "pack"});
+    std::vector<std::pair<std::string, std::string>> seen;
+    files.setRequestObserver([&](const std::string& name, const std::string& path) { seen.emplace_back(name, path); });
+    files.fullPathForFilename("bg.png");
+    files.isResourceExist("missing.mp3");
+    files.fullPathForFilename("../bg.png");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"bg.png", bg}, {"missing.mp3", ""}, {"../bg.png", ""}};
+    EXPECT_EQ(seen, expected);
+
+    files.setRequestObserver({});
+    files.fullPathForFilename("bg.png");
+    files.setRequestObserver([&](const std::string& name, const std::string& path) { seen.emplace_back(name, path); });
+    files.reset();
+    files.fullPathForFilename("bg.png");
+    EXPECT_EQ(seen, expected);  // neither a stopped observer nor one a reset dropped is told
 }
 
 TEST_F(FileUtilsTest, CreatesTheWritableDirectoryOnFirstUse) {
