@@ -22,7 +22,7 @@ struct Options {
     int windowWidth = 0;        // 0: the front end's default
     int windowHeight = 0;
     std::string dataDir;        // the writable directory (the store, photos)
-    std::string assetsDir;      // the built-in pack
+    std::string assetsDir;      // the user's own pictures and sounds, before the built-in pack
     std::string picturesDir;    // where gallery copies go
     std::optional<std::int64_t> epoch;  // headless: the epoch clock's start
     std::optional<std::uint32_t> seed;  // the C library random generator's seed

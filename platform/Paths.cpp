@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/services/Log.hpp"
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -24,6 +26,25 @@ std::string defaultAssetsDir(const std::string& programPath) {
     const fs::path installed = exe.parent_path().parent_path() / "share" / "tortivo" / "assets";
     if (fs::is_directory(installed, ec)) return installed.string();
     return {};
+}
+
+std::string userAssetsDir(const std::string& given) {
+    if (!given.empty()) return given;
+    const char* fromEnvironment = std::getenv(kUserAssetsVariable);
+    return fromEnvironment ? fromEnvironment : std::string();
+}
+
+std::vector<std::string> assetSearchPaths(const std::string& userDir, const std::string& packDir) {
+    std::vector<std::string> paths;
+    if (!userDir.empty()) {
+        std::error_code ec;
+        if (fs::is_directory(userDir, ec))
+            paths.push_back(userDir);
+        else
+            engine::logWarning("files", "the assets folder \"" + userDir + "\" does not exist; skipping it");
+    }
+    if (!packDir.empty()) paths.push_back(packDir);
+    return paths;
 }
 
 }  // namespace platform

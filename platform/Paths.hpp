@@ -2,6 +2,7 @@
 // Where the game keeps its files on a desktop machine.
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -10,5 +11,16 @@ std::string defaultDataDir();
 // The built-in picture and sound pack: the build's own pack when it is there, else the
 // installed one beside the program (../share/tortivo/assets), else empty.
 std::string defaultAssetsDir(const std::string& programPath);
+
+// The environment variable naming the user's own folder of pictures and sounds.
+inline constexpr const char* kUserAssetsVariable = "TORTIVO_ASSETS";
+// The user's own folder: the one given (the command line's --assets), else $TORTIVO_ASSETS,
+// else empty.
+std::string userAssetsDir(const std::string& given);
+// The folders resources are looked up in by name, in order: the user's own folder, so that real
+// art dropped there replaces any picture or sound of the pack, then the built-in pack for the
+// rest. A user folder that is not there is left out with one warning line naming it; empty
+// entries are left out quietly.
+std::vector<std::string> assetSearchPaths(const std::string& userDir, const std::string& packDir);
 
 }  // namespace platform

@@ -42,7 +42,7 @@ platform::AutoplayOptions autoplayOptions(const platform::Options& o) {
     return a;
 }
 
-int runHeadless(const platform::Options& o) {
+int runHeadless(const platform::Options& o, const std::string& packDir) {
     platform::Script script;
     if (!o.autoplay) {
         // Without --script the commands come from standard input.
@@ -61,7 +61,8 @@ int runHeadless(const platform::Options& o) {
         c.height = o.windowHeight;
     }
     c.dataDir = o.dataDir;
-    c.assetsDir = o.assetsDir;
+    c.userAssetsDir = o.assetsDir;
+    c.assetsDir = packDir;
     c.picturesDir = o.picturesDir;
     c.logPath = o.log;
     c.echoProblems = true;
@@ -78,12 +79,13 @@ int runHeadless(const platform::Options& o) {
 }
 
 #if TORTIVO_HAVE_DESKTOP
-int runWindow(const platform::Options& o, bool* noDisplay) {
+int runWindow(const platform::Options& o, const std::string& packDir, bool* noDisplay) {
     platform::desktop::DesktopConfig c;
     c.width = o.windowWidth;
     c.height = o.windowHeight;
     c.dataDir = o.dataDir;
-    c.assetsDir = o.assetsDir;
+    c.userAssetsDir = o.assetsDir;
+    c.assetsDir = packDir;
     c.picturesDir = o.picturesDir;
     c.logPath = o.log;
     c.seed = o.seed;
@@ -121,15 +123,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tortivo: cannot make the data folder %s: %s\n", o.dataDir.c_str(), ec.message().c_str());
         return platform::kExitFailed;
     }
-    if (o.assetsDir.empty()) o.assetsDir = platform::defaultAssetsDir(argv[0]);
-    if (o.assetsDir.empty())
+    // The user's own folder comes first and the built-in pack gives the rest.
+    o.assetsDir = platform::userAssetsDir(o.assetsDir);
+    const std::string packDir = platform::defaultAssetsDir(argv[0]);
+    if (packDir.empty() && o.assetsDir.empty())
         std::fprintf(stderr, "tortivo: no picture and sound pack found (build the asset pack or pass --assets DIR); "
                              "pictures show as placeholders\n");
 
 #if TORTIVO_HAVE_DESKTOP
     if (!o.headless) {
         bool noDisplay = false;
-        const int code = runWindow(o, &noDisplay);
+        const int code = runWindow(o, packDir, &noDisplay);
         if (!noDisplay) return code;
         if (!o.autoplay) return code;
         std::fprintf(stderr, "tortivo: no window here: the autoplay runs headless\n");
@@ -140,5 +144,5 @@ int main(int argc, char** argv) {
         return platform::kExitFailed;
     }
 #endif
-    return runHeadless(o);
+    return runHeadless(o, packDir);
 }

@@ -11,6 +11,7 @@
 #include "engine/base/GLView.hpp"
 #include "engine/services/FileUtils.hpp"
 #include "engine/services/Log.hpp"
+#include "platform/Paths.hpp"
 
 namespace platform::android {
 namespace {
@@ -48,7 +49,7 @@ bool launch(const HeadlessLoop::Options& options) {
     }
     engine::FileUtils& files = engine::FileUtils::instance();
     if (!options.writableDir.empty()) files.setWritablePath(options.writableDir);
-    if (!options.assetsDir.empty()) files.addSearchPath(options.assetsDir);
+    files.setSearchPaths(platform::assetSearchPaths(platform::userAssetsDir(options.userAssetsDir), options.assetsDir));
 
     // A device hands the game its surface before launch, so the view exists already.
     engine::Director* director = engine::Director::getInstance();

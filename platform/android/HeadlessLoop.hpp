@@ -22,8 +22,11 @@ public:
         float height = 1920.0f;
         // Where the store and the game's own pictures go; empty keeps the engine's default.
         std::string writableDir;
-        // A folder of pictures and sounds searched first; empty adds none.
+        // The game's own pack of pictures and sounds; empty: none.
         std::string assetsDir;
+        // A folder of the user's own pictures and sounds, looked up by name before the pack;
+        // empty: $TORTIVO_ASSETS, if set.
+        std::string userAssetsDir;
     };
 
     // Starts the loop thread, which sets the view up, calls initGLContextAttrs and

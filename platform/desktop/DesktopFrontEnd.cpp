@@ -13,6 +13,7 @@
 #include "engine/services/Log.hpp"
 #include "engine/services/Platform.hpp"
 #include "engine/services/UserDefault.hpp"
+#include "platform/Paths.hpp"
 #include "platform/desktop/DesktopWindow.hpp"
 #include "platform/desktop/SdlAudio.hpp"
 #include "platform/desktop/SdlPlatform.hpp"
@@ -51,7 +52,6 @@ bool DesktopFrontEnd::start() {
 
     auto& files = engine::FileUtils::instance();
     files.setWritablePath(config_.dataDir);
-    if (!config_.assetsDir.empty()) files.setSearchPaths({config_.assetsDir});
 
     if (!config_.mute) {
         if (auto audio = SdlAudio::open()) engine::Audio::instance().setBackend(std::move(audio));
@@ -92,6 +92,8 @@ bool DesktopFrontEnd::start() {
         host_->setNoticeObserver([this](const std::string& t) { log_.notice(t); });
         logging_ = true;
     }
+    // After the log is connected, so that a user folder that is not there is reported in it.
+    files.setSearchPaths(assetSearchPaths(config_.userAssetsDir, config_.assetsDir));
 
     d->setEpochFollowsRealClock(true);
     d->setRandomSeed(config_.seed ? *config_.seed : static_cast<unsigned>(std::time(nullptr)));

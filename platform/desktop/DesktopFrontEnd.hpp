@@ -28,7 +28,8 @@ class DesktopWindow;
 struct DesktopConfig {
     int width = 0, height = 0;  // 0: 3:4 portrait fitting the screen
     std::string dataDir;
-    std::string assetsDir;
+    std::string userAssetsDir;  // the user's own pictures and sounds, looked up before the pack
+    std::string assetsDir;      // the built-in pack
     std::string picturesDir;
     std::string logPath;        // the event log; empty: none (log lines go to the terminal)
     std::optional<std::uint32_t> seed;

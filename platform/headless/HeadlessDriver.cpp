@@ -16,6 +16,7 @@
 #include "engine/services/Log.hpp"
 #include "engine/services/Platform.hpp"
 #include "engine/services/UserDefault.hpp"
+#include "platform/Paths.hpp"
 #include "platform/headless/SceneQuery.hpp"
 #include "platform/headless/ServiceEvents.hpp"
 #include "platform/sim/Overlay.hpp"
@@ -62,8 +63,6 @@ HeadlessDriver::HeadlessDriver(GameHooks hooks, HeadlessConfig config)
     engine::TextureCache::instance().removeAllTextures();
     auto& files = engine::FileUtils::instance();
     files.setWritablePath(config_.dataDir);
-    files.setSearchPaths(config_.assetsDir.empty() ? std::vector<std::string>{}
-                                                   : std::vector<std::string>{config_.assetsDir});
 
     log_.setClock([this] { return now(); });
     log_.setKeepInMemory(config_.keepEvents);
@@ -97,6 +96,8 @@ HeadlessDriver::HeadlessDriver(GameHooks hooks, HeadlessConfig config)
     engine::Host::instance().setBackend(std::move(host));
 
     connectServiceEvents(log_, {config_.echoProblems, false});
+    // After the log is connected, so that a user folder that is not there is reported in it.
+    files.setSearchPaths(assetSearchPaths(config_.userAssetsDir, config_.assetsDir));
 
     d->setEpochStart(config_.epoch ? *config_.epoch : static_cast<std::int64_t>(std::time(nullptr)));
     d->setRandomSeed(config_.seed);

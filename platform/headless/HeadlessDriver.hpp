@@ -34,7 +34,8 @@ namespace platform {
 struct HeadlessConfig {
     int width = 768, height = 1024;  // the device's screen in pixels
     std::string dataDir;             // the writable directory (required)
-    std::string assetsDir;           // the resource pack (may be empty)
+    std::string userAssetsDir;       // the user's own pictures and sounds, before the pack (may be empty)
+    std::string assetsDir;           // the built-in resource pack (may be empty)
     std::string picturesDir;         // gallery copies; empty: the XDG rule
     std::string logPath;             // the event log file; empty: none
     bool keepEvents = false;         // keep every event in memory (tests)

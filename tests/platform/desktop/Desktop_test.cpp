@@ -254,3 +254,30 @@ TEST(DesktopFrontEnd, PlaysTheGameWithTheMouseAndQuitsCleanlyOnBack) {
     EXPECT_NE(text.find("\"ev\":\"lifecycle\",\"event\":\"quit\""), std::string::npos);
     fs::remove_all(dir);
 }
+
+TEST(DesktopFrontEnd, LooksNamesUpInTheUsersFolderBeforeThePackAndSkipsOneThatIsNotThere) {
+    const fs::path dir = scratch("asset-folders");
+    fs::create_directories(dir / "mine");
+    fs::create_directories(dir / "pack");
+    std::ofstream(dir / "mine" / "tap.mp3") << "the user's own";
+    std::ofstream(dir / "pack" / "tap.mp3") << "built in";
+    std::ofstream(dir / "pack" / "bell.mp3") << "built in";
+    platform::desktop::DesktopConfig c;
+    c.width = 300;
+    c.height = 400;
+    c.dataDir = (dir / "data").string();
+    c.assetsDir = (dir / "pack").string();
+    c.mute = true;
+    for (const bool userFolderThere : {true, false}) {
+        c.userAssetsDir = (dir / (userFolderThere ? "mine" : "not-there")).string();
+        engine::ScopedLogCapture capture;
+        platform::desktop::DesktopFrontEnd game(platform::standin::standInHooks(), c);
+        ASSERT_TRUE(game.start()) << game.error();
+        auto& files = engine::FileUtils::instance();
+        EXPECT_EQ(files.fullPathForFilename("tap.mp3"), ((userFolderThere ? dir / "mine" : dir / "pack") / "tap.mp3").string());
+        EXPECT_EQ(files.fullPathForFilename("bell.mp3"), (dir / "pack" / "bell.mp3").string());
+        EXPECT_EQ(capture.count(engine::LogLevel::Warning), userFolderThere ? 0u : 1u);
+    }
+    engine::FileUtils::instance().setSearchPaths({});
+    fs::remove_all(dir);
+}
