@@ -1,0 +1,13 @@
+#pragma once
+// The autoplay's moves for each screen of the game: what a child does when following the hand.
+// They live beside the game hooks, not in the game, because they drive the game from outside
+// with touches only (the game never depends on the front ends).
+
+namespace platform {
+
+class AutoplayRegistry;
+
+// Stage 0 ("Tortivo/0"): from the mill door to the second spoonful, then Next.
+void addMillStageMoves(AutoplayRegistry& registry);
+
+}  // namespace platform
