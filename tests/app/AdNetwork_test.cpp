@@ -12,7 +12,8 @@ class AdNetworkTest : public AppTest {
 protected:
     void startOnHome(Device device = {}) {
         start(device);
-        runUntil(6.5);
+        // The home screen opens at 6 s and turns the music up 1 s later: ads start after that.
+        runUntil(7.5);
         ASSERT_TRUE(onHomeScreen());
         run().clearEvents();
     }

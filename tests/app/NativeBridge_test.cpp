@@ -83,6 +83,7 @@ TEST_F(NativeBridgeTest, AHostWithoutNetworkisConnectedCountsAsOffline) {
     start();
     run().host().setMissing("NetworkisConnected");
     runUntilEpoch(kEpochStart + 100);
+    IsHomeScreen = false;  // as after the first kitchen overlay: the due test asks the host
     EXPECT_FALSE(NativeBridge::getInstance()->isInternetConnected());
     EXPECT_FALSE(isFullScreenAdDue());
     ASSERT_EQ(hostCalls("NetworkisConnected"), 2);
