@@ -1,0 +1,250 @@
+// Every picture, sound and particle definition the game really asks for is in the pack, and,
+// once every stage of the kitchen is built, every file of the pack is asked for.
+//
+// The names are not listed here: they are collected from the game itself, at the one place every
+// resource name passes (the file lookup), while the game is played the way a player plays it —
+// launch, splash, home, the autoplay of a whole cake for every fruit and shape, the quit popup
+// behind the back key — and while each kitchen stage is entered directly, as the step panel's
+// Next enters it, and left running for a while. So the list grows by itself as stages land.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/GameState.hpp"
+#include "engine/base/Director.hpp"
+#include "engine/nodes/ParticleDefinition.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/services/FileUtils.hpp"
+#include "kitchen/Tortivo.hpp"
+#include "platform/autoplay/Autoplay.hpp"
+#include "platform/game/TortivoHooks.hpp"
+#include "platform/headless/TestFixture.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kPack = TORTIVO_ASSET_PACK_DIR;
+constexpr std::int64_t kEpochStart = 1'700'000'000;
+// Splash (6 s) to the home screen, then its 3 s lock.
+constexpr double kLaunchToHome = 6.1;
+constexpr double kHomeLock = 3.1;
+// Long enough for a stage's entrance, its loading overlay and its first hint.
+constexpr double kStageLooked = 6.0;
+// A screen without moves (a stage not built yet) ends the autoplay this long after it came up.
+constexpr double kStuckSeconds = 15.0;
+// A stage index naming no stage: the kitchen builds its frame alone.
+constexpr int kNoStage = 8;
+constexpr int kStages = 8;
+// Every fruit and every shape at least once, in as few runs as that takes.
+constexpr std::pair<int, int> kFruitAndShape[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {1, 6}, {2, 7}};
+
+// What the game asked for, by name, with where it was first asked (for the failure messages).
+struct Requests {
+    std::map<std::string, std::string> firstAskedIn;
+    std::set<int> skeletonStages;  // stages whose build adds nothing to the kitchen's frame
+    std::vector<std::string> autoplays;  // what each autoplay run played, and how it ended
+};
+
+// Records every name the file lookup is asked for while it lives, except the game's own files
+// (the cake snapshots it reads back by full path from its data folder).
+class Recorder {
+public:
+    explicit Recorder(Requests& into) : into_(into) {
+        engine::FileUtils::instance().setRequestObserver([this](const std::string& name, const std::string&) {
+            std::lock_guard lock(mutex_);
+            if (!dataDir_.empty() && name.rfind(dataDir_, 0) == 0) return;
+            into_.firstAskedIn.emplace(name, context_);
+        });
+    }
+    ~Recorder() { engine::FileUtils::instance().setRequestObserver({}); }
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    void at(std::string context, std::string dataDir) {
+        std::lock_guard lock(mutex_);
+        context_ = std::move(context);
+        dataDir_ = std::move(dataDir);
+    }
+
+private:
+    Requests& into_;
+    std::mutex mutex_;
+    std::string context_, dataDir_;
+};
+
+platform::HeadlessConfig packConfig() {
+    platform::HeadlessConfig config;
+    config.assetsDir = kPack.string();
+    config.epoch = kEpochStart;
+    config.network = true;
+    return config;
+}
+
+std::string choice(int fruit, int shape) {
+    return "fruit " + std::to_string(fruit) + ", shape " + std::to_string(shape);
+}
+
+void playWholeCakes(Recorder& recorder, Requests& requests) {
+    for (const auto& [fruit, shape] : kFruitAndShape) {
+        resetGameState();
+        const std::string context = "the autoplay of " + choice(fruit, shape);
+        recorder.at(context, {});  // the launch already asks for the splash
+        platform::GameRun run(platform::tortivoHooks(), packConfig());
+        ASSERT_TRUE(run.started()) << run.error();
+        recorder.at(context, run.dataDir());
+        platform::AutoplayRegistry moves;
+        platform::tortivoHooks().registerAutoplay(moves);
+        platform::AutoplayOptions options;
+        options.choices.fruit = fruit;
+        options.choices.shape = shape;
+        options.stuckSeconds = kStuckSeconds;
+        platform::Autoplay autoplay(run.driver(), moves, options);
+        const int code = autoplay.run();
+        std::string played;
+        for (const std::string& screen : autoplay.played()) played += " " + screen;
+        requests.autoplays.push_back(choice(fruit, shape) + ":" + played + " -> " +
+                                     (code == 0 ? "cake done" : autoplay.error()));
+    }
+}
+
+void openTheQuitPopup(Recorder& recorder) {
+    resetGameState();
+    recorder.at("the quit popup", {});
+    platform::GameRun run(platform::tortivoHooks(), packConfig());
+    ASSERT_TRUE(run.started()) << run.error();
+    recorder.at("the quit popup", run.dataDir());
+    run.run(kLaunchToHome + kHomeLock);
+    run.back();
+    run.run(2.0);
+}
+
+// Nodes of the kitchen's subtree, leaving out the loading overlay (only some stages have one).
+int frameAndStageNodes(const engine::Node& node) {
+    int n = 1;
+    for (engine::Node* child : node.getChildren())
+        if (child->getName() != "loadingOverlay") n += frameAndStageNodes(*child);
+    return n;
+}
+
+// Builds a fresh kitchen at the stage, as Next does, runs it for a while and returns how many
+// nodes it had when built.
+int enterStage(platform::GameRun& run, int stage) {
+    View_InSeq = stage;
+    IsHomeScreen = false;
+    engine::Scene* scene = Tortivo::createScene();
+    int nodes = 0;
+    for (engine::Node* child : scene->getChildren())
+        if (dynamic_cast<Tortivo*>(child)) nodes = frameAndStageNodes(*child);
+    engine::Director::getInstance()->replaceScene(scene);
+    run.run(kStageLooked);
+    return nodes;
+}
+
+void enterEveryStage(Recorder& recorder, Requests& requests) {
+    for (const auto& [fruit, shape] : kFruitAndShape) {
+        resetGameState();
+        recorder.at("launch", {});
+        platform::GameRun run(platform::tortivoHooks(), packConfig());
+        ASSERT_TRUE(run.started()) << run.error();
+        recorder.at("launch", run.dataDir());
+        run.run(kLaunchToHome);
+        WhichFruit = fruit;
+        WhichShapeSelect = shape;
+        recorder.at("the frame alone", run.dataDir());
+        const int frameOnly = enterStage(run, kNoStage);
+        for (int stage = 0; stage < kStages; ++stage) {
+            recorder.at("stage " + std::to_string(stage) + " entered with " + choice(fruit, shape), run.dataDir());
+            if (enterStage(run, stage) == frameOnly) requests.skeletonStages.insert(stage);
+        }
+    }
+}
+
+class RequestedResources : public ::testing::Test {
+protected:
+    // The game is played once for the whole suite: every test reads the same requests.
+    static void SetUpTestSuite() {
+        requests_ = std::make_unique<Requests>();
+        Recorder recorder(*requests_);
+        playWholeCakes(recorder, *requests_);
+        openTheQuitPopup(recorder);
+        enterEveryStage(recorder, *requests_);
+    }
+    static void TearDownTestSuite() { requests_.reset(); }
+    static const Requests& requests() { return *requests_; }
+
+private:
+    static inline std::unique_ptr<Requests> requests_;
+};
+
+std::string autoplaySummary(const Requests& r) {
+    std::string s;
+    for (const std::string& line : r.autoplays) s += "\n  " + line;
+    return s;
+}
+
+}  // namespace
+
+TEST_F(RequestedResources, EveryResourceTheGameAsksForIsInThePack) {
+    const Requests& r = requests();
+    // A run that never left the splash would pass any pack: the home screen and the first stage
+    // must have been reached and asked for their pictures.
+    ASSERT_TRUE(r.firstAskedIn.count("mainscreen_Bg.png")) << autoplaySummary(r);
+    ASSERT_TRUE(r.firstAskedIn.count("cake_view_bg.png")) << autoplaySummary(r);
+
+    std::ostringstream missing;
+    int missingCount = 0;
+    for (const auto& [name, askedIn] : r.firstAskedIn) {
+        std::error_code ec;
+        const bool inPack = !fs::path(name).is_absolute() && fs::is_regular_file(kPack / name, ec);
+        if (inPack) continue;
+        ++missingCount;
+        missing << "\n  \"" << name << "\" (first asked for in " << askedIn << ")";
+    }
+    EXPECT_EQ(missingCount, 0) << missingCount << " of the " << r.firstAskedIn.size()
+                               << " resources the game asked for are not in the pack " << kPack << ":"
+                               << missing.str() << "\nautoplay runs:" << autoplaySummary(r);
+}
+
+TEST_F(RequestedResources, EveryFileOfThePackIsAskedForOnceEveryStageIsBuilt) {
+    const Requests& r = requests();
+    // The textures a particle definition names are asked for only when that effect is made.
+    std::set<std::string> particleTextures;
+    for (const fs::directory_entry& e : fs::directory_iterator(kPack)) {
+        if (e.path().extension() != ".plist") continue;
+        const engine::FileReadResult file = engine::FileUtils::instance().readFile(e.path().string());
+        engine::ParticleDefinition def;
+        std::string error;
+        ASSERT_TRUE(file.ok && engine::parseParticleDefinition(file.data, def, error)) << e.path() << ": " << error;
+        if (!def.textureFileName.empty()) particleTextures.insert(def.textureFileName);
+    }
+    std::vector<std::string> neverAsked;
+    int files = 0;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(kPack)) {
+        if (!e.is_regular_file()) continue;
+        ++files;
+        const std::string name = fs::relative(e.path(), kPack).string();
+        if (!r.firstAskedIn.count(name) && !particleTextures.count(name)) neverAsked.push_back(name);
+    }
+    std::ostringstream list;
+    for (const std::string& name : neverAsked) list << "\n  \"" << name << "\"";
+
+    if (!r.skeletonStages.empty()) {
+        std::string stages;
+        for (int s : r.skeletonStages) stages += (stages.empty() ? "" : ", ") + std::to_string(s);
+        GTEST_SKIP() << "kitchen stages " << stages << " build nothing yet, so their resources cannot be "
+                     << "asked for; " << neverAsked.size() << " of the pack's " << files
+                     << " files are not asked for so far";
+    }
+    EXPECT_TRUE(neverAsked.empty()) << neverAsked.size() << " of the pack's " << files
+                                    << " files are never asked for by the game:" << list.str()
+                                    << "\nautoplay runs:" << autoplaySummary(r);
+}
