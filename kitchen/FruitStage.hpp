@@ -1,15 +1,71 @@
 #pragma once
-// Stage 1: choosing the fruit from the panel, preparing it on the board (arranging, peeling)
-// and cutting it, then carrying the pieces into the fruit bowl.
+// Stage 1: the fruit. A panel with a scrolling strip of five fruits slides down and the player
+// taps one (WhichFruit, kept for the later stages). The fruit lies on the cutting board and is
+// prepared by its kind: 1 strawberry, 2 apple and 3 orange are cut with the knife at once;
+// 4 watermelon lies in four wedges that are tapped into place; 5 banana is peeled with a
+// leftward swipe, then cut. Every fruit ends the same way: the fruit bowl slides in and the
+// player drags all the pieces into it, which enables Next.
+//
+// toolStep: 0 waiting for the choice (and, once the knife is in, waiting for the knife to be
+// taken) → 1 knife in hand → 200 chop → 0 … after the last cut 200 → 2 pieces waiting → 3 pieces
+// held (→ 200 → 2 when let go short of the bowl) → 200 in the bowl. Fruit 4: 20 (four taps) →
+// 200 → 2. Fruit 5: 10 ⇄ 11 (tap the peel, swipe) → 200 → 0 → the knife.
+//
+// Tables count as the game does, from 1: fruitPieces[k][l] is piece l of fruit k, and index 0
+// of every table stays empty. Slots a fruit does not have stay null and every loop skips them.
+//
+// Opacity carries state here: a cut mark at 250 is the next cut (255 otherwise); a watermelon
+// wedge is 255 in the pile and 254 placed (wedge 1 becomes 253 once all four are); the banana
+// is 255 whole, 254 half peeled and 253 peeled.
 
+#include <array>
+
+#include "engine/math/Geometry.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
+
+namespace engine {
+class ScrollView;
+}
 
 class Tortivo;
 
 struct FruitStage {
-    // The cutting work node: the kitchen also reads began touches in its space (stageTouchPoint).
+    // Fruits and pieces are numbered from 1; slot 0 of each table is unused.
+    static constexpr int kFruits = 5;
+    static constexpr int kMaxPieces = 5;
+    template <class T>
+    using PerFruit = std::array<T, kFruits + 1>;
+    template <class T>
+    using PerPiece = std::array<T, kMaxPieces + 1>;
+
+    // ---------------------------------------------------------------- the fruit panel
+    engine::Layer* fruitPanelLayer = nullptr;     // starts a screen above and slides down
+    engine::Sprite* fruitPanel = nullptr;
+    engine::ScrollView* fruitScroll = nullptr;    // its own touches scroll the strip
+    PerFruit<engine::Sprite*> fruitPanelItems{};  // content of the strip, tags 1001..1005
+
+    // ---------------------------------------------------------------- the board
+    engine::Sprite* cuttingBoard = nullptr;
+    PerFruit<engine::Sprite*> boardFruit{};       // fruits 3 and 5: one picture that changes per cut
+    engine::Sprite* fruitPeel = nullptr;          // the banana's peel sliding away
+    // The cutting work node: the kitchen also reads began touches in its space (stageTouchPoint)
+    // at toolStep 2 and 20. It carries every piece, so dragging it carries them all.
     engine::Layer* piecesLayer = nullptr;
+    PerFruit<PerPiece<engine::Sprite*>> fruitPieces{};
+    // Hidden behind the background: their boxes are where the knife cuts.
+    PerFruit<PerPiece<engine::Sprite*>> cutMarks{};
+    PerFruit<int> cutCount{};
+
+    // ---------------------------------------------------------------- the knife
+    engine::Sprite* knifeTool = nullptr;          // at rest beside the board (waits off-screen right)
+    engine::Sprite* knifeInHand = nullptr;        // the knife while held and between cuts
+
+    // ---------------------------------------------------------------- the fruit bowl
+    engine::Layer* fruitBowlLayer = nullptr;
+    engine::Sprite* fruitBowl = nullptr;          // waits off-screen right
+    engine::Sprite* fruitBowlFront = nullptr;     // shown once the bowl is in place
+    PerFruit<engine::Sprite*> fruitBowlPieces{};  // the pieces in the bowl, faded in by the drop
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
     void build(Tortivo& kitchen);
@@ -17,4 +73,40 @@ struct FruitStage {
     void began(Tortivo& kitchen);
     void moved(Tortivo& kitchen);
     void ended(Tortivo& kitchen);
+
+    // Brings the knife in beside the board and points at it.
+    void KnifeCome(Tortivo& kitchen);
+    // Brings the fruit bowl in and points at the pieces; touches stay locked (toolStep 200)
+    // until the caller opens the next step.
+    void FruitBowlCome(Tortivo& kitchen);
+    // After a cut of fruit 3 or 5 that is not the last: the board shows the fruit with one more
+    // slice off, the slice appears and the next mark becomes the cut.
+    void chocolate_call_func(Tortivo& kitchen);
+
+    // How many pieces and cuts each fruit has (0 for numbers that are not fruits).
+    static int pieceCount(int fruit);
+    static int cutsOf(int fruit);
+
+private:
+    // ---------------------------------------------------------------- choice and preparation
+    // (kitchen/FruitChoice.cpp)
+    void chooseFruit(Tortivo& kitchen);
+    void chose(Tortivo& kitchen, int fruit);
+    void placeWedge(Tortivo& kitchen);
+    void wedgePlaced(Tortivo& kitchen);
+    void touchPeel(Tortivo& kitchen);
+    void swipePeel(Tortivo& kitchen);
+
+    // ---------------------------------------------------------------- cutting and the bowl
+    // (kitchen/FruitCutting.cpp)
+    void takeKnife(Tortivo& kitchen);
+    void dragKnife(Tortivo& kitchen);
+    void cut(Tortivo& kitchen);
+    void returnKnife(Tortivo& kitchen);
+    void takePieces(Tortivo& kitchen);
+    void carryPieces(Tortivo& kitchen);
+    void dropPieces(Tortivo& kitchen);
+    void returnPieces(Tortivo& kitchen);
+    // The mark of the next cut (opacity 250) of the chosen fruit, or null after the last.
+    engine::Sprite* nextMark() const;
 };

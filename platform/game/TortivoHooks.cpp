@@ -7,6 +7,7 @@
 #include "engine/scene/Layer.hpp"
 #include "kitchen/Tortivo.hpp"
 #include "platform/autoplay/Autoplay.hpp"
+#include "platform/game/FruitMoves.hpp"
 #include "platform/game/HomeMoves.hpp"
 #include "platform/game/StageMoves.hpp"
 
@@ -78,6 +79,7 @@ GameHooks tortivoHooks() {
     h.registerAutoplay = [](AutoplayRegistry& moves) {
         addHomeScreenMoves(moves);
         addMillStageMoves(moves);
+        addFruitStageMoves(moves);
     };
     return h;
 }

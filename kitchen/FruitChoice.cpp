@@ -1,0 +1,170 @@
+// The fruit stage's first half: choosing the fruit on the strip, tapping the watermelon's wedges
+// into place and peeling the banana.
+
+#include "engine/actions/Animate.hpp"
+#include "engine/actions/Sequence.hpp"
+#include "engine/actions/Spawn.hpp"
+#include "engine/nodes/ScrollView.hpp"
+#include "kitchen/FruitStage.hpp"
+#include "kitchen/FruitStageSupport.hpp"
+
+using namespace fruitstage;
+
+namespace {
+
+// A finger that moved this far between down and up was scrolling the strip, not choosing.
+constexpr float kTapSlop = 10.0f;
+constexpr float kPanelRise = 1024.0f;
+constexpr float kPanelLeavesAfter = 0.4f;
+constexpr float kPrepareLockSeconds = 0.4f;
+
+constexpr int kWatermelon = 4;
+constexpr int kBanana = 5;
+
+// Where each wedge goes when tapped: together they make the watermelon.
+constexpr engine::Vec2 kWedgePlace[] = {{}, {380, 347}, {336, 313}, {323, 278}, {472, 298}};
+constexpr float kWedgeMoveSeconds = 0.3f;
+
+// The peel is taken at the banana's right end and pulled to the left.
+constexpr engine::Vec2 kPeelSpot{468, 320};
+constexpr engine::Size kPeelSpotSize{15, 15};
+constexpr engine::Size kFingerSize{60, 60};
+constexpr float kHalfPeelSwipe = 65.0f;
+constexpr float kFullPeelSwipe = 135.0f;
+constexpr float kPeelFrameSeconds = 0.2f;
+constexpr float kPeelLeavesAfter = 0.3f;
+
+}  // namespace
+
+// ================================================================== the choice
+
+void FruitStage::chooseFruit(Tortivo& kitchen) {
+    // The strip stops listening at the first choice. A second tap while the panel is still
+    // leaving (a child's double tap) must not choose again.
+    if (!fruitScroll->isTouchEnabled()) return;
+    if (kitchen.touchBeganPoint.distance(kitchen.touchPoint) >= kTapSlop) return;
+
+    // Only where the strip shows its content: an item half scrolled out answers on its visible
+    // part alone.
+    const engine::Vec2 world = kitchen.convertToWorldSpace(kitchen.touchPoint);
+    const engine::Rect view{fruitScroll->getPosition(), fruitScroll->getViewSize()};
+    if (!view.containsPoint(fruitPanel->convertToNodeSpace(world))) return;
+
+    const engine::Vec2 content = fruitScroll->convertToNodeSpace(world) - fruitScroll->getContentOffset();
+    for (int d = 1; d <= kFruits; ++d) {
+        engine::Sprite* item = fruitPanelItems[d];
+        if (item->getBoundingBox().containsPoint(content) && item->getTag() == kItemTagBase + d) {
+            chose(kitchen, d);
+            return;
+        }
+    }
+}
+
+void FruitStage::chose(Tortivo& kitchen, int fruit) {
+    play(kTapSound);
+    WhichFruit = fruit;
+    fruitScroll->setTouchEnabled(false);
+
+    const engine::Vec2 p = fruitPanelLayer->getPosition();
+    fruitPanelLayer->runAction(engine::Sequence::create(
+        engine::DelayTime::create(kPanelLeavesAfter),
+        engine::Spawn::create(engine::MoveTo::create(kitchen.baseDelay, {p.x, p.y + kPanelRise}),
+                              playing("Panel Exit.mp3"))));
+
+    // Orange and banana are one picture on the board; the others lie there in their pieces.
+    if (fruit == 3 || fruit == kBanana) {
+        boardFruit[fruit]->runAction(engine::FadeIn::create(0.2f));
+    } else {
+        for (int l = 1; l <= pieceCount(fruit); ++l) fruitPieces[fruit][l]->runAction(engine::FadeIn::create(0.2f));
+    }
+    kitchen.ToolComplete_Par(cuttingBoard->getPosition());
+
+    if (fruit == kWatermelon) {
+        kitchen.toolStep = kWedgesWaiting;
+        lock(kitchen, kPrepareLockSeconds);
+        blinkHint(kitchen, kPrepareLockSeconds, above(fruitPieces[kWatermelon][4]->getPosition()));
+    } else if (fruit == kBanana) {
+        kitchen.toolStep = kPeelWaiting;
+        lock(kitchen, kPrepareLockSeconds);
+        // A leftward swipe along the banana.
+        kitchen.HandIndication_Action(kPrepareLockSeconds, {463 * X(), 308 * Y() + 60}, {403 * X(), 294 * Y() + 60});
+    } else {
+        KnifeCome(kitchen);
+    }
+}
+
+// ================================================================== the watermelon
+
+void FruitStage::placeWedge(Tortivo& kitchen) {
+    // The pile is tested from the top wedge down; placed and moving wedges are out of the game.
+    engine::Sprite* wedge = nullptr;
+    int l = pieceCount(kWatermelon);
+    for (; l >= 1; --l) {
+        engine::Sprite* w = fruitPieces[kWatermelon][l];
+        if (w->getBoundingBox().containsPoint(kitchen.stageTouchPoint) && w->getOpacity() == kWedgeInPile &&
+            w->getNumberOfRunningActions() == 0) {
+            wedge = w;
+            break;
+        }
+    }
+    if (!wedge) return;
+
+    play(kTapSound);
+    kitchen.HandIndication_StopAction();
+    wedge->runAction(engine::Sequence::create(
+        engine::FadeTo::create(0.0f, kWedgePlaced),
+        engine::MoveTo::create(kWedgeMoveSeconds, D(kWedgePlace[l].x, kWedgePlace[l].y)),
+        engine::CallFunc::create([this, &kitchen] { wedgePlaced(kitchen); })));
+}
+
+void FruitStage::wedgePlaced(Tortivo& kitchen) {
+    for (int l = 1; l <= pieceCount(kWatermelon); ++l)
+        if (fruitPieces[kWatermelon][l]->getOpacity() != kWedgePlaced) return;
+
+    // The last wedge is in: the watermelon is ready for the bowl. Marking wedge 1 keeps a
+    // wedge still settling from calling the bowl a second time.
+    kitchen.toolStep = kToolStepLocked;
+    fruitPieces[kWatermelon][1]->setOpacity(kWedgesAllPlaced);
+    kitchen.ToolComplete_Par(cuttingBoard->getPosition());
+    // Also a touch lock while the bowl comes.
+    kitchen.backgroundSprite->runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.5f), engine::CallFunc::create([this, &kitchen] { FruitBowlCome(kitchen); }),
+        engine::DelayTime::create(kitchen.baseDelay + 0.21f),
+        engine::CallFunc::create([&kitchen] { kitchen.toolStep = kPiecesWaiting; })));
+}
+
+// ================================================================== the banana
+
+void FruitStage::touchPeel(Tortivo& kitchen) {
+    const engine::Rect finger{kitchen.touchPoint, kFingerSize};
+    if (!finger.intersectsRect({D(kPeelSpot.x, kPeelSpot.y), kPeelSpotSize})) return;
+    kitchen.Common_Method();
+    // Only x: the swipe is measured leftwards from here.
+    kitchen.dragReturnPoint.x = kitchen.touchPoint.x;
+}
+
+void FruitStage::swipePeel(Tortivo& kitchen) {
+    const float swiped = kitchen.dragReturnPoint.x - kitchen.touchPoint.x;
+    engine::Sprite* banana = boardFruit[kBanana];
+
+    if (swiped > kHalfPeelSwipe && banana->getOpacity() == kBananaWhole) {
+        banana->setOpacity(kBananaHalfPeeled);
+        banana->setTexture("cake_p1_board_fruit_5_11.png");
+        return;
+    }
+    if (swiped > kFullPeelSwipe && banana->getOpacity() == kBananaHalfPeeled) {
+        kitchen.toolStep = kToolStepLocked;
+        banana->setOpacity(kBananaPeeled);
+        banana->runAction(engine::Sequence::create(
+            engine::Animate::create({"cake_p1_board_fruit_5_112.png", "cake_p1_board_fruit_5_111.png"},
+                                    kPeelFrameSeconds),
+            engine::CallFunc::create([this, &kitchen] {
+                kitchen.ToolComplete_Par(cuttingBoard->getPosition());
+                kitchen.toolStep = kKnifeWaiting;
+                KnifeCome(kitchen);
+            })));
+        fruitPeel->runAction(engine::Sequence::create(engine::DelayTime::create(kPeelLeavesAfter),
+                                                      engine::Show::create(),
+                                                      engine::MoveBy::create(kitchen.baseDelay, {-kScreenWidth, 0})));
+    }
+}

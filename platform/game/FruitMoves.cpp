@@ -1,0 +1,242 @@
+#include "platform/game/FruitMoves.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/nodes/ScrollView.hpp"
+#include "engine/scene/Node.hpp"
+#include "platform/autoplay/Autoplay.hpp"
+#include "platform/headless/SceneQuery.hpp"
+
+namespace {
+
+using engine::Vec2;
+using platform::AutoplayPlayer;
+using platform::AutoplayResult;
+
+// How long a child looks at the hand (or the screen) before doing what it shows.
+constexpr double kLookSeconds = 0.6;
+constexpr double kDragSeconds = 1.0;
+// A tap that is not answered is tried again after this long, a few times (the loading
+// overlay's ad may still be closing when the panel has come down).
+constexpr double kRetrySeconds = 0.5;
+constexpr int kTries = 4;
+
+// Kitchen-space points: the banana is peeled from its right end leftwards, past the length
+// that finishes it.
+constexpr Vec2 kPeelFrom{463, 308};
+constexpr Vec2 kPeelTo{263, 308};
+// The knife hangs above-right of the finger and cuts with its tip; the pieces hang below the
+// finger and drop where the point above it meets the hand.
+constexpr Vec2 kTipFromFinger{75, 160};
+constexpr float kHandAboveMark = 60.0f;
+constexpr float kHandAboveDrop = 90.0f;
+
+std::string table(const char* name, int a) { return std::string(name) + "[" + std::to_string(a) + "]"; }
+std::string table(const char* name, int a, int b) { return table(name, a) + "[" + std::to_string(b) + "]"; }
+
+engine::Node* kitchen(AutoplayPlayer& p) {
+    engine::Node* k = p.find("Tortivo");
+    if (!k) p.fail("no kitchen on screen");
+    return k;
+}
+
+Vec2 onScreen(AutoplayPlayer& p, Vec2 kitchenPoint) {
+    engine::Node* k = kitchen(p);
+    return k ? k->convertToWorldSpace(kitchenPoint) : kitchenPoint;
+}
+
+Vec2 inKitchen(AutoplayPlayer& p, Vec2 world) {
+    engine::Node* k = kitchen(p);
+    return k ? k->convertToNodeSpace(world) : world;
+}
+
+bool idle(AutoplayPlayer& p, const std::string& name) {
+    engine::Node* n = p.find(name);
+    return n && n->getNumberOfRunningActions() == 0;
+}
+
+// The kitchen answers nothing while its background runs an action.
+bool unlocked(AutoplayPlayer& p) { return idle(p, "backgroundSprite"); }
+
+bool handShown(AutoplayPlayer& p) {
+    engine::Node* hand = p.find("handHint");
+    return hand && hand->getOpacity() > 0;
+}
+
+// Waits for the hand to show what comes next, then looks at it for a moment.
+void followHint(AutoplayPlayer& p, const char* what, double timeout) {
+    if (!p.waitUntil([&p] { return handShown(p) && unlocked(p); }, timeout)) {
+        p.fail(std::string("no hint to ") + what);
+        return;
+    }
+    p.wait(kLookSeconds);
+}
+
+// Where the hand stands, in kitchen space.
+Vec2 hand(AutoplayPlayer& p) {
+    engine::Node* h = p.find("handHint");
+    return h ? h->getPosition() : Vec2{};
+}
+
+// Down, a move every frame along the line, and no up: the caller decides when to let go.
+void slide(AutoplayPlayer& p, Vec2 from, Vec2 to, double seconds) {
+    const int frames = std::max(1, static_cast<int>(seconds / p.hands().frameSeconds() + 0.5));
+    for (int f = 1; f <= frames && !p.failed(); ++f) {
+        p.hands().touchMove(from + (to - from) * (static_cast<float>(f) / static_cast<float>(frames)));
+        p.wait(p.hands().frameSeconds());
+    }
+}
+
+void press(AutoplayPlayer& p, Vec2 world) {
+    p.hands().touchDown(world);
+    p.wait(p.hands().frameSeconds());
+}
+
+void release(AutoplayPlayer& p, Vec2 world) {
+    p.hands().touchUp(world);
+    p.wait(p.hands().frameSeconds());
+}
+
+// ------------------------------------------------------------------ the choice
+
+// An item partly outside the strip's window is scrolled into it first, with a drag long enough
+// not to count as a tap.
+void bringIntoView(AutoplayPlayer& p, const std::string& item) {
+    auto* strip = dynamic_cast<engine::ScrollView*>(p.find("fruitScroll"));
+    engine::Node* it = p.find(item);
+    if (!strip || !it) {
+        p.fail("no fruit strip");
+        return;
+    }
+    const Vec2 viewLeft = strip->convertToWorldSpace({0, 0});
+    const Vec2 viewRight = strip->convertToWorldSpace({strip->getViewSize().width, strip->getViewSize().height});
+    const engine::Rect box = platform::worldBoundingBox(*it);
+    float shift = 0;
+    if (box.maxX() > viewRight.x) shift = viewRight.x - box.maxX() - 20;
+    if (box.minX() < viewLeft.x) shift = viewLeft.x - box.minX() + 20;
+    if (shift == 0) return;
+
+    const Vec2 from{(viewLeft.x + viewRight.x) / 2, (viewLeft.y + viewRight.y) / 2};
+    p.dragAt(from, {from.x + shift, from.y}, 0.5);
+    p.waitUntil([strip] { return !strip->isMoving(); }, 3);
+    p.wait(kLookSeconds);
+}
+
+void chooseFruit(AutoplayPlayer& p) {
+    // The panel comes down once the loading overlay has gone.
+    if (!p.waitUntil([&p] { return p.has("fruitPanelLayer") && idle(p, "fruitPanelLayer") && unlocked(p); }, 15)) {
+        p.fail("the fruit panel never came");
+        return;
+    }
+    p.wait(kLookSeconds);
+    const std::string item = table("fruitPanelItems", p.fruit());
+    bringIntoView(p, item);
+    // The panel leaves once a fruit is chosen.
+    for (int i = 0; i < kTries && !p.failed(); ++i) {
+        p.tap(item);
+        if (p.waitUntil([&p] { return !idle(p, "fruitPanelLayer"); }, kRetrySeconds)) return;
+    }
+    p.fail("tapping " + item + " chose nothing");
+}
+
+// ------------------------------------------------------------------ preparing
+
+// Taps wedges still lying where they started until none is left in the pile, in any order.
+void arrangeWatermelon(AutoplayPlayer& p) {
+    followHint(p, "tap the watermelon", 5);
+    std::vector<std::string> wedges;
+    std::vector<Vec2> starts;
+    for (int l = 1; l <= 4; ++l) {
+        wedges.push_back(table("fruitPieces", 4, l));
+        engine::Node* w = p.find(wedges.back());
+        starts.push_back(w ? w->getPosition() : Vec2{});
+    }
+    for (int taps = 0; taps < 8 && !p.failed(); ++taps) {
+        std::vector<int> inPile;
+        for (int i = 0; i < 4; ++i) {
+            engine::Node* w = p.find(wedges[i]);
+            if (w && w->getPosition() == starts[i]) inPile.push_back(i);
+        }
+        if (inPile.empty()) return;
+        p.tap(wedges[inPile[p.pick(0, static_cast<int>(inPile.size()) - 1)]]);
+        p.wait(0.4);
+    }
+    p.fail("the watermelon's wedges did not move");
+}
+
+void peelBanana(AutoplayPlayer& p) {
+    followHint(p, "peel the banana", 5);
+    p.dragAt(onScreen(p, kPeelFrom), onScreen(p, kPeelTo), kDragSeconds);
+}
+
+// ------------------------------------------------------------------ cutting
+
+// The knife rests beside the board; between cuts it lies in hand at the board's left. Each cut
+// goes where the hand points once the knife is held. The knife leaves after the last cut.
+void cutFruit(AutoplayPlayer& p) {
+    followHint(p, "take the knife", 10);
+    for (int cuts = 0; cuts < 8 && !p.failed(); ++cuts) {
+        if (!p.waitUntil([&p] { return unlocked(p) && idle(p, "knifeInHand") && idle(p, "knifeTool"); }, 5)) {
+            p.fail("the knife never stopped");
+            return;
+        }
+        engine::Node* inHand = p.find("knifeInHand");
+        engine::Node* atRest = p.find("knifeTool");
+        if (!inHand || !atRest) {
+            p.fail("no knife");
+            return;
+        }
+        const bool held = inKitchen(p, platform::worldCentre(*inHand)).x < 768;
+        if (!held && atRest->getOpacity() == 0) return;  // the fruit is cut: the knife has gone
+        const Vec2 grip = platform::worldCentre(held ? *inHand : *atRest);
+
+        press(p, grip);
+        p.wait(kLookSeconds);
+        const Vec2 mark = hand(p) - Vec2{0, kHandAboveMark};
+        slide(p, grip, onScreen(p, mark - kTipFromFinger), kDragSeconds);
+        release(p, onScreen(p, mark - kTipFromFinger));
+        p.wait(kLookSeconds);
+    }
+    p.fail("the knife never finished the fruit");
+}
+
+// ------------------------------------------------------------------ the bowl
+
+void carryPieces(AutoplayPlayer& p, int fruit) {
+    followHint(p, "take the pieces", 10);
+    engine::Node* piece = p.find(table("fruitPieces", fruit, 1));
+    if (!piece) {
+        p.fail("no pieces");
+        return;
+    }
+    const Vec2 grip = platform::worldCentre(*piece);
+    press(p, grip);
+    p.wait(kLookSeconds);
+    const Vec2 drop = onScreen(p, hand(p) - Vec2{0, kHandAboveDrop});
+    slide(p, grip, drop, kDragSeconds);
+    release(p, drop);
+}
+
+AutoplayResult playFruitStage(AutoplayPlayer& p) {
+    const int fruit = p.fruit();
+    chooseFruit(p);
+    if (fruit == 4) {
+        arrangeWatermelon(p);
+    } else {
+        if (fruit == 5) peelBanana(p);
+        cutFruit(p);
+    }
+    carryPieces(p, fruit);
+    p.finishStage("nextButton", 5);
+    return AutoplayResult::Continue;
+}
+
+}  // namespace
+
+namespace platform {
+
+void addFruitStageMoves(AutoplayRegistry& registry) { registry.add("Tortivo/1", playFruitStage); }
+
+}  // namespace platform
