@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
@@ -259,7 +260,7 @@ void MainScreen::listenToInput() {
     touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
     touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
     dispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
-    // Play turned it off; the way back home from the kitchen does not pass the kitchen's init.
+    // Play turns it off; every screen turns it back on as it arrives.
     dispatcher->setEnabled(true);
 
     auto* keys = engine::EventListenerKeyboard::create();
