@@ -142,14 +142,18 @@ ParticleDef playBurst(const Resource& r) {
   return toDef(e, r);
 }
 
-// Wheat grains streaming from the tipped bowl into the hopper, until stopped.
+// Wheat grains streaming from the tipped bowl into the hopper, until stopped. The emitter sits
+// at the bowl's lip, kitchen (294, 473); the mill's dark mouth is the ellipse centred (235, 400)
+// with radii 72 x 16 (mill art (190, 250) with the mill's origin at (45, 150)). Thrown down and
+// to the left and living 0.35 s, a grain ends 57..84 units below and 22..43 left of the lip:
+// inside the mouth, where it vanishes as if it fell in, never on the rim or over the front.
 ParticleDef grainStream(const Resource& r) {
   Emitter e;
-  e.maxParticles = 80;
-  e.life = 0.5, e.lifeVar = 0.1;
-  e.angle = 250, e.angleVar = 8;
-  e.speed = 90, e.speedVar = 20;
-  e.srcVarX = 14, e.srcVarY = 4;
+  e.maxParticles = 56;  // 160 grains a second
+  e.life = 0.35, e.lifeVar = 0.02;
+  e.angle = 220, e.angleVar = 4;
+  e.speed = 120, e.speedVar = 10;
+  e.srcVarX = 5, e.srcVarY = 3;
   e.gravityY = -700;
   e.startSize = 16, e.startSizeVar = 4, e.endSize = 14, e.endSizeVar = 4;
   e.rotStartVar = 180, e.rotEndVar = 360;
