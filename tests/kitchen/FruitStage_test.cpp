@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ constexpr Vec2 kAwayFinger{150, 700};
 
 // The watermelon's wedges in their pile overlap; each of these points lies on one wedge and
 // on none above it, so it takes that wedge whatever is still in the pile.
+constexpr Vec2 kWedgePile[] = {{}, {390, 313}, {382, 290}, {379, 303}, {376, 299}};
 constexpr Vec2 kOnlyOnWedge[] = {{}, {440, 350}, {382, 249}, {433, 346}, {376, 299}};
 constexpr Vec2 kWedgePlace[] = {{}, {380, 347}, {336, 313}, {323, 278}, {472, 298}};
 // On each wedge in its place, clear of the pile.
@@ -500,6 +502,27 @@ TEST_F(FruitStageTest, WatermelonWedgesGoInPlaceOnceEachInAnyOrderAndTheBowlCome
         EXPECT_TRUE(near(fruit->fruitBowl->getPosition(), {610, 375}));
         EXPECT_EQ(sounds(kCutSound), 0);
     }
+}
+
+TEST_F(FruitStageTest, QuickTapsOnThePileTakeItsTopWedgeFirstAndCallTheBowlOnce) {
+    choose(4);
+    wait(0.45);
+    // Inside all four wedges of the pile; each tap comes while the wedge before still moves.
+    const Vec2 pile{380, 300};
+    std::vector<int> taken;
+    for (int i = 0; i < 4; ++i) {
+        tap(pile);
+        frame();
+        for (int l = 1; l <= 4; ++l)
+            if (std::find(taken.begin(), taken.end(), l) == taken.end() && !near(piece(4, l)->getPosition(), kWedgePile[l]))
+                taken.push_back(l);
+        wait(0.1);
+    }
+    EXPECT_EQ(taken, (std::vector<int>{4, 3, 2, 1}));
+    waitForPieces();
+    EXPECT_EQ(sounds("Tool Entry & Exit 1.mp3"), 1);
+    EXPECT_EQ(sounds("PARTICLE1.mp3"), 2);  // the choice and the finished watermelon
+    EXPECT_EQ(piece(4, 1)->getOpacity(), 253);
 }
 
 TEST_F(FruitStageTest, ATapBesideTheWatermelonTakesNoWedge) {
