@@ -255,19 +255,19 @@ TEST_F(FruitStageTest, BuildsItsObjectsInOrderWithTheirPlacesLayersAndStartingSt
     // The stage's children of the kitchen in drawing order (z, then the order of adding): the
     // marks behind the background, then board, knife, fruit pictures, bowl, pieces, the knife
     // in hand and the panel over everything.
-    std::vector<std::string> added;
+    std::vector<std::string> stage;
     for (engine::Node* child : kitchen->getChildren())
         if (child->getName() != "stepPanel" && child->getName() != "handHint" && child->getName() != "hitProbe" &&
             child->getName() != "completionParticles" && child->getName() != "bottomStrip" &&
             child->getName() != "backgroundSprite" && child->getName() != "loadingOverlay")
-            added.push_back(child->getName());
+            stage.push_back(child->getName());
     std::vector<std::string> drawn;
     for (int k = 1; k <= 5; ++k)
         for (int l = 1; l <= FruitStage::pieceCount(k); ++l) drawn.push_back("cutMarks[" + std::to_string(k) + "][" + std::to_string(l) + "]");
     for (const char* name : {"cuttingBoard", "knifeTool", "boardFruit[3]", "boardFruit[5]", "fruitPeel", "fruitBowlLayer",
                              "piecesLayer", "knifeInHand", "fruitPanelLayer"})
         drawn.push_back(name);
-    EXPECT_EQ(added, drawn);
+    EXPECT_EQ(stage, drawn);
 
     // The panel a screen above, its strip scrolled up by 20 with the items on it.
     EXPECT_TRUE(near(fruit->fruitPanelLayer->getPosition(), {0, 1024}));
