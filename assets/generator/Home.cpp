@@ -1,5 +1,7 @@
 // The home screen: background, title, more-apps frame and pictures, quit and rate popups.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Art.hpp"
 #include "Cake.hpp"
@@ -55,10 +57,25 @@ void homeBackground(Pic& p) {
     cairo_close_path(cr);
     paintGlossy(cr, Color::hex(hc[i]), 0);
   }
-  // A big cake on the hill, right of the play button.
+  // A big cake on the hill, right of the play button: a candle in the middle and a ring of
+  // strawberries that leaves the candle room, each berry at the back between two in front (on a
+  // face this flat, a berry right behind another would sit on top of it). The berries behind
+  // the candle are drawn before it, those in front after it.
+  const Face face = cakeFace(1, 360, p.h * 0.62, 340, 143);
   drawCake(cr, 1, 1, Coat::Colour, 1, 360, p.h * 0.62, 340, 143);
-  drawTopping(cr, 1, 2, cakeFace(1, 360, p.h * 0.62, 340, 143));
-  drawCandle(cr, 6, 530, p.h * 0.62 + 40, 100);
+  const double berry = 38 * face.rx / 171.0;
+  std::vector<Point> berries;
+  for (const double degrees : {31.0, 72.0, 108.0, 149.0, 234.0, 306.0}) {
+    const double a = degrees * M_PI / 180;
+    berries.push_back({face.cx + std::cos(a) * face.rx * 0.78, face.cy + std::sin(a) * face.ry * 0.72 - berry / 3});
+  }
+  std::sort(berries.begin(), berries.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
+  const double candleBase = p.h * 0.62 + 40;
+  for (const Point& b : berries)
+    if (b.y + berry / 3 < face.cy) fruitIcon(cr, 1, b.x, b.y, berry);
+  drawCandle(cr, 6, face.cx, candleBase, 100);
+  for (const Point& b : berries)
+    if (b.y + berry / 3 >= face.cy) fruitIcon(cr, 1, b.x, b.y, berry);
   // Scattered sweets in the grass.
   Rng rng(seedOf("home"));
   for (int k = 0; k < 14; ++k) {
