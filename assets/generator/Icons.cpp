@@ -148,11 +148,11 @@ void drawIcon(cairo_t* cr, const std::string& name, double cx, double cy, double
     paintGlossy(cr, f, lw);
     ellipse(cr, cx - 0.18 * s, cy + 0.06 * s, 0.035 * s, 0.035 * s);
     paintFlat(cr, o, o, 0);
-    cairo_move_to(cr, cx - 0.02 * s, cy);
-    cairo_line_to(cr, cx + 0.3 * s, cy);
-    inkLine(cr, f, o, 0.1 * s, lw);
-    arrowHead(cr, cx + 0.3 * s, cy, 0, 0.17 * s);
-    paintFlat(cr, f, o, lw);
+    // A bold block arrow, like the next button's: a thin one with a small head reads as a pencil.
+    polygon(cr, {{cx - 0.04 * s, cy - 0.09 * s}, {cx + 0.2 * s, cy - 0.09 * s}, {cx + 0.2 * s, cy - 0.24 * s},
+                 {cx + 0.48 * s, cy}, {cx + 0.2 * s, cy + 0.24 * s}, {cx + 0.2 * s, cy + 0.09 * s},
+                 {cx - 0.04 * s, cy + 0.09 * s}});
+    paintGlossy(cr, f, lw);
   } else if (name == "clock") {
     ellipse(cr, cx, cy, 0.42 * s, 0.42 * s);
     paintFlat(cr, f, o, lw * 1.5);
