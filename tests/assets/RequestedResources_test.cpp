@@ -37,6 +37,7 @@ constexpr std::int64_t kEpochStart = 1'700'000'000;
 // Splash (6 s) to the home screen, then its 3 s lock.
 constexpr double kLaunchToHome = 6.1;
 constexpr double kHomeLock = 3.1;
+constexpr double kLookingAtHome = 10.0;
 // Long enough for a stage's entrance, its loading overlay and its first hint.
 constexpr double kStageLooked = 6.0;
 // A screen without moves (a stage not built yet) ends the autoplay this long after it came up.
@@ -122,7 +123,8 @@ void openTheQuitPopup(Recorder& recorder) {
     platform::GameRun run(platform::tortivoHooks(), packConfig());
     ASSERT_TRUE(run.started()) << run.error();
     recorder.at("the quit popup", run.dataDir());
-    run.run(kLaunchToHome + kHomeLock);
+    // A while on the home screen first: its more-apps picture runs through all of its frames.
+    run.run(kLaunchToHome + kHomeLock + kLookingAtHome);
     run.back();
     run.run(2.0);
 }
