@@ -47,7 +47,7 @@ constexpr Vec2 kWedgePlace[] = {{}, {380, 347}, {336, 313}, {323, 278}, {472, 29
 // On each wedge in its place, clear of the pile.
 constexpr Vec2 kOnPlacedWedge[] = {{}, {380, 380}, {290, 300}, {280, 250}, {500, 298}};
 
-class FruitStageTest : public kitchentest::KitchenRun {
+class FruitStageTest : public kitchentest::StagePlay {
 protected:
     void SetUp() override {
         start({.online = false});
@@ -65,43 +65,7 @@ protected:
         SetUp();
     }
 
-    // ------------------------------------------------------------ time, watching toolStep
-    void frame() {
-        run_->step();
-        if (kitchen && trace.back() != kitchen->toolStep) trace.push_back(kitchen->toolStep);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    void wait(double seconds) { frames(static_cast<int>(seconds * 60 + 0.5)); }
-    // Runs frames until the condition holds; false after `seconds`.
-    template <class Condition>
-    bool waitUntil(Condition condition, double seconds = 5.0) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (condition()) return true;
-            frame();
-        }
-        return condition();
-    }
 
-    // ------------------------------------------------------------ touches in kitchen space
-    Vec2 world(Vec2 k) const { return kitchen->convertToWorldSpace(k); }
-    void down(Vec2 k) {
-        run_->driver().touchDown(world(k));
-        frame();
-    }
-    void move(Vec2 k) {
-        run_->driver().touchMove(world(k));
-        frame();
-    }
-    void up(Vec2 k) {
-        run_->driver().touchUp(world(k));
-        frame();
-    }
-    void tap(Vec2 k) {
-        down(k);
-        up(k);
-    }
 
     // A point of the strip's content (the items' own space), in kitchen space.
     Vec2 onStrip(Vec2 content) const {
@@ -174,9 +138,7 @@ protected:
         wait(0.5);
     }
 
-    Tortivo* kitchen = nullptr;
     FruitStage* fruit = nullptr;
-    std::vector<int> trace;  // toolStep each time it changed
 };
 
 // ================================================================== every fruit

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameState.hpp"
 #include "app/HomeScene.hpp"
@@ -84,6 +85,54 @@ protected:
 
     std::unique_ptr<platform::GameRun> run_;
     double entered_ = 0.0;
+};
+
+// A stage played frame by frame with touches in kitchen space, keeping every toolStep value the
+// stage went through (the fixtures compare it with the path a child takes).
+class StagePlay : public KitchenRun {
+protected:
+    using Vec2 = engine::Vec2;
+
+    // ------------------------------------------------------------ time, watching toolStep
+    void frame() {
+        run_->step();
+        if (kitchen && trace.back() != kitchen->toolStep) trace.push_back(kitchen->toolStep);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    void wait(double seconds) { frames(static_cast<int>(seconds * 60 + 0.5)); }
+    // Runs frames until the condition holds; false after `seconds`.
+    template <class Condition>
+    bool waitUntil(Condition condition, double seconds = 5.0) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (condition()) return true;
+            frame();
+        }
+        return condition();
+    }
+
+    // ------------------------------------------------------------ touches in kitchen space
+    Vec2 world(Vec2 k) const { return kitchen->convertToWorldSpace(k); }
+    void down(Vec2 k) {
+        run_->driver().touchDown(world(k));
+        frame();
+    }
+    void move(Vec2 k) {
+        run_->driver().touchMove(world(k));
+        frame();
+    }
+    void up(Vec2 k) {
+        run_->driver().touchUp(world(k));
+        frame();
+    }
+    void tap(Vec2 k) {
+        down(k);
+        up(k);
+    }
+
+    Tortivo* kitchen = nullptr;
+    std::vector<int> trace;  // toolStep each time it changed
 };
 
 // Points compare to within float rounding of the design-space arithmetic.

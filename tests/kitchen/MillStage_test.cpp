@@ -41,7 +41,7 @@ constexpr Vec2 kDoorPoint{235, 395};
 constexpr Vec2 kSwitchPoint{330, 312};
 constexpr Vec2 kFlourBowlPoint{565, 300};
 
-class MillStageTest : public kitchentest::KitchenRun {
+class MillStageTest : public kitchentest::StagePlay {
 protected:
     // One move of the stage's main path, as a child plays it, and the toolStep it ends in.
     struct Move {
@@ -67,40 +67,14 @@ protected:
         SetUp();
     }
 
-    // ------------------------------------------------------------ time, watching toolStep
-    void frame() {
-        run_->step();
-        if (kitchen && trace.back() != kitchen->toolStep) trace.push_back(kitchen->toolStep);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    void wait(double seconds) { frames(static_cast<int>(seconds * 60 + 0.5)); }
 
-    // ------------------------------------------------------------ touches in kitchen space
-    Vec2 world(Vec2 k) const { return kitchen->convertToWorldSpace(k); }
-    void down(Vec2 k) {
-        run_->driver().touchDown(world(k));
-        frame();
-    }
-    void move(Vec2 k) {
-        run_->driver().touchMove(world(k));
-        frame();
-    }
-    void up(Vec2 k) {
-        run_->driver().touchUp(world(k));
-        frame();
-    }
-    void tap(Vec2 k) {
-        down(k);
-        up(k);
-    }
     // At the centre of the node's box, as a child aims.
     Vec2 at(const engine::Node* node) const {
         const engine::Rect box = node->getBoundingBox();
         const Vec2 centre{box.midX(), box.midY()};
         return node->getParent() == kitchen ? centre : kitchen->convertToNodeSpace(node->getParent()->convertToWorldSpace(centre));
     }
+    using StagePlay::tap;
     void tap(const engine::Node* node) { tap(at(node)); }
 
     int step() const { return kitchen->toolStep; }
@@ -140,9 +114,7 @@ protected:
     }
     void playUntil(std::size_t move) { play(0, move); }
 
-    Tortivo* kitchen = nullptr;
     MillStage* mill = nullptr;
-    std::vector<int> trace;  // toolStep each time it changed
 };
 
 // ================================================================== the whole stage
