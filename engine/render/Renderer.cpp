@@ -1,6 +1,9 @@
 #include "engine/render/Renderer.hpp"
 
 #include <cairo.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -223,10 +226,17 @@ void Renderer::drawTexture(Texture2D* texture, const AffineTransform& nodeToTarg
     //    filtering turns into a one-pixel soft edge (a filled polygon costs four times as much).
     constexpr float kEps = 1e-4f;
     const bool axisAligned = std::fabs(m.b) < kEps && std::fabs(m.c) < kEps;
-    if (axisAligned && std::fabs(std::fabs(m.a) - 1.0f) < kEps && std::fabs(std::fabs(m.d) - 1.0f) < kEps)
+    const bool ownSize =
+        axisAligned && std::fabs(std::fabs(m.a) - 1.0f) < kEps && std::fabs(std::fabs(m.d) - 1.0f) < kEps;
+    if (ownSize)
         m = {m.a > 0 ? 1.0f : -1.0f, 0, 0, m.d > 0 ? 1.0f : -1.0f, std::round(m.tx), std::round(m.ty)};
     else if (axisAligned)
         m.b = m.c = 0;
+    if (ownSize && blend == kBlendEraser && opacity == 255 && tint == Color3B{} && clipDepth_ == 0) {
+        eraseAtOwnSize(*texture, m);
+        markDrawn();
+        return;
+    }
     const cairo_matrix_t cm = toCairo(m);
     cairo_set_matrix(cr_, &cm);
     cairo_set_operator(cr_, static_cast<cairo_operator_t>(cairoOperatorFor(blend)));
@@ -267,6 +277,63 @@ void Renderer::drawTexture(Texture2D* texture, const AffineTransform& nodeToTarg
         }
     }
     markDrawn();
+}
+
+// A paint stroke lays its eraser dot by the hundred, each a small picture at its own size on
+// whole pixels: one pass over the pixels does what cairo's DEST_OUT does there (every channel
+// times one minus the dot's alpha, rounded as pixman rounds) without cairo's per-call set-up,
+// which costs more than the few hundred pixels of a dot.
+void Renderer::eraseAtOwnSize(const Texture2D& dot, const AffineTransform& m) {
+    cairo_surface_t* surface = cairo_get_target(cr_);
+    cairo_surface_flush(surface);
+    auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
+    if (!data) return;
+    const int stride = cairo_image_surface_get_stride(surface) / 4;
+    const int dw = dot.getPixelsWide(), dh = dot.getPixelsHigh();
+    const int tx = static_cast<int>(m.tx), ty = static_cast<int>(m.ty);
+    // Texture pixel (x, y) covers target pixel (tx + x, ty + y); a flip mirrors it to tx − 1 − x.
+    const bool mirrorX = m.a < 0, mirrorY = m.d < 0;
+    const int x0 = mirrorX ? tx - dw : tx, y0 = mirrorY ? ty - dh : ty;
+    const int left = std::max(0, x0), right = std::min(width_, x0 + dw);
+    const int firstRow = std::max(0, y0), endRow = std::min(height_, y0 + dh);  // rows from the top
+    if (left >= right || firstRow >= endRow) return;
+    const std::uint32_t* src = dot.pixels().data();
+    for (int py = firstRow; py < endRow; ++py) {
+        const int sy = mirrorY ? ty - 1 - py : py - ty;
+        const std::uint32_t* srcRow = src + static_cast<std::size_t>(sy) * dw;
+        std::uint32_t* dstRow = data + static_cast<std::size_t>(py) * stride;
+        const std::uint32_t* s = srcRow + (mirrorX ? tx - 1 - left : left - tx);
+        const int step = mirrorX ? -1 : 1;
+        int px = left;
+#if defined(__SSE2__)
+        // Four pixels at a time in 16-bit lanes; the same arithmetic as the scalar tail below.
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255), half = _mm_set1_epi16(0x80);
+        for (; px + 4 <= right; px += 4, s += 4 * step) {
+            __m128i src4 = mirrorX ? _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s - 3)), 0x1B)
+                                   : _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i keep32 = _mm_sub_epi32(full, _mm_srli_epi32(src4, 24));
+            const __m128i keep16 = _mm_or_si128(keep32, _mm_slli_epi32(keep32, 16));
+            const __m128i keepLo = _mm_unpacklo_epi32(keep16, keep16), keepHi = _mm_unpackhi_epi32(keep16, keep16);
+            __m128i* out = reinterpret_cast<__m128i*>(dstRow + px);
+            const __m128i d = _mm_loadu_si128(out);
+            __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keepLo), half);
+            __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keepHi), half);
+            lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+            hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+            _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; px < right; ++px, s += step) {
+            const std::uint32_t keep = 255 - (*s >> 24);
+            const std::uint32_t d = dstRow[px];
+            std::uint32_t rb = (d & 0x00ff00ffu) * keep + 0x00800080u;
+            rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+            std::uint32_t ag = ((d >> 8) & 0x00ff00ffu) * keep + 0x00800080u;
+            ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+            dstRow[px] = rb | ag;
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(surface, left, firstRow, right - left, endRow - firstRow);
 }
 
 void Renderer::fillRect(const AffineTransform& nodeToTarget, const Rect& rect, Color3B color,

@@ -88,6 +88,7 @@ private:
     void attach();
     bool ensureUsable();
     void markDrawn();
+    void eraseAtOwnSize(const Texture2D& dot, const AffineTransform& m);
 
     Ptr<Texture2D> target_;
     _cairo* cr_ = nullptr;

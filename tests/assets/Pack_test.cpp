@@ -197,8 +197,10 @@ TEST(AssetPack, AFreshGeneratorRunWritesTheSameBytesAndDropsStaleFiles) {
   fs::remove_all(out);
   fs::create_directories(out);
   { std::ofstream(out / "renamed_long_ago.png") << "old"; }
-  // A different thread count from the build's own run: the bytes must not depend on it.
-  const std::string cmd = std::string("\"") + ASSETGEN_EXECUTABLE + "\" --manifest \"" + TORTIVO_ASSET_MANIFEST +
+  // A different thread count from the build's own run: the bytes must not depend on it. In a
+  // sanitizer build the generator runs as the build runs it, without the leak check that
+  // fontconfig's process-long allocations would trip.
+  const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 \"") + ASSETGEN_EXECUTABLE + "\" --manifest \"" + TORTIVO_ASSET_MANIFEST +
                           "\" --out \"" + out.string() + "\" --jobs 3 > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   EXPECT_FALSE(fs::exists(out / "renamed_long_ago.png"));

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "RenderTestSupport.hpp"
 #include "engine/render/Renderer.hpp"
@@ -151,6 +152,47 @@ TEST(Renderer, ClipsToPushedRectanglesUntilPopped) {
         }
     r.drawTexture(red.get(), r.bottomLeftOrigin(), {8, 8});
     EXPECT_NE(r.pixelAt(0, 7), 0u) << "no clip once popped";
+}
+
+TEST(Renderer, EraserDotsAtTheirOwnSizeMatchCairosDestOutPixelForPixel) {
+    // A lopsided 9 × 3 dot of graded alpha, so flips and edges show (and rows are longer than
+    // the four pixels the eraser does at once).
+    std::vector<std::uint32_t> px;
+    for (int i = 0; i < 27; ++i) {
+        const std::uint32_t a = static_cast<std::uint32_t>(255 * i / 26);
+        px.push_back(a << 24 | a << 16 | a << 8 | a);
+    }
+    Ptr<Texture2D> dot = Texture2D::createWithPixels(9, 3, px);
+    const std::uint32_t paint = argb(250, 200, 120, 40);
+    struct Case {
+        const char* what;
+        Vec2 at;  // the dot's lower-left corner in the target's space
+        bool flipX, flipY;
+    };
+    const Case cases[] = {
+        {"inside", {2, 3}, false, false},          {"mirrored", {2, 3}, true, false},
+        {"upside down", {2, 3}, false, true},      {"both flips", {2, 3}, true, true},
+        {"over the left edge", {-3, 1}, false, false}, {"over the top right", {6, 7}, true, true},
+        {"mirrored over the right edge", {4, 1}, true, false},
+        {"between pixels", {2.4f, 3.6f}, false, false}, {"off the target", {20, 20}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Renderer direct(12, 9), viaCairo(12, 9);
+        for (Renderer* r : {&direct, &viaCairo}) {
+            r->target()->mutablePixels().assign(12 * 9, paint);
+            r->target()->pixelsChanged();
+        }
+        // A clip covering everything keeps the second renderer on cairo's own path.
+        viaCairo.pushClip(viaCairo.bottomLeftOrigin(), Rect(0, 0, 12, 9));
+        const AffineTransform at = AffineTransform{1, 0, 0, 1, c.at.x, c.at.y};
+        direct.drawTexture(dot.get(), direct.bottomLeftOrigin() * at, {9, 3}, 255, {}, kBlendEraser, c.flipX, c.flipY);
+        viaCairo.drawTexture(dot.get(), viaCairo.bottomLeftOrigin() * at, {9, 3}, 255, {}, kBlendEraser, c.flipX,
+                             c.flipY);
+        viaCairo.popClip();
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 12; ++x) ASSERT_EQ(hex(direct.pixelAt(x, y)), hex(viaCairo.pixelAt(x, y))) << x << "," << y;
+    }
 }
 
 TEST(Renderer, CollapsedOrNonFiniteTransformsDrawNothingAndLaterDrawsStillWork) {
