@@ -2,7 +2,7 @@
 # with every character escaped, "_", the escaped method name. The host activity's class path is
 # a build setting, so these names are computed at configure time rather than written down.
 
-# Escapes a class path or a method name the way the JNI specification mangles short names:
+# Escapes a class path or a method name the way the JVM mangles the short names of natives:
 # letters and digits stay, "/" becomes "_", "_" becomes "_1", "[" "_3", and any other character
 # its UTF-16 code in four lower-case hex digits after "_0" ("$" of a nested class: "_00024").
 function(tortivo_jni_escape out text)
