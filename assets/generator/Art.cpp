@@ -451,6 +451,36 @@ void fruitBit(cairo_t* cr, int f, double cx, double cy, double s, double rotatio
 }
 
 // ------------------------------------------------------------------ lettering and pieces
+namespace {
+
+// An "i" whose dot keeps clear of its stem: the font's dot sits so close that two thick
+// outlines run together, so the stem is drawn dotless and the dot lifted and outlined alone.
+// Placed as label() would place the whole letter (centred on its ink).
+void dottedI(cairo_t* cr, double cx, double cy, double size, Color fill, Color outline, double outlineWidth) {
+  cairo_save(cr);
+  useFont(cr, size);
+  cairo_text_extents_t whole, stem;
+  cairo_text_extents(cr, "i", &whole);
+  const char* dotless = "\xc4\xb1";
+  cairo_text_extents(cr, dotless, &stem);
+  const double ox = cx - whole.width / 2 - whole.x_bearing, oy = cy - whole.height / 2 - whole.y_bearing;
+  const double stemTop = oy + stem.y_bearing, stemMid = ox + stem.x_bearing + stem.width / 2;
+  const double r = stem.width * 0.58, gap = outlineWidth * 2 + size * 0.06;
+  cairo_move_to(cr, ox, oy);
+  cairo_text_path(cr, dotless);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, stemMid, stemTop - gap - r, r, 0, 2 * M_PI);
+  setColor(cr, outline);
+  cairo_set_line_width(cr, outlineWidth * 2);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke_preserve(cr);
+  setColor(cr, fill);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
 void titleLettering(cairo_t* cr, double cx, double cy, double size) {
   const std::string word = "Tortivo";
   const Color cols[] = {Color::hex(0xff6b6b), Color::hex(0xff922b), Color::hex(0xfcc419), Color::hex(0x51cf66),
@@ -465,8 +495,12 @@ void titleLettering(cairo_t* cr, double cx, double cy, double size) {
     cairo_text_extents_t ce;
     cairo_text_extents(cr, ch.c_str(), &ce);
     const double bob = (i % 2 ? -1 : 1) * size * 0.05;
-    label(cr, ch, x + ce.x_advance / 2, cy + bob, size, cols[i % 7].lighter(0.05), Color::hex(0x5a2a82),
-          size * 0.07);
+    if (ch == "i") {
+      dottedI(cr, x + ce.x_advance / 2, cy + bob, size, cols[i % 7].lighter(0.05), Color::hex(0x5a2a82), size * 0.07);
+    } else {
+      label(cr, ch, x + ce.x_advance / 2, cy + bob, size, cols[i % 7].lighter(0.05), Color::hex(0x5a2a82),
+            size * 0.07);
+    }
     x += ce.x_advance;
   }
   cairo_restore(cr);

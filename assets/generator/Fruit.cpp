@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "Art.hpp"
 #include "Draw.hpp"
@@ -201,6 +202,130 @@ void enterFruitSpace(Pic& p, double centreAbove) {
   cairo_translate(p.cr, p.w / 2, p.h / 2 + centreAbove);
 }
 
+// The watermelon: a half melon lying cut face up, in four pieces that the player taps to their
+// places. The places carry no turn and each picture is centred on its piece's place, so a
+// piece is drawn where it lies in the whole and the four join along their cuts. The pictures
+// must stay 170 x 93 at most (their boxes pick the piece under a finger in the pile), which
+// shapes both the oval and the cuts: three straight cuts, the first taking off piece 1 along
+// the top, the second piece 4 at the right end, the third parting pieces 2 and 3, so that every
+// piece lies within 85 x 46 of its place.
+constexpr Point kWedgePlaces[] = {{-4, -42}, {-48, -8}, {-61, 27}, {88, 7}};  // fruit space
+constexpr Point kMelonCentre = {-15, -5};
+constexpr double kMelonRx = 114, kMelonRy = 56;
+struct Cut {
+  Point a, b;  // the kept side is to the left of a -> b (y down)
+};
+constexpr Cut kMelonCuts[] = {{{54.0, -36.4}, {-165.4, -54.6}}, {{9.8, 58.3}, {39.5, -98.9}}, {{37.4, 14.7}, {-169.9, -7.3}}};
+
+using Poly = std::vector<Point>;
+
+// Keeps the side of the line a x + b y <= c (Sutherland-Hodgman against one half-plane).
+Poly clipHalf(const Poly& in, double a, double b, double c) {
+  Poly out;
+  for (size_t i = 0; i < in.size(); ++i) {
+    const Point& p = in[i];
+    const Point& q = in[(i + 1) % in.size()];
+    const double dp = a * p.x + b * p.y - c, dq = a * q.x + b * q.y - c;
+    if (dp <= 0) out.push_back(p);
+    if ((dp < 0) != (dq < 0) && dp != dq) {
+      const double t = dp / (dp - dq);
+      out.push_back({p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
+    }
+  }
+  return out;
+}
+
+// One side of a cut, moved in by the seam so neighbours leave a thin gap between them.
+Poly keepSide(const Poly& in, const Cut& cut, bool kept, double seam) {
+  double a = cut.b.y - cut.a.y, b = -(cut.b.x - cut.a.x), c = a * cut.a.x + b * cut.a.y;
+  if (!kept) a = -a, b = -b, c = -c;
+  return clipHalf(in, a, b, c - seam * std::hypot(a, b));
+}
+
+Poly wedgeCell(int k, double seam) {
+  Poly cell = {{-400, -400}, {400, -400}, {400, 400}, {-400, 400}};
+  cell = keepSide(cell, kMelonCuts[0], k == 0, seam);
+  if (k == 0) return cell;
+  cell = keepSide(cell, kMelonCuts[1], k == 3, seam);
+  if (k == 3) return cell;
+  return keepSide(cell, kMelonCuts[2], k == 1, seam);
+}
+
+void melonSlice(cairo_t* cr) {
+  const double rx = kMelonRx, ry = kMelonRy;
+  cairo_save(cr);
+  cairo_translate(cr, kMelonCentre.x, kMelonCentre.y);
+  ellipse(cr, 0, 0, rx, ry);
+  paintGradient(cr, Color::hex(0x51cf66), Color::hex(0x2b8a3e), Color{}, 0);
+  // Dark stripes on the rind.
+  cairo_save(cr);
+  ellipse(cr, 0, 0, rx, ry);
+  cairo_clip(cr);
+  for (int i = 0; i < 18; ++i) {
+    const double a = 2 * M_PI * i / 18;
+    ellipse(cr, std::cos(a) * (rx - 5), std::sin(a) * (ry - 5), 9, 6);
+    setColor(cr, Color::hex(0x1f6f33, 0.8));
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+  ellipse(cr, 0, 0, rx - 9, ry - 9);
+  paintFlat(cr, Color::hex(0xf4fce3), Color{}, 0);
+  ellipse(cr, 0, 0, rx - 14, ry - 14);
+  paintGradient(cr, Color::hex(0xff8787), Color::hex(0xf03e3e), Color{}, 0);
+  // Seeds on two rings, pointing out from the middle.
+  Rng rng(seedOf("melon slice"));
+  for (int ring = 0; ring < 2; ++ring) {
+    const int n = ring ? 14 : 8;
+    const double f = ring ? 0.66 : 0.36;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * M_PI * (i + 0.5 * ring) / n + rng.range(-0.12, 0.12);
+      const double x = std::cos(a) * (rx - 14) * f, y = std::sin(a) * (ry - 14) * f;
+      cairo_save(cr);
+      cairo_translate(cr, x, y);
+      cairo_rotate(cr, std::atan2(y * rx, x * ry) + M_PI / 2);
+      ellipse(cr, 0, 0, 3, 5);
+      cairo_restore(cr);
+      setColor(cr, Color::hex(0x212529));
+      cairo_fill(cr);
+    }
+  }
+  ellipse(cr, 0, 0, rx - 1.5, ry - 1.5);
+  setColor(cr, Color::hex(0x1b4d2b));
+  cairo_set_line_width(cr, 3.5);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+void melonWedge(Pic& p, int k) {
+  cairo_t* cr = p.cr;
+  const int i = (k - 1) % 4;
+  const Point t = kWedgePlaces[i];
+  cairo_translate(cr, p.w / 2 - t.x, p.h / 2 - t.y);
+  const Poly cell = wedgeCell(i, 1.5);
+  auto cellPath = [&] {
+    cairo_new_path(cr);
+    for (size_t j = 0; j < cell.size(); ++j) {
+      if (j == 0) cairo_move_to(cr, cell[j].x, cell[j].y);
+      else cairo_line_to(cr, cell[j].x, cell[j].y);
+    }
+    cairo_close_path(cr);
+  };
+  cairo_save(cr);
+  cellPath();
+  cairo_clip(cr);
+  melonSlice(cr);
+  // The cut faces: a darker edge just inside the cut lines, on the flesh only.
+  ellipse(cr, kMelonCentre.x, kMelonCentre.y, kMelonRx - 14, kMelonRy - 14);
+  cairo_clip(cr);
+  cellPath();
+  setColor(cr, Color::hex(0xc92a2a, 0.8));
+  cairo_set_line_width(cr, 5);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+  gloss(cr, t.x - 12, t.y - 10, 14, 6, 0.45);
+  cairo_restore(cr);
+}
+
 // ------------------------------------------------------------------ recipes
 void fruitBoard(Pic& p) {
   // Board picture c: the fruit after c - 1 cuts (what is left of it on the board).
@@ -221,29 +346,7 @@ void fruitPiece(Pic& p) {
   const int k = p.res.var("p");
   cairo_t* cr = p.cr;
   if (f == 4) {
-    // A watermelon wedge, each turned its own way so the pile looks tumbled.
-    const double angles[] = {0.15, -0.5, 0.6, -0.2};
-    cairo_translate(cr, p.w / 2, p.h / 2);
-    cairo_rotate(cr, angles[(k - 1) % 4]);
-    const double r = 46;
-    cairo_move_to(cr, 0, r * 0.75);
-    cairo_arc(cr, 0, r * 0.75, r, -M_PI * 0.82, -M_PI * 0.18);
-    cairo_close_path(cr);
-    paintGlossy(cr, Color::hex(0x2f9e44), 3.5);
-    cairo_move_to(cr, 0, r * 0.75);
-    cairo_arc(cr, 0, r * 0.75, r - 7, -M_PI * 0.8, -M_PI * 0.2);
-    cairo_close_path(cr);
-    paintFlat(cr, Color::hex(0xf1f3f5), Color{}, 0);
-    cairo_move_to(cr, 0, r * 0.75);
-    cairo_arc(cr, 0, r * 0.75, r - 11, -M_PI * 0.79, -M_PI * 0.21);
-    cairo_close_path(cr);
-    paintGradient(cr, Color::hex(0xff8787), Color::hex(0xfa5252), Color{}, 0);
-    for (int i = -1; i <= 1; ++i) {
-      ellipse(cr, i * 11, r * 0.75 - 20 - std::abs(i) * 2, 2.2, 3.4);
-      setColor(cr, Color::hex(0x212529));
-      cairo_fill(cr);
-    }
-    gloss(cr, -10, -r * 0.05, 12, 5, 0.5);
+    melonWedge(p, k);
     return;
   }
   // A slice of the fruit where it lies in the whole: piece 1 is the rightmost.

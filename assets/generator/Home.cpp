@@ -203,25 +203,27 @@ void quitPopup(Pic& p) {
 void ratePopup(Pic& p) {
   cairo_t* cr = p.cr;
   popupWindow(cr, p.w, p.h, Color::hex(0xfcc419), "Rate us!");
-  // A happy heart with five stars.
-  heart(cr, p.w / 2, 200, 150, 134);
+  // A happy heart with five stars, above the two buttons: rate now sits 207 below the centre
+  // (rows h/2 + 162..252) and later 307 below it.
+  const double top = p.h / 2 - 320;
+  heart(cr, p.w / 2, top + 200, 150, 134);
   paintGlossy(cr, Color::hex(0xff6b9a), 5);
-  ellipse(cr, p.w / 2 - 26, 186, 8, 10);
-  ellipse(cr, p.w / 2 + 26, 186, 8, 10);
+  ellipse(cr, p.w / 2 - 26, top + 186, 8, 10);
+  ellipse(cr, p.w / 2 + 26, top + 186, 8, 10);
   setColor(cr, Color::hex(0x5c0f2e));
   cairo_fill(cr);
   cairo_new_sub_path(cr);
-  cairo_arc(cr, p.w / 2, 206, 24, 0.3, M_PI - 0.3);
+  cairo_arc(cr, p.w / 2, top + 206, 24, 0.3, M_PI - 0.3);
   setColor(cr, Color::hex(0x5c0f2e));
   cairo_set_line_width(cr, 6);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_stroke(cr);
   for (int i = 0; i < 5; ++i) {
-    const double x = p.w / 2 + (i - 2) * 86, y = 330 + std::abs(i - 2) * -10;
+    const double x = p.w / 2 + (i - 2) * 86, y = top + 330 + std::abs(i - 2) * -10;
     star(cr, x, y, 38, 17, 5);
     paintGlossy(cr, Color::hex(0xfcc419), 4);
   }
-  label(cr, "Do you like Tortivo?", p.w / 2, 410, 32, Color::hex(0xe67700), Color{1, 1, 1, 1}, 3, p.w - 100);
+  label(cr, "Do you like Tortivo?", p.w / 2, top + 410, 32, Color::hex(0xe67700), Color{1, 1, 1, 1}, 3, p.w - 100);
 }
 
 }  // namespace

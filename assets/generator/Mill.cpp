@@ -123,7 +123,12 @@ void millFront(Pic& p) {
   }
 }
 
-void millHeap(Pic& p) { heap(p.cr, 2, 2, p.w - 4, p.h - 4, p.res.param("grain", "wheat"), seedOf(p.res.name)); }
+void millHeap(Pic& p) {
+  // heap() leaves the top tenth of its box empty; lift the box so the mound's peak reaches the
+  // picture's top: only what rises above the funnel's near rim is ever seen.
+  const double h = p.h - 4;
+  heap(p.cr, 2, 2 - h * 0.1, p.w - 4, h, p.res.param("grain", "wheat"), seedOf(p.res.name));
+}
 
 void grainHeap(Pic& p) { heap(p.cr, 2, 2, p.w - 4, p.h - 4, p.res.param("grain", "wheat"), seedOf(p.res.name)); }
 
