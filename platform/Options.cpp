@@ -173,7 +173,8 @@ std::string usageText() {
            "  --fruit N --shape N --table N --candle N   (autoplay) the choices to make\n"
            "  --loop                 (autoplay, window) play cake after cake\n"
            "  --shots DIR            (autoplay) a screenshot of every stage and the cake\n"
-           "exit codes: 0 done, 1 failed, 2 bad command line or script, 3 a script target not found\n";
+           "exit codes: 0 done, 1 failed, 2 bad command line or script, 3 a script target not found,\n"
+           "            4 the autoplay reached a stage it has no moves for yet\n";
 }
 
 std::string versionText() { return std::string("tortivo ") + TORTIVO_VERSION; }

@@ -1,5 +1,7 @@
 #include "platform/autoplay/Autoplay.hpp"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -167,6 +169,10 @@ const AutoplayMoves* AutoplayRegistry::find(const std::string& key) const {
     return it == moves_.end() ? nullptr : &it->second;
 }
 
+bool AutoplayRegistry::requiresMoves(const std::string& screenName) const {
+    return std::find(required_.begin(), required_.end(), screenName) != required_.end();
+}
+
 std::vector<std::string> AutoplayRegistry::keys() const {
     std::vector<std::string> k;
     for (const auto& [key, m] : moves_) k.push_back(key);
@@ -210,6 +216,11 @@ int Autoplay::run() {
     while (!hands_.stopped()) {
         const ScreenInfo s = hands_.screen();
         const AutoplayMoves* moves = s.serial ? registry_.find(s.key()) : nullptr;
+        if (!moves && s.serial && registry_.requiresMoves(s.name)) {
+            player_.shot(s.key() + "-no-moves");
+            error_ = "autoplay: " + s.key() + " has no moves yet: the cake stops there";
+            return kNoMovesYet;
+        }
         if (!moves) {
             if (!waitForChange(s.serial, s.serial ? "it has no moves" : "no scene runs")) {
                 player_.shot(s.key() + "-stuck");  // where the run stopped, for whoever reads the log

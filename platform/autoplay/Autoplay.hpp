@@ -101,12 +101,17 @@ class AutoplayRegistry {
 public:
     // Registers (or replaces) the moves of a screen.
     void add(const std::string& screenKey, AutoplayMoves moves);
+    // Screens of this name are played, never waited out ("Tortivo": every kitchen stage): one
+    // that has no moves ends the run at once, as far as the game can be played so far.
+    void requireMoves(const std::string& screenName) { required_.push_back(screenName); }
+    bool requiresMoves(const std::string& screenName) const;
     // The moves of a screen, or null.
     const AutoplayMoves* find(const std::string& screenKey) const;
     std::vector<std::string> keys() const;
 
 private:
     std::map<std::string, AutoplayMoves> moves_;
+    std::vector<std::string> required_;
 };
 
 struct AutoplayOptions {
@@ -123,7 +128,9 @@ class Autoplay {
 public:
     Autoplay(GameHands& hands, const AutoplayRegistry& registry, AutoplayOptions options);
     // Plays until the cake is done (or, with loop, until the program stops). 0 when the cake
-    // was made; 1 when it got stuck or a move failed (`error()` says why in one line).
+    // was made; 1 when it got stuck or a move failed; kNoMovesYet when it reached a screen that
+    // must be played but has no moves (`error()` says why in one line).
+    static constexpr int kNoMovesYet = 4;
     int run();
     const std::string& error() const { return error_; }
     // The screens played, in order (their keys).

@@ -77,6 +77,7 @@ GameHooks tortivoHooks() {
     };
     // Each screen's owner adds its autoplay moves here as they land (home, then each stage).
     h.registerAutoplay = [](AutoplayRegistry& moves) {
+        moves.requireMoves("Tortivo");  // every kitchen stage is played, never waited out
         addHomeScreenMoves(moves);
         addMillStageMoves(moves);
         addFruitStageMoves(moves);

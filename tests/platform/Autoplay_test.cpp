@@ -119,6 +119,18 @@ TEST(Autoplay, GivesUpWithOneLineWhenAScreenStaysPut) {
     }
 }
 
+TEST(Autoplay, AScreenThatMustBePlayedButHasNoMovesEndsTheRunAtOnce) {
+    FakeGame game;
+    game.show("Tortivo", 2);
+    AutoplayRegistry reg;
+    reg.requireMoves("Tortivo");
+    reg.add("Tortivo/1", [](AutoplayPlayer&) { return AutoplayResult::Continue; });
+    Autoplay a(game, reg, {});
+    EXPECT_EQ(a.run(), Autoplay::kNoMovesYet);
+    EXPECT_NE(a.error().find("Tortivo/2 has no moves yet"), std::string::npos) << a.error();
+    EXPECT_LT(game.time, 0.1) << "not waited out like a splash";
+}
+
 TEST(Autoplay, AMoveThatCannotFindItsNodeFailsTheRunAndStopsTheRestOfItsMoves) {
     FakeGame game;
     game.show("Tortivo", 2);
