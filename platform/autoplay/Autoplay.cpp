@@ -139,7 +139,7 @@ void AutoplayPlayer::shot(const std::string& label) {
     std::string name = label;
     for (char& c : name)
         if (c == '/' || c == ' ') c = '-';
-    char prefix[8];
+    char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%02d-", ++shotCount_);
     const std::string path = (std::filesystem::path(shotsDir_) / (prefix + name + ".png")).string();
     if (hands_.shot(path)) engine::logInfo("autoplay", "screenshot " + path);
