@@ -9,6 +9,7 @@
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
 #include "app/NativeBridge.hpp"
+#include "app/SoundNames.hpp"
 #include "engine/actions/Animate.hpp"
 #include "engine/actions/EaseActions.hpp"
 #include "engine/actions/InstantActions.hpp"
@@ -341,7 +342,7 @@ void MainScreen::pressPlay() {
     cache.removeAllTextures();
     cache.removeUnusedTextures();
     playBurst->resetSystem();
-    engine::Audio::instance().playEffect("PARTICLE1.mp3");
+    engine::Audio::instance().playEffect(kParticleBurstSound);
     playButton->runAction(engine::Sequence::create({
         engine::RotateBy::create(kPlaySpinSeconds, 360.0f),
         engine::DelayTime::create(kPlayBeforeKitchen),

@@ -9,6 +9,7 @@
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
 #include "app/NativeBridge.hpp"
+#include "app/SoundNames.hpp"
 #include "engine/actions/EaseActions.hpp"
 #include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"
@@ -144,7 +145,7 @@ void MainScreen::ratePopupTouched(engine::Vec2 worldPoint) {
     }
     homeBackground->stopAllActions();
     lockHome(lock);
-    engine::Audio::instance().playEffect("Tap Button.mp3");
+    engine::Audio::instance().playEffect(kTapButtonSound);
     pressed->runAction(pressBounce(kRatePressHalfSeconds, [this, then] { (this->*then)(); }));
 }
 

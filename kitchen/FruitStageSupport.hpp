@@ -6,6 +6,7 @@
 
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
+#include "app/SoundNames.hpp"
 #include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"
 #include "engine/services/AudioEngine.hpp"
@@ -25,7 +26,7 @@ inline constexpr int kPeelSwiping = 11;
 inline constexpr int kWedgesWaiting = 20;
 
 // ---------------------------------------------------------------- sounds
-inline constexpr const char* kTapSound = "Tap Button.mp3";
+inline constexpr const char* kTapSound = kTapButtonSound;
 inline constexpr const char* kEntrySound = "Tool Entry & Exit 1.mp3";
 
 // ---------------------------------------------------------------- state kept in opacities

@@ -2,6 +2,7 @@
 // its target, celebrating a finished tool.
 
 #include "app/Layout.hpp"
+#include "app/SoundNames.hpp"
 #include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"
 #include "engine/actions/Repeat.hpp"
@@ -44,7 +45,7 @@ void Tortivo::HandIndication_StopAction() {
 }
 
 void Tortivo::Common_Method() {
-    engine::Audio::instance().playEffect("Tap Button.mp3");
+    engine::Audio::instance().playEffect(kTapButtonSound);
     ++toolStep;
     HandIndication_StopAction();
 }
@@ -59,5 +60,5 @@ void Tortivo::ToolComplete_Par(engine::Vec2 point) {
     if (stepPanel) stepPanel->play_vocal();
     completionParticles->setPosition(point);
     completionParticles->resetSystem();
-    engine::Audio::instance().playEffect("PARTICLE1.mp3");
+    engine::Audio::instance().playEffect(kParticleBurstSound);
 }

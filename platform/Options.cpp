@@ -20,7 +20,7 @@ std::optional<T> integer(const std::string& s) {
     return v;
 }
 
-struct Spec {
+struct OptionShape {
     bool takesValue;
     std::function<std::string(Options&, const std::string&)> apply;  // error text, or empty
 };
@@ -39,8 +39,8 @@ std::string nonEmpty(std::string& out, const std::string& v, const char* what) {
     return {};
 }
 
-const std::map<std::string, Spec>& specs() {
-    static const std::map<std::string, Spec> s = {
+const std::map<std::string, OptionShape>& optionShapes() {
+    static const std::map<std::string, OptionShape> s = {
         {"--help", {false, [](Options& o, const std::string&) { o.help = true; return std::string(); }}},
         {"-h", {false, [](Options& o, const std::string&) { o.help = true; return std::string(); }}},
         {"--version", {false, [](Options& o, const std::string&) { o.version = true; return std::string(); }}},
@@ -108,8 +108,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
                 inlineValue = true;
             }
         }
-        const auto it = specs().find(name);
-        if (it == specs().end()) {
+        const auto it = optionShapes().find(name);
+        if (it == optionShapes().end()) {
             r.error = name.rfind("-", 0) == 0 ? "unknown option '" + name + "'"
                                               : "unexpected argument '" + name + "'";
             return r;

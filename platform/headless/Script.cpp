@@ -14,15 +14,15 @@ namespace {
 
 enum class ArgKind { Text, Number, PlacementState, FinishState, UnityError };
 
-struct AdEventSpec {
+struct AdEventShape {
     const char* network;
     const char* handler;
     std::size_t minArgs;
     std::vector<ArgKind> args;  // the last Text argument takes the rest of the line
 };
 
-const std::vector<AdEventSpec>& adEventSpecs() {
-    static const std::vector<AdEventSpec> specs = {
+const std::vector<AdEventShape>& adEventShapes() {
+    static const std::vector<AdEventShape> shapes = {
         {"admob", "adViewDidReceiveAd", 0, {}},
         {"admob", "adViewDidFailToReceiveAdWithError", 0, {ArgKind::Text}},
         {"admob", "adViewWillPresentScreen", 0, {}},
@@ -37,7 +37,7 @@ const std::vector<AdEventSpec>& adEventSpecs() {
         {"unity", "unityAdsDidStart", 0, {}},
         {"unity", "unityAdsDidFinish", 1, {ArgKind::FinishState}},
     };
-    return specs;
+    return shapes;
 }
 
 struct Token {
@@ -261,16 +261,16 @@ private:
         const std::string_view placement = next();
         if (!more()) return fail("ad needs an EVENT after the placement");
         const std::string_view ev = next();
-        const AdEventSpec* spec = nullptr;
-        for (const auto& s : adEventSpecs())
-            if (net == s.network && ev == s.handler) spec = &s;
-        if (!spec) return fail("'" + std::string(ev) + "' is not a " + std::string(net) + " listener event");
+        const AdEventShape* shape = nullptr;
+        for (const auto& s : adEventShapes())
+            if (net == s.network && ev == s.handler) shape = &s;
+        if (!shape) return fail("'" + std::string(ev) + "' is not a " + std::string(net) + " listener event");
         c.name = std::string(net);
         c.placement = placement == "-" ? std::string() : std::string(placement);
-        c.event = spec->handler;
-        for (std::size_t k = 0; k < spec->args.size() && more(); ++k) {
-            const ArgKind kind = spec->args[k];
-            if (kind == ArgKind::Text && k + 1 == spec->args.size()) {
+        c.event = shape->handler;
+        for (std::size_t k = 0; k < shape->args.size() && more(); ++k) {
+            const ArgKind kind = shape->args[k];
+            if (kind == ArgKind::Text && k + 1 == shape->args.size()) {
                 std::string_view rest = line_.substr(toks_[pos_].offset);
                 while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
                 c.args.emplace_back(rest);
@@ -292,8 +292,8 @@ private:
             }
             c.args.emplace_back(a);
         }
-        if (c.args.size() < spec->minArgs)
-            return fail(std::string(spec->handler) + " needs " + std::to_string(spec->minArgs) + " argument(s)");
+        if (c.args.size() < shape->minArgs)
+            return fail(std::string(shape->handler) + " needs " + std::to_string(shape->minArgs) + " argument(s)");
         return true;
     }
 
