@@ -1,5 +1,10 @@
 #include "app/GameState.hpp"
 
+#include <algorithm>
+#include <string>
+
+#include "engine/services/Log.hpp"
+
 #include "app/BuildSettings.hpp"
 #include "app/HostNatives.hpp"
 #include "app/NativeBridge.hpp"
@@ -53,6 +58,26 @@ bool isFullScreenAdDue() {
     if (IsHomeScreen) return false;
     if (!HostActivity::isNetworkConnected()) return false;
     return adSpacingElapsed();
+}
+
+bool clampChoices() {
+    struct Choice {
+        const char* name;
+        int& value;
+        int count;
+    };
+    std::string wrong;
+    for (Choice c : {Choice{"WhichFruit", WhichFruit, kFruitCount}, Choice{"WhichShapeSelect", WhichShapeSelect, kShapeCount},
+                     Choice{"which_table", which_table, kTableCount}, Choice{"which_candle", which_candle, kCandleCount}}) {
+        const int clamped = std::clamp(c.value, 1, c.count);
+        if (clamped == c.value) continue;
+        wrong += (wrong.empty() ? "" : ", ") + std::string(c.name) + " " + std::to_string(c.value) + " is out of 1.." +
+                 std::to_string(c.count) + ", using " + std::to_string(clamped);
+        c.value = clamped;
+    }
+    if (wrong.empty()) return true;
+    engine::logWarning("kitchen", wrong);
+    return false;
 }
 
 void resetGameState() {

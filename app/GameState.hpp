@@ -24,6 +24,17 @@ extern int WhichShapeSelect;
 extern int which_table;
 extern int which_candle;
 
+// How many of each choice there are; every choice counts from 1.
+inline constexpr int kFruitCount = 5;
+inline constexpr int kShapeCount = 7;
+inline constexpr int kTableCount = 10;
+inline constexpr int kCandleCount = 10;
+
+// Brings each choice back into its range (its nearest end), with one warning line naming what
+// was out of range: the stages pick pictures and table slots by these numbers, and a stray
+// value must never reach past a table. True when all four were already in range.
+bool clampChoices();
+
 // ============================================================== sound
 
 // Sound switched on (music and effects). Initially true.

@@ -1,5 +1,5 @@
 #pragma once
-// How the splash, the loading screen and the step panel open the home screen: through a
+// Where the screens lead. How the splash, the loading screen and the step panel open the home screen: through a
 // factory registered here, MainScreen::createScene from the start. Registering null puts a
 // bare, named stand-in scene in its place, for runs that want the timeline without it.
 
@@ -13,3 +13,15 @@ void setHomeSceneFactory(SceneFactory factory);
 engine::Scene* createHomeScene();
 // Name carried by the stand-in scene.
 inline constexpr const char* kHomeStandInName = "HomeScreenStandIn";
+
+// A cake opened at one stage with the choices of the stages before it, as if they had been
+// played: how testers, the autoplay and a parent showing one stage get there at once.
+struct CakeStart {
+    int stage = 0;  // View_InSeq, 0..7
+    int fruit = 1, shape = 1, table = 1, candle = 1;
+};
+// The splash then opens that cake instead of the home screen (once per request).
+void requestCakeStart(const CakeStart& start);
+// What the splash leads to: the requested cake (using the request up) or the home screen. The
+// cake starts as one from the home screen does (no full-screen ad on its first overlay).
+engine::Scene* createSceneAfterSplash();

@@ -59,5 +59,5 @@ void SplashScreen::setPackageName() {
 }
 
 void SplashScreen::CallMethod() {
-    if (engine::Scene* home = createHomeScene()) engine::Director::getInstance()->replaceScene(home);
+    if (engine::Scene* next = createSceneAfterSplash()) engine::Director::getInstance()->replaceScene(next);
 }

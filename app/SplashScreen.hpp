@@ -20,7 +20,7 @@ public:
 
     // Second phase, 2 s after init: the host loads its ads; the ad kit starts 3 s later.
     void setPackageName();
-    // Replaces the running scene with the home screen.
+    // Replaces the running scene with the home screen (or the cake a start option asked for).
     void CallMethod();
 
     engine::Sprite* firstSplash = nullptr;   // "SplashScreen.png"

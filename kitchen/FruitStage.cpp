@@ -3,9 +3,6 @@
 
 #include "kitchen/FruitStage.hpp"
 
-#include <cstdio>
-#include <string>
-
 #include "engine/actions/Sequence.hpp"
 #include "engine/actions/Spawn.hpp"
 #include "engine/nodes/ScrollView.hpp"
@@ -37,8 +34,6 @@ constexpr float kPanelArrivesAfter = 4.0f;
 
 constexpr float kMarkScale = 0.1f;  // × layoutScale: a 10 × 10 box
 
-constexpr LayoutPoint kParked{0, kParkPosition.x, 0, kParkPosition.y};
-
 // Where each fruit's cut marks lie, by fruit and mark number. Fruit 1's fifth mark has a place
 // but is never the next cut; marks without a place wait at the park position.
 constexpr LayoutPoint kMarks[FruitStage::kFruits + 1][FruitStage::kMaxPieces + 1] = {
@@ -54,30 +49,6 @@ constexpr LayoutPoint kMarks[FruitStage::kFruits + 1][FruitStage::kMaxPieces + 1
 // The watermelon's wedges lie jumbled on the board (wedge 4 on top).
 constexpr engine::Vec2 kWedgePile[] = {{}, {390, 313}, {382, 290}, {379, 303}, {376, 299}};
 constexpr int kTopWedgeZ = 7;
-
-std::string numbered(const char* format, int a, int b = 0) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
-}
-
-engine::Sprite* addSprite(engine::Node* parent, const std::string& art, const std::string& name, int z,
-                          engine::Vec2 position, float scale) {
-    engine::Sprite* sprite = engine::Sprite::create(art);
-    sprite->setName(name);
-    sprite->setPosition(position);
-    sprite->setScale(scale);
-    parent->addChild(sprite, z);
-    return sprite;
-}
-
-engine::Layer* addLayer(engine::Node* parent, const char* name, int z, engine::Vec2 position) {
-    engine::Layer* layer = engine::Layer::create();
-    layer->setName(name);
-    layer->setPosition(position);
-    parent->addChild(layer, z);
-    return layer;
-}
 
 }  // namespace
 

@@ -1,24 +1,20 @@
 #include "kitchen/MillStage.hpp"
 
-#include "app/Layout.hpp"
-#include "engine/actions/InstantActions.hpp"
-#include "engine/actions/IntervalActions.hpp"
 #include "engine/actions/Sequence.hpp"
 #include "engine/actions/Spawn.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/nodes/ProgressTimer.hpp"
-#include "engine/services/AudioEngine.hpp"
-#include "kitchen/Tortivo.hpp"
+#include "kitchen/StageKit.hpp"
 #include "panel/SettingPanel.hpp"
+
+using namespace stagekit;
 
 namespace {
 
-constexpr const char* kEntrySound = "Tool Entry & Exit 1.mp3";
 constexpr const char* kSwitchSound = "switch on.mp3";
 constexpr const char* kSwitchOffArt = "cake_p0_machine_switch.png";
 
-// The bowls and the mill wait one screen width off to the side and slide in by it.
-constexpr float kOffScreen = 768.0f;
+constexpr float kOffScreen = kScreenWidth;
 
 // Toolsteps of this stage (kToolStepLocked covers every animation and the end).
 constexpr int kDoorClosed = 0;
@@ -43,43 +39,11 @@ constexpr engine::Vec2 kScoopFromSpoon{-70.0f, -90.0f};
 constexpr float kGrindSeconds = 10.0f;
 constexpr float kGrindLockSeconds = 11.0f;
 
-float X() { return designRatioX(); }
-float Y() { return designRatioY(); }
-
-// A point of the design layout on the kitchen.
-engine::Vec2 D(float x, float y) { return {x * X(), y * Y()}; }
-// Where the hand hint goes to point at D(x, y): its fingertip is up and left of its centre.
-engine::Vec2 H(float x, float y) { return {x * X() + 10, y * Y() - 30}; }
-
-// While it runs, every kitchen touch handler ignores touches.
-void lock(Tortivo& kitchen, float seconds) { kitchen.backgroundSprite->runAction(engine::DelayTime::create(seconds)); }
-
-void play(const char* sound) { engine::Audio::instance().playEffect(sound); }
-
-engine::CallFunc* playing(const char* sound) {
-    return engine::CallFunc::create([sound] { play(sound); });
-}
-
 // Slides a node by dx over the base delay with the entry sound.
 void slideIn(Tortivo& kitchen, engine::Node* node, float dx) {
     const engine::Vec2 p = node->getPosition();
     node->runAction(engine::Spawn::create(engine::MoveTo::create(kitchen.baseDelay, {p.x + dx, p.y}),
                                           playing(kEntrySound)));
-}
-
-engine::Sprite* addSprite(engine::Node* parent, const char* art, const char* name, int z, engine::Vec2 position,
-                          float scale) {
-    engine::Sprite* sprite = engine::Sprite::create(art);
-    sprite->setName(name);
-    sprite->setPosition(position);
-    sprite->setScale(scale);
-    parent->addChild(sprite, z);
-    return sprite;
-}
-
-engine::Vec2 centreOf(const engine::Node* node) {
-    const engine::Size s = node->getContentSize();
-    return {s.width * 0.5f, s.height * 0.5f};
 }
 
 }  // namespace

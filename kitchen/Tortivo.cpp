@@ -73,6 +73,8 @@ bool Tortivo::init() {
     const float y = designRatioY();
     const float scale = layoutScale();
 
+    clampChoices();
+
     backgroundSprite = engine::Sprite::create("cake_view_bg.png");
     backgroundSprite->setName("backgroundSprite");
     backgroundSprite->setPosition(384 * x, 512 * y);

@@ -34,6 +34,9 @@ struct GameHooks {
     std::function<ScreenInfo(engine::Scene*)> describeScreen;
     // Adds the game's autoplay moves.
     std::function<void(AutoplayRegistry&)> registerAutoplay;
+    // Asks the game to open its first cake at `stage` (0..7) with these choices instead of the
+    // home screen (`--stage`); called before launch. Empty: the game has no stages to open.
+    std::function<void(int stage, const AutoplayChoices& choices)> startAtStage;
 };
 
 // The default screen description: the type name of the scene's first child (the screen's

@@ -82,6 +82,12 @@ const std::map<std::string, OptionShape>& optionShapes() {
              return std::string();
          }}},
         {"--mute", {false, [](Options& o, const std::string&) { o.mute = true; return std::string(); }}},
+        {"--stage", {true, [](Options& o, const std::string& v) {
+             const auto n = integer<int>(v);
+             if (!n || *n < 0 || *n > 7) return "--stage must be a number from 0 to 7, not '" + v + "'";
+             o.stage = *n;
+             return std::string();
+         }}},
         {"--autoplay", {false, [](Options& o, const std::string&) { o.autoplay = true; return std::string(); }}},
         {"--loop", {false, [](Options& o, const std::string&) { o.loop = true; return std::string(); }}},
         {"--fruit", {true, [](Options& o, const std::string& v) { return choice(o.fruit, v, "--fruit", 5); }}},
@@ -138,9 +144,15 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
     if (!o.script.empty() && !o.headless) r.error = "--script runs only with --headless";
     else if (!o.script.empty() && o.autoplay) r.error = "--script and --autoplay exclude each other";
     else if (o.epoch && !o.headless) r.error = "--epoch is for --headless runs";
-    else if ((o.fruit || o.shape || o.table || o.candle || o.loop || !o.shotsDir.empty()) && !o.autoplay)
-        r.error = "--fruit, --shape, --table, --candle, --loop and --shots go with --autoplay";
+    else if ((o.fruit || o.shape || o.table || o.candle) && !o.autoplay && !o.stage)
+        r.error = "--fruit, --shape, --table and --candle go with --autoplay or --stage";
+    else if ((o.loop || !o.shotsDir.empty()) && !o.autoplay)
+        r.error = "--loop and --shots go with --autoplay";
     else if (o.loop && o.headless) r.error = "--loop is for watching in a window, not --headless";
+    if (r.ok() && o.stage) {
+        for (int* choice : {&o.fruit, &o.shape, &o.table, &o.candle})
+            if (*choice == 0) *choice = 1;
+    }
     return r;
 }
 
@@ -169,8 +181,11 @@ std::string usageText() {
            "  --headless             no window: fixed 1/60 s steps, no sound\n"
            "  --script FILE          (headless) run a touch script\n"
            "  --epoch SECONDS        (headless) the clock's start, seconds since 1970\n"
-           "  --autoplay             play a whole cake with touches only\n"
-           "  --fruit N --shape N --table N --candle N   (autoplay) the choices to make\n"
+           "  --stage N              open a cake at stage N (0 to 7) after the splash, skipping the\n"
+           "                         home screen; the earlier stages' choices come from --fruit,\n"
+           "                         --shape, --table and --candle (each 1 when not given)\n"
+           "  --autoplay             play a whole cake with touches only (from --stage N: from there)\n"
+           "  --fruit N --shape N --table N --candle N   (autoplay, --stage) the choices to make\n"
            "  --loop                 (autoplay, window) play cake after cake\n"
            "  --shots DIR            (autoplay) a screenshot of every stage and the cake\n"
            "exit codes: 0 done, 1 failed, 2 bad command line or script, 3 a script target not found,\n"

@@ -30,8 +30,13 @@ struct Options {
     sim::AdFill ads = sim::AdFill::Ready;
     bool mute = false;
 
+    // A cake opened at this stage (0..7) after the splash, instead of the home screen.
+    std::optional<int> stage;
+
     bool autoplay = false;
-    int fruit = 0, shape = 0, table = 0, candle = 0;  // 0: the autoplay chooses
+    // The choices of the cake. 0: the autoplay chooses; with --stage, 0 is read as 1 (the
+    // earlier stages are not played, so their choices are these).
+    int fruit = 0, shape = 0, table = 0, candle = 0;
     bool loop = false;
     std::string shotsDir;       // autoplay: a screenshot of every stage and the cake
 };

@@ -20,13 +20,25 @@
 // build; otherwise the stand-in screen runs, so that the front ends can be tried on their own.
 #if TORTIVO_HAVE_GAME
 #include "platform/game/TortivoHooks.hpp"
-static platform::GameHooks gameHooks() { return platform::tortivoHooks(); }
+static platform::GameHooks builtGameHooks() { return platform::tortivoHooks(); }
 #else
 #include "platform/standin/StandInApp.hpp"
-static platform::GameHooks gameHooks() { return platform::standin::standInHooks(); }
+static platform::GameHooks builtGameHooks() { return platform::standin::standInHooks(); }
 #endif
 
 namespace {
+
+// The game, asked to open its first cake at --stage when one is given.
+platform::GameHooks gameHooks(const platform::Options& o) {
+    platform::GameHooks hooks = builtGameHooks();
+    if (o.stage) {
+        if (hooks.startAtStage)
+            hooks.startAtStage(*o.stage, {o.fruit, o.shape, o.table, o.candle});
+        else
+            std::fprintf(stderr, "tortivo: this game has no stages to open; --stage is ignored\n");
+    }
+    return hooks;
+}
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "tortivo: %s\n%s", message.c_str(), platform::usageText().c_str());
@@ -70,7 +82,7 @@ int runHeadless(const platform::Options& o, const std::string& packDir) {
     c.seed = o.seed ? *o.seed : 1u;
     c.network = o.network;
     c.ads = o.ads;
-    platform::HeadlessDriver driver(gameHooks(), c);
+    platform::HeadlessDriver driver(gameHooks(o), c);
     if (!driver.start()) {
         std::fprintf(stderr, "tortivo: %s\n", driver.error().c_str());
         return platform::kExitFailed;
@@ -92,7 +104,7 @@ int runWindow(const platform::Options& o, const std::string& packDir, bool* noDi
     c.network = o.network;
     c.ads = o.ads;
     c.mute = o.mute;
-    platform::desktop::DesktopFrontEnd game(gameHooks(), c);
+    platform::desktop::DesktopFrontEnd game(gameHooks(o), c);
     if (!game.start()) {
         *noDisplay = true;
         std::fprintf(stderr, "tortivo: %s\n", game.error().c_str());

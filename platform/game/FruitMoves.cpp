@@ -1,23 +1,18 @@
-#include "platform/game/FruitMoves.hpp"
+#include "platform/game/StageMoves.hpp"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/nodes/ScrollView.hpp"
 #include "engine/scene/Node.hpp"
 #include "platform/autoplay/Autoplay.hpp"
+#include "platform/game/MoveKit.hpp"
 #include "platform/headless/SceneQuery.hpp"
+
+using namespace movekit;
 
 namespace {
 
-using engine::Vec2;
-using platform::AutoplayPlayer;
-using platform::AutoplayResult;
-
-// How long a child looks at the hand (or the screen) before doing what it shows.
-constexpr double kLookSeconds = 0.6;
-constexpr double kDragSeconds = 1.0;
 // A tap that is not answered is tried again after this long, a few times (the loading
 // overlay's ad may still be closing when the panel has come down).
 constexpr double kRetrySeconds = 0.5;
@@ -32,72 +27,6 @@ constexpr Vec2 kPeelTo{263, 308};
 constexpr Vec2 kTipFromFinger{75, 160};
 constexpr float kHandAboveMark = 60.0f;
 constexpr float kHandAboveDrop = 90.0f;
-
-std::string table(const char* name, int a) { return std::string(name) + "[" + std::to_string(a) + "]"; }
-std::string table(const char* name, int a, int b) { return table(name, a) + "[" + std::to_string(b) + "]"; }
-
-engine::Node* kitchen(AutoplayPlayer& p) {
-    engine::Node* k = p.find("Tortivo");
-    if (!k) p.fail("no kitchen on screen");
-    return k;
-}
-
-Vec2 onScreen(AutoplayPlayer& p, Vec2 kitchenPoint) {
-    engine::Node* k = kitchen(p);
-    return k ? k->convertToWorldSpace(kitchenPoint) : kitchenPoint;
-}
-
-Vec2 inKitchen(AutoplayPlayer& p, Vec2 world) {
-    engine::Node* k = kitchen(p);
-    return k ? k->convertToNodeSpace(world) : world;
-}
-
-bool idle(AutoplayPlayer& p, const std::string& name) {
-    engine::Node* n = p.find(name);
-    return n && n->getNumberOfRunningActions() == 0;
-}
-
-// The kitchen answers nothing while its background runs an action.
-bool unlocked(AutoplayPlayer& p) { return idle(p, "backgroundSprite"); }
-
-bool handShown(AutoplayPlayer& p) {
-    engine::Node* hand = p.find("handHint");
-    return hand && hand->getOpacity() > 0;
-}
-
-// Waits for the hand to show what comes next, then looks at it for a moment.
-void followHint(AutoplayPlayer& p, const char* what, double timeout) {
-    if (!p.waitUntil([&p] { return handShown(p) && unlocked(p); }, timeout)) {
-        p.fail(std::string("no hint to ") + what);
-        return;
-    }
-    p.wait(kLookSeconds);
-}
-
-// Where the hand stands, in kitchen space.
-Vec2 hand(AutoplayPlayer& p) {
-    engine::Node* h = p.find("handHint");
-    return h ? h->getPosition() : Vec2{};
-}
-
-// Down, a move every frame along the line, and no up: the caller decides when to let go.
-void slide(AutoplayPlayer& p, Vec2 from, Vec2 to, double seconds) {
-    const int frames = std::max(1, static_cast<int>(seconds / p.hands().frameSeconds() + 0.5));
-    for (int f = 1; f <= frames && !p.failed(); ++f) {
-        p.hands().touchMove(from + (to - from) * (static_cast<float>(f) / static_cast<float>(frames)));
-        p.wait(p.hands().frameSeconds());
-    }
-}
-
-void press(AutoplayPlayer& p, Vec2 world) {
-    p.hands().touchDown(world);
-    p.wait(p.hands().frameSeconds());
-}
-
-void release(AutoplayPlayer& p, Vec2 world) {
-    p.hands().touchUp(world);
-    p.wait(p.hands().frameSeconds());
-}
 
 // ------------------------------------------------------------------ the choice
 

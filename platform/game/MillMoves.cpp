@@ -1,47 +1,17 @@
 #include "platform/game/StageMoves.hpp"
 
-#include <string>
-
 #include "engine/scene/Node.hpp"
 #include "platform/autoplay/Autoplay.hpp"
+#include "platform/game/MoveKit.hpp"
+
+using namespace movekit;
 
 namespace {
-
-using platform::AutoplayPlayer;
-using platform::AutoplayResult;
 
 // Kitchen-space finger positions: the bowl's bottom over the hopper, the spoon's scoop over the
 // flour bowl.
 constexpr engine::Vec2 kOverHopper{239, 380};
 constexpr engine::Vec2 kOverFlourBowl{740, 540};
-
-constexpr double kDragSeconds = 1.0;
-// How long a child looks at the hand before doing what it shows.
-constexpr double kLookSeconds = 0.6;
-
-engine::Vec2 onScreen(AutoplayPlayer& p, engine::Vec2 kitchenPoint) {
-    engine::Node* kitchen = p.find("Tortivo");
-    if (!kitchen) {
-        p.fail("no kitchen on screen");
-        return kitchenPoint;
-    }
-    return kitchen->convertToWorldSpace(kitchenPoint);
-}
-
-// Waits for the hand to show what comes next, then looks at it for a moment.
-void followHint(AutoplayPlayer& p, const char* what, double timeout) {
-    const bool shown = p.waitUntil(
-        [&p] {
-            engine::Node* hand = p.find("handHint");
-            return hand && hand->getOpacity() > 0;
-        },
-        timeout);
-    if (!shown) {
-        p.fail(std::string("no hint to ") + what);
-        return;
-    }
-    p.wait(kLookSeconds);
-}
 
 AutoplayResult playMillStage(AutoplayPlayer& p) {
     followHint(p, "open the mill", 10);

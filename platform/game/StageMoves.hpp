@@ -1,5 +1,5 @@
 #pragma once
-// The autoplay's moves for each screen of the game: what a child does when following the hand.
+// The autoplay's moves for each kitchen stage: what a child does when following the hand.
 // They live beside the game hooks, not in the game, because they drive the game from outside
 // with touches only (the game never depends on the front ends).
 
@@ -9,5 +9,9 @@ class AutoplayRegistry;
 
 // Stage 0 ("Tortivo/0"): from the mill door to the second spoonful, then Next.
 void addMillStageMoves(AutoplayRegistry& registry);
+// Stage 1 ("Tortivo/1"): chooses the autoplay's fruit on the strip, prepares it (wedges tapped
+// into place, banana peeled), cuts it where the hand shows, carries the pieces into the bowl,
+// then Next.
+void addFruitStageMoves(AutoplayRegistry& registry);
 
 }  // namespace platform

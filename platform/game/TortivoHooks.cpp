@@ -2,12 +2,12 @@
 
 #include "app/GameApp.hpp"
 #include "app/GameState.hpp"
+#include "app/HomeScene.hpp"
 #include "app/HostNatives.hpp"
 #include "engine/base/Director.hpp"
 #include "engine/scene/Layer.hpp"
 #include "kitchen/Tortivo.hpp"
 #include "platform/autoplay/Autoplay.hpp"
-#include "platform/game/FruitMoves.hpp"
 #include "platform/game/HomeMoves.hpp"
 #include "platform/game/StageMoves.hpp"
 
@@ -81,6 +81,9 @@ GameHooks tortivoHooks() {
         addHomeScreenMoves(moves);
         addMillStageMoves(moves);
         addFruitStageMoves(moves);
+    };
+    h.startAtStage = [](int stage, const AutoplayChoices& c) {
+        requestCakeStart({.stage = stage, .fruit = c.fruit, .shape = c.shape, .table = c.table, .candle = c.candle});
     };
     return h;
 }

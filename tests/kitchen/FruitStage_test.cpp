@@ -14,7 +14,7 @@
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/nodes/ScrollView.hpp"
 #include "platform/autoplay/Autoplay.hpp"
-#include "platform/game/FruitMoves.hpp"
+#include "platform/game/StageMoves.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::near;

@@ -8,6 +8,7 @@
 #include "app/Layout.hpp"
 #include "engine/actions/IntervalActions.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
+#include "engine/services/Log.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::kMargin;
@@ -184,6 +185,69 @@ INSTANTIATE_TEST_SUITE_P(
                       StageHintCase{5, 0.0f, true, 1.7, {180, 280}, {125, 220}},
                       StageHintCase{6, 0.0f, false, 0, {}, {}}),
     [](const auto& info) { return "Stage" + std::to_string(info.param.stage); });
+
+// ------------------------------------------------------------------ opening a cake at a stage
+
+class KitchenStart : public ::testing::TestWithParam<int> {};
+
+TEST_P(KitchenStart, AStartAtAStageOpensItAfterTheSplashWithTheEarlierChoicesAndNoHomeScreen) {
+    const int stage = GetParam();
+    resetGameState();
+    platform::GameHooks hooks = platform::tortivoHooks();
+    hooks.startAtStage(stage, {.fruit = 3, .shape = 6, .table = 9, .candle = 2});
+    platform::HeadlessConfig config;
+    config.assetsDir = TORTIVO_ASSET_PACK_DIR;
+    config.epoch = kitchentest::kEpochStart;
+    config.network = true;
+    platform::GameRun run(hooks, config);
+    ASSERT_TRUE(run.started()) << run.error();
+    run.run(kitchentest::kLaunchToHome + 3.5);
+
+    const auto scenes = run.events("scene");
+    ASSERT_EQ(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0]["name"].asString(), "SplashScreen");
+    EXPECT_EQ(scenes[1]["name"].asString(), "Tortivo");
+    EXPECT_EQ(View_InSeq, stage);
+    EXPECT_EQ(WhichFruit, 3);
+    EXPECT_EQ(WhichShapeSelect, 6);
+    EXPECT_EQ(which_table, 9);
+    EXPECT_EQ(which_candle, 2);
+    // Like a cake from the home screen: its first overlay shows no full-screen ad (the banner
+    // shows as always).
+    for (const auto& ad : run.events("ad")) {
+        if (ad["call"].asString() == "show") {
+            EXPECT_EQ(ad["placement"].asString(), "home");
+        }
+    }
+    EXPECT_EQ(CountAdd, 0);
+    EXPECT_EQ(run.node("loadingOverlay"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStage, KitchenStart, ::testing::Range(0, 8),
+                         [](const auto& info) { return "Stage" + std::to_string(info.param); });
+
+TEST_F(KitchenFrame, ChoicesOutOfRangeAreBroughtBackWithOneWarningWhenTheKitchenIsBuilt) {
+    start();
+    engine::ScopedLogCapture log;
+    WhichFruit = 9;
+    WhichShapeSelect = 0;
+    which_table = -4;
+    which_candle = 11;
+    ASSERT_NE(enter(Stage::Batter), nullptr);
+    EXPECT_EQ(WhichFruit, 5);
+    EXPECT_EQ(WhichShapeSelect, 1);
+    EXPECT_EQ(which_table, 1);
+    EXPECT_EQ(which_candle, 10);
+    const auto warnings = log.linesAt(engine::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].text.find("WhichFruit 9 is out of 1..5"), std::string::npos) << warnings[0].text;
+    EXPECT_NE(warnings[0].text.find("which_candle 11"), std::string::npos) << warnings[0].text;
+
+    // In range, nothing is said.
+    log.clear();
+    ASSERT_NE(enter(Stage::Batter), nullptr);
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 0u);
+}
 
 // ------------------------------------------------------------------ touches
 

@@ -63,7 +63,8 @@ TEST_F(Cli, HelpAndVersionExitZero) {
 }
 
 TEST_F(Cli, ABadCommandLineIsOneLineAndTheUsageWithCode2) {
-    for (const char* args : {"--fly", "--window 10", "--ads many", "--script s.txt"}) {
+    for (const char* args : {"--fly", "--window 10", "--ads many", "--script s.txt", "--stage 8", "--stage -1",
+                             "--stage x"}) {
         const Result r = runProgram(args);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_EQ(r.out.rfind("tortivo: ", 0), 0u) << r.out;

@@ -44,6 +44,26 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_TRUE(parseOptions({"--version"}).options.version);
 }
 
+TEST(Options, StageTakesTheChoicesOfTheStagesBeforeItEachOneWhenNotGiven) {
+    const auto s = parseOptions({"--stage", "4", "--fruit", "3"});
+    ASSERT_TRUE(s.ok()) << s.error;
+    EXPECT_EQ(s.options.stage, 4);
+    EXPECT_EQ(s.options.fruit, 3);
+    EXPECT_EQ(s.options.shape, 1);
+    EXPECT_EQ(s.options.table, 1);
+    EXPECT_EQ(s.options.candle, 1);
+
+    // The autoplay plays on from that stage with the same choices, and picks none at random.
+    const auto a = parseOptions({"--autoplay", "--stage=0"});
+    ASSERT_TRUE(a.ok()) << a.error;
+    EXPECT_EQ(a.options.stage, 0);
+    EXPECT_EQ(a.options.fruit, 1);
+    EXPECT_EQ(a.options.shape, 1);
+
+    EXPECT_FALSE(parseOptions({"--autoplay"}).options.stage.has_value());
+    EXPECT_EQ(parseOptions({"--autoplay"}).options.fruit, 0);
+}
+
 TEST(Options, RefusesUnknownOptionsBadValuesAndMismatchesWithOneLine) {
     struct Case {
         std::vector<std::string> args;
@@ -74,6 +94,11 @@ TEST(Options, RefusesUnknownOptionsBadValuesAndMismatchesWithOneLine) {
         {{"--shots", "out"}, "go with --autoplay"},
         {{"--headless", "--autoplay", "--loop"}, "--loop is for watching in a window"},
         {{"--data-dir="}, "--data-dir needs a value"},
+        {{"--stage", "8"}, "--stage must be a number from 0 to 7, not '8'"},
+        {{"--stage", "-1"}, "--stage must be a number from 0 to 7, not '-1'"},
+        {{"--stage", "x"}, "--stage must be a number from 0 to 7, not 'x'"},
+        {{"--stage"}, "--stage needs a value"},
+        {{"--stage", "3", "--shots", "out"}, "go with --autoplay"},
     };
     for (const auto& c : cases) {
         const auto r = parseOptions(c.args);
@@ -87,7 +112,8 @@ TEST(Options, UsageNamesEveryOption) {
     const std::string u = platform::usageText();
     for (const char* name : {"--help", "--version", "--window", "--data-dir", "--assets", "--offline", "--online",
                              "--ads", "--mute", "--seed", "--log", "--headless", "--script", "--epoch", "--autoplay",
-                             "--fruit", "--shape", "--table", "--candle", "--loop", "--shots", "--pictures-dir"})
+                             "--fruit", "--shape", "--table", "--candle", "--loop", "--shots", "--pictures-dir",
+                             "--stage"})
         EXPECT_NE(u.find(name), std::string::npos) << name;
     EXPECT_EQ(platform::versionText().rfind("tortivo ", 0), 0u);
 }
