@@ -94,7 +94,7 @@ public:
     engine::Sprite* soundButton = nullptr;   // "SettingItem3.png" sound on, "SettingItem4.png" off
     engine::Sprite* nextButton = nullptr;    // "CommonDoneButton.png"; scale 0 until EnableNextButton
     engine::Sprite* rateButton = nullptr;    // "HS_rate_us_diff.png"; shown by the tasting stage
-    engine::Sprite* cameraButton = nullptr;  // "btn_camera.png"; built at scale 0
+    engine::Sprite* cameraButton = nullptr;  // "btn_camera.png"; scale 0 until ShowCameraButton
     engine::Sprite* panelLock = nullptr;     // an empty sprite whose running action locks the panel
     engine::ParticleSystem* finishParticles = nullptr;  // "NewFullScreen.plist"
     unsigned lastVocalId = 0;
