@@ -1,7 +1,257 @@
 #include "kitchen/OvenStage.hpp"
 
-#include "kitchen/Tortivo.hpp"
+#include "app/GameState.hpp"
+#include "engine/actions/Repeat.hpp"
+#include "engine/actions/Sequence.hpp"
+#include "engine/actions/Spawn.hpp"
+#include "kitchen/StageKit.hpp"
+#include "panel/SettingPanel.hpp"
 
-// Not built yet: the kitchen shows this stage without its objects, as for an unknown index.
-void OvenStage::build(Tortivo&) {}
-void OvenStage::began(Tortivo&) {}
+using namespace stagekit;
+
+namespace {
+
+constexpr const char* kDoorClosedArt = "cake_p4_oven_doorC.png";
+constexpr const char* kDoorOpenArt = "cake_p4_oven_doorO.png";
+constexpr const char* kSwitchOffArt = "cake_p4_oven_switchOff.png";
+constexpr const char* kSwitchOnArt = "cake_p4_oven_switchOn.png";
+constexpr const char* kDoorOpenSound = "oven_door_open.mp3";
+constexpr const char* kDoorCloseSound = "oven_door_close.mp3";
+constexpr const char* kClockTick = "UpdateClockTime";
+
+// Toolsteps of this stage: what each waits for (5, the bake, waits for the clock).
+constexpr int kDoorToOpen = 0;
+constexpr int kDoorToClose = 1;
+constexpr int kSwitchToTurnOn = 2;
+constexpr int kKnob1ToTurnOn = 3;
+constexpr int kKnob2ToTurnOn = 4;
+constexpr int kSwitchToTurnOff = 6;
+constexpr int kKnob1ToTurnBack = 7;
+constexpr int kKnob2ToTurnBack = 8;
+constexpr int kDoorToReopen = 9;
+
+// Local z-orders that put the mould and the door over one another.
+constexpr int kDoorOverMould = 1;
+constexpr int kMouldOverDoor = 2;
+constexpr int kClockZ = 100;
+
+constexpr float kKnobOn = 60.0f;
+constexpr float kKnobSeconds = 0.5f;
+constexpr float kMoveSeconds = 0.5f;
+constexpr float kDoorLockSeconds = 1.75f;  // the mould's way in or out
+constexpr float kEntryLockSeconds = 1.2f;
+constexpr float kMouldOutside = 0.7f;      // × layoutScale
+constexpr float kMouldInside = 0.5f;
+
+// The clock waits this high above the screen and comes down by a screen height.
+constexpr engine::Vec2 kClockAbove{-20.0f, 1254.0f};
+constexpr float kClockScale = 0.8f;
+constexpr float kTickSeconds = 0.02f;
+constexpr float kFullTurn = 360.0f;
+constexpr float kLightBlinkSeconds = 0.2f;
+constexpr std::uint8_t kLightDim = 200;
+constexpr float kAfterBakeLock = 0.6f;
+constexpr float kAfterBakeHint = 0.55f;
+
+// A tap is a 30 × 30 square from the finger up and to the right.
+constexpr float kTapSquare = 30.0f;
+
+bool tapped(const Tortivo& kitchen, const engine::Rect& target) {
+    return engine::Rect{kitchen.touchPoint, {kTapSquare, kTapSquare}}.intersectsRect(target);
+}
+
+// The door's window, for opening it; the dropped-open door, for closing it. Their sizes are
+// points of the art, not scaled.
+engine::Rect doorRect() { return {D(197, 298), {153, 92}}; }
+engine::Rect droppedDoorRect() { return {D(185, 195), {190, 30}}; }
+
+// Where the hand points at the door when it is to be opened.
+engine::Vec2 doorHint() { return {270 * X(), 330 * Y() + 60}; }
+
+}  // namespace
+
+// ================================================================== set-up
+
+void OvenStage::build(Tortivo& kitchen) {
+    const float scale = layoutScale();
+    lock(kitchen, kEntryLockSeconds);
+
+    ovenBody = addSprite(&kitchen, "cake_p4_oven.png", "ovenBody", 0, D(365, 355), scale);
+    ovenDoor = addSprite(&kitchen, kDoorClosedArt, "ovenDoor", 0, D(365, 355), scale);
+    ovenSwitch = addSprite(&kitchen, kSwitchOffArt, "ovenSwitch", 0, D(535, 410), scale);
+    ovenKnob1 = addSprite(&kitchen, "cake_p4_oven_btn.png", "ovenKnob1", 0, D(540, 322), scale);
+    ovenKnob2 = addSprite(&kitchen, "cake_p4_oven_btn.png", "ovenKnob2", 0, D(540, 247), scale);
+
+    // Added after the door, so that it draws over the open door on its way in.
+    mould = addSprite(&kitchen, numbered("cake_p3_shape_container_%d.png", WhichShapeSelect), "mould", 0,
+                      {140 * X() - kScreenWidth, 215 * Y()}, scale * kMouldOutside);
+    ovenLight = addSprite(&kitchen, "cake_p4_oven_light.png", "ovenLight", 0, D(290, 355), scale);
+    ovenLight->setOpacity(0);
+    mouldFill = addSprite(mould, numbered("cake_p3_fruitshape_sel%d_%d.png", WhichFruit, WhichShapeSelect),
+                          "mouldFill", 0, centreOf(mould), 1);
+    mouldFront = addSprite(mould, numbered("cake_p3_shape_containerF_%d.png", WhichShapeSelect), "mouldFront", 0,
+                           centreOf(mould), 1);
+
+    clockLayer = addLayer(&kitchen, "clockLayer", kClockZ, kClockAbove);
+    clockLayer->setScale(kClockScale);
+    clockFace = addSprite(clockLayer, "CommonClock.png", "clockFace", 0, D(384, 512), scale);
+    clockHourHand = addSprite(clockLayer, "CommonClockHour.png", "clockHourHand", 0, D(384, 410), scale);
+    clockMinuteHand = addSprite(clockLayer, "CommonClockMinut.png", "clockMinuteHand", 0, D(384, 450), scale);
+    clockMinuteHand->setAnchorPoint({0.6f, 0.05f});
+    // The kitchen's frame points the hand at the door once the entry lock is over.
+}
+
+// ================================================================== touches
+
+void OvenStage::began(Tortivo& kitchen) {
+    const int step = kitchen.toolStep;
+    switch (step) {
+        case kDoorToOpen:
+        case kDoorToReopen:
+            if (!tapped(kitchen, doorRect())) return;
+            kitchen.Common_Method();
+            openDoor(kitchen, step == kDoorToOpen);
+            break;
+        case kDoorToClose:
+            if (!tapped(kitchen, droppedDoorRect())) return;
+            kitchen.Common_Method();
+            closeDoor(kitchen);
+            break;
+        case kSwitchToTurnOn:
+        case kSwitchToTurnOff:
+            if (!tapped(kitchen, ovenSwitch->getBoundingBox())) return;
+            kitchen.Common_Method();
+            flipSwitch(kitchen, step == kSwitchToTurnOn);
+            break;
+        case kKnob1ToTurnOn:
+        case kKnob1ToTurnBack:
+            if (!tapped(kitchen, ovenKnob1->getBoundingBox())) return;
+            kitchen.Common_Method();
+            turnKnob1(kitchen, step == kKnob1ToTurnOn);
+            break;
+        case kKnob2ToTurnOn:
+        case kKnob2ToTurnBack:
+            if (!tapped(kitchen, ovenKnob2->getBoundingBox())) return;
+            kitchen.Common_Method();
+            turnKnob2(kitchen, step == kKnob2ToTurnOn);
+            break;
+        default: break;  // the bake (its touches never get here) and the end
+    }
+}
+
+// ================================================================== the door
+
+void OvenStage::openDoor(Tortivo& kitchen, bool mouldGoesIn) {
+    play(kDoorOpenSound);
+    ovenDoor->setTexture(kDoorOpenArt);
+    const float scale = layoutScale();
+
+    if (mouldGoesIn) {
+        lock(kitchen, kitchen.baseDelay + 0.5f + 0.55f);
+        mould->runAction(engine::Sequence::create({
+            engine::Spawn::create(engine::MoveBy::create(kitchen.baseDelay, {kScreenWidth, 0}), playing(kEntrySound)),
+            engine::MoveTo::create(kMoveSeconds, {280 * X(), 215 * Y()}),
+            engine::Spawn::create(engine::MoveTo::create(kMoveSeconds, D(300, 290)),
+                                  engine::ScaleTo::create(kMoveSeconds, scale * kMouldInside)),
+            engine::CallFunc::create([&kitchen] { blinkHint(kitchen, 0, {280 * X(), 205 * Y() + 60}); }),
+        }));
+        return;
+    }
+
+    // The cake comes out: the stage ends here whatever is tapped afterwards.
+    kitchen.toolStep = kToolStepLocked;
+    lock(kitchen, kDoorLockSeconds);
+    kitchen.ToolComplete_Par(mould->getPosition());
+    mould->setLocalZOrder(kMouldOverDoor);
+    mould->runAction(engine::Sequence::create({
+        engine::DelayTime::create(1.0f),
+        engine::Spawn::create(engine::MoveTo::create(kMoveSeconds, D(280, 210)),
+                              engine::ScaleTo::create(kMoveSeconds, scale * kMouldOutside)),
+        engine::MoveTo::create(kMoveSeconds, {280 * X() + 340, 210 * Y()}),
+        engine::CallFunc::create([this, &kitchen] {
+            play(kDoorCloseSound);
+            ovenDoor->setTexture(kDoorClosedArt);
+            if (kitchen.stepPanel) kitchen.stepPanel->EnableNextButton();
+        }),
+    }));
+}
+
+void OvenStage::closeDoor(Tortivo& kitchen) {
+    play(kDoorCloseSound);
+    ovenDoor->setTexture(kDoorClosedArt);
+    ovenDoor->setLocalZOrder(kDoorOverMould);
+    blinkHint(kitchen, 0, above(ovenSwitch->getPosition()));
+}
+
+// ================================================================== switch and knobs
+
+void OvenStage::flipSwitch(Tortivo& kitchen, bool on) {
+    if (on) {
+        play("oven_turn_on.mp3");
+        ovenSwitch->setTexture(kSwitchOnArt);
+    } else {
+        ovenSwitch->setTexture(kSwitchOffArt);
+    }
+    blinkHint(kitchen, 0, above(ovenKnob1->getPosition()));
+}
+
+void OvenStage::turnKnob1(Tortivo& kitchen, bool on) {
+    ovenKnob1->runAction(engine::RotateTo::create(kKnobSeconds, on ? kKnobOn : 0.0f));
+    blinkHint(kitchen, 0, above(ovenKnob2->getPosition()));
+}
+
+void OvenStage::turnKnob2(Tortivo& kitchen, bool on) {
+    if (!on) {
+        ovenKnob2->runAction(engine::RotateTo::create(kKnobSeconds, 0.0f));
+        blinkHint(kitchen, 0, doorHint());
+        return;
+    }
+    ovenKnob2->runAction(engine::RotateTo::create(kKnobSeconds, kKnobOn));
+    kitchen.TimerActionStart();
+}
+
+// ================================================================== the bake
+
+void Tortivo::TimerActionStart() { oven.startBaking(*this); }
+void Tortivo::UpdateClockTime() { oven.tickClock(*this); }
+
+void OvenStage::startBaking(Tortivo& kitchen) {
+    isPlayAreaPopupOpen = true;
+    ovenLight->runAction(engine::RepeatForever::create(engine::Sequence::create({
+        engine::FadeTo::create(kLightBlinkSeconds, 255),
+        engine::FadeTo::create(kLightBlinkSeconds, kLightDim),
+    })));
+    clockLayer->runAction(engine::Sequence::create({
+        engine::MoveBy::create(kMoveSeconds, {0, -kScreenHeight}),
+        engine::CallFunc::create([&kitchen] {
+            engine::Audio::instance().playEffect("Time clock.mp3", true);
+            kitchen.schedule([&kitchen](float) { kitchen.UpdateClockTime(); }, kClockTick, kTickSeconds);
+        }),
+    }));
+}
+
+void OvenStage::tickClock(Tortivo& kitchen) {
+    // Past a full turn as well as at it: a hand that ever skipped 360 must still end the bake,
+    // or the swallowed touches would never come back.
+    if (clockMinuteHand->getRotation() < kFullTurn) {
+        clockAngle += 1.0f;
+        clockMinuteHand->setRotation(clockAngle);
+        return;
+    }
+    endBaking(kitchen);
+}
+
+void OvenStage::endBaking(Tortivo& kitchen) {
+    kitchen.unschedule(kClockTick);
+    engine::Audio::instance().stopAllEffects();
+    play("oven_timer_end.mp3");
+    clockMinuteHand->setRotation(0.0f);
+    clockAngle = 0.0f;
+    ovenLight->stopAllActions();
+    ovenLight->setOpacity(0);
+    isPlayAreaPopupOpen = false;
+    lock(kitchen, kAfterBakeLock);
+    clockLayer->runAction(engine::MoveTo::create(kMoveSeconds, kClockAbove));
+    kitchen.toolStep = kSwitchToTurnOff;
+    blinkHint(kitchen, kAfterBakeHint, above(ovenSwitch->getPosition()));
+}

@@ -1,5 +1,16 @@
 #pragma once
-// Stage 4: baking the filled mould in the oven against the clock. Taps only.
+// Stage 4: baking the filled mould in the oven against the clock. Taps only: the player opens
+// the door (the mould slides in), closes it, switches the oven on, turns both knobs, watches
+// the clock's minute hand sweep one turn while the light blinks, switches off, turns the knobs
+// back and opens the door; the cake comes out and Next is enabled.
+//
+// toolStep runs 0 → 1 → … → 10, one per accepted tap, and each value waits for one control:
+// 0 and 9 the door, 1 the dropped door (closing), 2 and 6 the switch, 3 and 7 knob 1, 4 and 8
+// knob 2. 5 is the bake, when every touch is swallowed (isPlayAreaPopupOpen) until the clock
+// sets 6. 10 passes inside the last tap, which leaves 200.
+//
+// A control is tapped when the 30 × 30 square whose lower-left corner is the finger meets its
+// rectangle, so a tap counts a little below and left of the finger.
 
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
@@ -7,8 +18,47 @@
 class Tortivo;
 
 struct OvenStage {
-    // Builds the stage's objects on the kitchen and starts their entrance actions.
+    // ---------------------------------------------------------------- the oven (all z 0)
+    engine::Sprite* ovenBody = nullptr;    // "cake_p4_oven.png"
+    engine::Sprite* ovenDoor = nullptr;    // closed or open picture; z 1 from the first closing
+    engine::Sprite* ovenSwitch = nullptr;  // off or on picture
+    engine::Sprite* ovenKnob1 = nullptr;   // turned to 60 while baking
+    engine::Sprite* ovenKnob2 = nullptr;
+    engine::Sprite* ovenLight = nullptr;   // transparent; blinks while baking
+
+    // ---------------------------------------------------------------- the filled mould
+    // The shape chosen in the mould stage (WhichShapeSelect) filled with the fruit's batter
+    // (WhichFruit); it keeps these pictures when baked. Waits off-screen left, draws over the
+    // open door going in and coming out (z 2 then), under the closed door while baking.
+    engine::Sprite* mould = nullptr;       // "cake_p3_shape_container_%d.png"
+    engine::Sprite* mouldFill = nullptr;   // "cake_p3_fruitshape_sel%d_%d.png", child of the mould
+    engine::Sprite* mouldFront = nullptr;  // "cake_p3_shape_containerF_%d.png", over the fill
+
+    // ---------------------------------------------------------------- the clock
+    // Waits above the screen; comes down for the bake and goes back up after it.
+    engine::Layer* clockLayer = nullptr;       // kitchen z 100, scale 0.8
+    engine::Sprite* clockFace = nullptr;       // "CommonClock.png"
+    engine::Sprite* clockHourHand = nullptr;   // "CommonClockHour.png"; never moves
+    engine::Sprite* clockMinuteHand = nullptr; // "CommonClockMinut.png"; one turn per bake
+    // The minute hand's degrees: one more each tick of the bake, 0 again at its end.
+    float clockAngle = 0.0f;
+
+    // Builds the stage's objects on the kitchen and starts their entrance.
     void build(Tortivo& kitchen);
-    // The stage's part of each touch handler, after the kitchen's gates and conversions.
+    // The stage's part of the began handler, after the kitchen's gates and conversions.
     void began(Tortivo& kitchen);
+
+    // The kitchen's bake (Tortivo::TimerActionStart and Tortivo::UpdateClockTime).
+    void startBaking(Tortivo& kitchen);
+    void tickClock(Tortivo& kitchen);
+
+private:
+    // The first opening lets the mould in, the second lets the cake out.
+    void openDoor(Tortivo& kitchen, bool mouldGoesIn);
+    void closeDoor(Tortivo& kitchen);
+    void flipSwitch(Tortivo& kitchen, bool on);
+    void turnKnob1(Tortivo& kitchen, bool on);
+    // Turning it on starts the bake.
+    void turnKnob2(Tortivo& kitchen, bool on);
+    void endBaking(Tortivo& kitchen);
 };

@@ -95,6 +95,14 @@ public:
     // space), "PARTICLE1.mp3".
     void ToolComplete_Par(engine::Vec2 point);
 
+    // ============================================================== the oven's bake (kitchen/OvenStage.cpp)
+    // Starts the bake: touches swallowed (isPlayAreaPopupOpen), the light blinking, the clock
+    // down with its ticking, then UpdateClockTime every 0.02 s.
+    void TimerActionStart();
+    // One tick: the minute hand one degree on; once it has reached 360, the end of the bake
+    // (clock and light off, touches back, toolStep 6).
+    void UpdateClockTime();
+
     // ============================================================== paint and snapshot textures
     // (kitchen/PaintTextures.cpp)
     // A rub stroke of eraser dots from `start` towards `end` (GL points), shifted by the offset

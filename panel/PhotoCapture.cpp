@@ -1,8 +1,94 @@
 // Photo of the kitchen as the player sees it, saved and handed to the host's gallery.
 
+#include <array>
+
+#include "app/GameState.hpp"
+#include "app/Layout.hpp"
+#include "app/NativeBridge.hpp"
+#include "engine/base/Director.hpp"
+#include "engine/nodes/RenderTexture.hpp"
+#include "engine/render/TextureCache.hpp"
+#include "engine/services/Log.hpp"
+#include "engine/services/Platform.hpp"
 #include "panel/SettingPanel.hpp"
 
-// Not built yet: the camera button is built at scale 0 and nothing shows it, so no player
-// reaches these; the button's press already calls them.
-void SettingPanel::CaptureScreenShot() {}
-void SettingPanel::ShowSaveImage() {}
+namespace {
+
+constexpr const char* kPhotoFile = "cake_eatingview_Photo.png";
+// The host reads names relative to the writable directory, with a leading "/".
+constexpr const char* kPhotoForHost = "/cake_eatingview_Photo.png";
+
+// Photo heights in design units: the squeezed kitchen is drawn unsqueezed, which makes it taller
+// than the screen.
+constexpr float kTallPhotoHeight = 1363.0f;
+constexpr float kPhotoHeight = 1024.0f;
+// × I5_Height: how far the unsqueezed kitchen is lifted so that the photo shows it whole.
+constexpr double kKitchenLift = 3.85;
+
+// Beside the rate button: one and a bit button widths to its left, as the menu spaces its items.
+constexpr float kCameraBesideRate = 1.15f;
+
+}  // namespace
+
+void SettingPanel::ShowCameraButton() {
+    const float scale = layoutScale();
+    const engine::Vec2 rate = rateButton->getPosition();
+    cameraButton->setPosition(rate.x - kCameraBesideRate * rateButton->getContentSize().width * scale, rate.y);
+    cameraButton->setScale(scale);
+}
+
+void SettingPanel::CaptureScreenShot() {
+    photoWritten_ = false;
+    engine::TextureCache::instance().removeAllTextures();
+    engine::Node* kitchen = getParent();
+    if (!kitchen) {
+        engine::logError("photo", std::string("no kitchen to take a photo of; ") + kPhotoFile + " not written");
+        return;
+    }
+
+    const engine::Size window = engine::Director::getInstance()->getVisibleSize();
+    const float height = designRatioY() * (isIphone5 ? kTallPhotoHeight : kPhotoHeight);
+    engine::RenderTexture* canvas = engine::RenderTexture::create(static_cast<int>(window.width), static_cast<int>(height));
+    if (!canvas) {
+        engine::logError("photo", std::string("no memory for the photo; ") + kPhotoFile + " not written");
+        return;
+    }
+
+    // Everything the capture changes is put back exactly as it was: moving the kitchen up and
+    // down again in float arithmetic would leave it a little off after every photo.
+    const engine::Vec2 kitchenPlace = kitchen->getPosition();
+    const float kitchenScaleX = kitchen->getScaleX();
+    const float kitchenScaleY = kitchen->getScaleY();
+    const std::array<engine::Sprite*, 6> buttons = {menuButton, homeButton, soundButton,
+                                                    nextButton, rateButton, cameraButton};
+    std::array<bool, 6> shown{};
+    for (std::size_t i = 0; i < buttons.size(); ++i) shown[i] = buttons[i]->isVisible();
+
+    if (isIphone5) {
+        kitchen->setScale(kitchenScaleX, 1.0f);
+        kitchen->setPositionY(static_cast<float>(kitchenPlace.y + I5_Height * kKitchenLift));
+    }
+    for (engine::Sprite* button : buttons) button->setVisible(false);
+
+    canvas->beginWithClear(0, 0, 0, 0);
+    canvas->drawNode(kitchen);
+    canvas->end();
+
+    for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->setVisible(shown[i]);
+    kitchen->setScale(kitchenScaleX, kitchenScaleY);
+    kitchen->setPosition(kitchenPlace);
+
+    // Written whole or not at all (a failure says which file and why in one line): only a photo
+    // that is really there is reported as saved.
+    photoWritten_ = canvas->saveToFile(kPhotoFile);
+}
+
+void SettingPanel::ShowSaveImage() {
+    engine::Platform& platform = engine::Platform::instance();
+    if (!photoWritten_) {
+        platform.messageBox("Image Not Saved", "The photo could not be saved.");
+        return;
+    }
+    platform.messageBox("Image Saved", "Successfully!");
+    NativeBridge::SaveToImage(kPhotoForHost);
+}

@@ -74,9 +74,17 @@ public:
     bool isInternetConnected();
 
     // ============================================================== photo (panel/PhotoCapture.cpp)
-    // Draws the kitchen without the panel's buttons into "cake_eatingview_Photo.png".
+    // Shows cameraButton (scale layoutScale) just left of the rate button, where the tasting
+    // stage offers it; from then on a press takes a photo. Built at scale 0, nothing else shows it.
+    void ShowCameraButton();
+    // Draws the kitchen, unsqueezed and without the panel's buttons, into
+    // "cake_eatingview_Photo.png" in the writable directory (overwriting the last photo), and
+    // puts the kitchen and the buttons back exactly as they were. A write that fails leaves one
+    // error line naming the file and the reason.
     void CaptureScreenShot();
-    // "Successfully!" / "Image Saved", then the host copies the photo into the gallery.
+    // After a photo that was written: "Successfully!" / "Image Saved", then the host copies it
+    // into the gallery. After one that was not: "The photo could not be saved." / "Image Not
+    // Saved", and no copy is asked for.
     void ShowSaveImage();
 
     // ============================================================== members
@@ -86,7 +94,7 @@ public:
     engine::Sprite* soundButton = nullptr;   // "SettingItem3.png" sound on, "SettingItem4.png" off
     engine::Sprite* nextButton = nullptr;    // "CommonDoneButton.png"; scale 0 until EnableNextButton
     engine::Sprite* rateButton = nullptr;    // "HS_rate_us_diff.png"; shown by the tasting stage
-    engine::Sprite* cameraButton = nullptr;  // "btn_camera.png"; built at scale 0
+    engine::Sprite* cameraButton = nullptr;  // "btn_camera.png"; scale 0 until ShowCameraButton
     engine::Sprite* panelLock = nullptr;     // an empty sprite whose running action locks the panel
     engine::ParticleSystem* finishParticles = nullptr;  // "NewFullScreen.plist"
     unsigned lastVocalId = 0;
@@ -114,4 +122,7 @@ private:
     // leaving the kitchen by Home or Next begins with.
     void leaveKitchen();
     void listenToInput();
+
+    // Whether the last CaptureScreenShot wrote its file.
+    bool photoWritten_ = false;
 };

@@ -172,7 +172,7 @@ std::string usageText() {
            "  --assets DIR           your own pictures and sounds, looked up by name before the built-in\n"
            "                         pack, which gives the rest (default: $TORTIVO_ASSETS; a folder that\n"
            "                         does not exist is skipped with a warning)\n"
-           "  --pictures-dir DIR     where saved photos go (default: $XDG_PICTURES_DIR or ~/Pictures)\n"
+           "  --pictures-dir DIR     where saved photos go (default: the XDG pictures folder, ~/Pictures)\n"
            "  --online | --offline   force the network answer the host gives\n"
            "  --ads ready|none|slow  how the simulated ad networks fill (default: ready)\n"
            "  --mute                 no sound device\n"

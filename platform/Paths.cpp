@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "engine/services/Log.hpp"
@@ -10,11 +11,48 @@ namespace fs = std::filesystem;
 
 namespace platform {
 
+namespace {
+
+std::string homeDir() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : ".";
+}
+
+// The value of `key` in a user-dirs.dirs file: KEY="$HOME/sub" or KEY="/absolute"; empty when
+// the file has no usable line for it.
+std::string userDirsEntry(const fs::path& file, const std::string& key) {
+    std::ifstream in(file);
+    std::string line, found;
+    while (std::getline(in, line)) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size() + 2, key + "=\"") != 0) continue;
+        const std::size_t open = start + key.size() + 2;
+        const std::size_t close = line.find('"', open);
+        if (close == std::string::npos) continue;
+        std::string value = line.substr(open, close - open);
+        if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
+            value = homeDir() + value.substr(5);
+        if (!value.empty() && value[0] == '/') found = value;  // the last good line wins, as the shell reads it
+    }
+    while (found.size() > 1 && found.back() == '/') found.pop_back();
+    return found;
+}
+
+}  // namespace
+
 std::string defaultDataDir() {
     // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return std::string(x) + "/tortivo";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.local/share/tortivo";
+    return homeDir() + "/.local/share/tortivo";
+}
+
+std::string defaultPicturesDir() {
+    if (const char* x = std::getenv("XDG_PICTURES_DIR"); x && x[0] == '/') return x;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const fs::path configDir = config && config[0] == '/' ? fs::path(config) : fs::path(homeDir()) / ".config";
+    std::string fromFile = userDirsEntry(configDir / "user-dirs.dirs", "XDG_PICTURES_DIR");
+    if (!fromFile.empty()) return fromFile;
+    return homeDir() + "/Pictures";
 }
 
 std::string defaultAssetsDir(const std::string& programPath) {

@@ -8,6 +8,10 @@ namespace platform {
 
 // The writable directory: $XDG_DATA_HOME/tortivo, else ~/.local/share/tortivo (no trailing '/').
 std::string defaultDataDir();
+// The user's pictures folder (no trailing '/'), as the XDG user directories name it:
+// $XDG_PICTURES_DIR when set, else the XDG_PICTURES_DIR line of
+// ${XDG_CONFIG_HOME:-~/.config}/user-dirs.dirs ("$HOME/..." or an absolute path), else ~/Pictures.
+std::string defaultPicturesDir();
 // The built-in picture and sound pack: the build's own pack when it is there, else the
 // installed one beside the program (../share/tortivo/assets), else empty.
 std::string defaultAssetsDir(const std::string& programPath);

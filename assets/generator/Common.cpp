@@ -182,15 +182,17 @@ void kitchenBackground(Pic& p) {
   // Bunting along the top.
   const Color flags[] = {Color::hex(0xff6b6b), Color::hex(0xffd43b), Color::hex(0x4dabf7),
                          Color::hex(0x69db7c), Color::hex(0xda77f2)};
-  cairo_move_to(cr, 0, 40);
-  cairo_curve_to(cr, W * 0.3, 90, W * 0.7, 90, W, 40);
+  // Hung from kitchen y 1112, just under the top of the screen (the picture reaches higher).
+  const double line = KY(1112);
+  cairo_move_to(cr, 0, line);
+  cairo_curve_to(cr, W * 0.3, line + 50, W * 0.7, line + 50, W, line);
   setColor(cr, Color::hex(0xc08457));
   cairo_set_line_width(cr, 4);
   cairo_stroke(cr);
   for (int i = 0; i < 11; ++i) {
     const double t = (i + 0.5) / 11.0;
     const double x = W * t;
-    const double y = 40 + 50 * 4 * t * (1 - t) * 0.75 + 3;
+    const double y = line + 50 * 4 * t * (1 - t) * 0.75 + 3;
     polygon(cr, {{x - 26, y}, {x + 26, y}, {x, y + 52}});
     paintGlossy(cr, flags[i % 5], 3);
   }

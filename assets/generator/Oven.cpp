@@ -1,6 +1,8 @@
 // Stage 4: the oven with its door, switch, knobs and light, and the alarm clock.
-// Oven pictures share one 440 x 330 frame, in cairo space: the door's window is the tap
-// rectangle (x 52..205, y 130..222), the dropped door the closing rectangle (y 295..325).
+// Oven pictures share one 440 x 330 frame, in cairo space: the door's tap rectangle
+// (x 52..205, y 130..222) lies in its window, the closing rectangle (x 40..230, y 295..325) on
+// the dropped door. The mould bakes at half size in x 60..250, y 177..283: the cavity holds it
+// whole, standing on the rack, and the closed door covers it with the window showing its top.
 #include <cmath>
 
 #include "Draw.hpp"
@@ -30,12 +32,12 @@ void ovenBody(cairo_t* cr) {
     setColor(cr, Color::hex(0xff8fab));
     cairo_fill(cr);
   }
-  // The cavity, dark and warm, with a rack.
-  roundedRect(cr, 35, 110, 200, 170, 18);
+  // The cavity, dark and warm, with the rack the mould stands on.
+  roundedRect(cr, 30, 94, 246, 196, 18);
   paintGradient(cr, Color::hex(0x5a3320), Color::hex(0x2b1a10), ink, 4);
-  glow(cr, 135, 170, 90, Color::hex(0xff922b, 0.35));
-  cairo_move_to(cr, 45, 250);
-  cairo_line_to(cr, 225, 250);
+  glow(cr, 153, 190, 100, Color::hex(0xff922b, 0.35));
+  cairo_move_to(cr, 40, 278);
+  cairo_line_to(cr, 266, 278);
   setColor(cr, Color::hex(0xadb5bd));
   cairo_set_line_width(cr, 4);
   cairo_stroke(cr);
@@ -56,34 +58,39 @@ void ovenBody(cairo_t* cr) {
 
 void ovenDoorClosed(cairo_t* cr) {
   const Color ink = outlineOf(kOven);
-  roundedRect(cr, 26, 100, 218, 190, 22);
+  roundedRect(cr, 20, 88, 264, 208, 22);
   paintGradient(cr, kDoor.lighter(0.3), kDoor.darker(0.05), ink, 4);
-  // Glass: see-through, so the cake shows while it bakes.
-  roundedRect(cr, 52, 130, 153, 92, 14);
-  setColor(cr, Color::hex(0x1c3d5a, 0.45));
+  // The window is cut out of the door and tinted, so the mould and the blinking light show
+  // through it while the oven bakes.
+  roundedRect(cr, 42, 116, 220, 140, 14);
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_fill_preserve(cr);
+  cairo_restore(cr);
+  setColor(cr, Color::hex(0x1c3d5a, 0.3));
   cairo_fill_preserve(cr);
   setColor(cr, ink);
   cairo_set_line_width(cr, 4);
   cairo_stroke(cr);
-  polygon(cr, {{70, 222}, {100, 130}, {122, 130}, {92, 222}});
-  setColor(cr, Color{1, 1, 1, 0.28});
+  polygon(cr, {{66, 256}, {110, 116}, {134, 116}, {90, 256}});
+  setColor(cr, Color{1, 1, 1, 0.22});
   cairo_fill(cr);
-  // Handle.
-  roundedRect(cr, 64, 108, 142, 14, 7);
+  // Handle along the top: the door drops open towards the player.
+  roundedRect(cr, 62, 96, 180, 13, 6);
   paintGlossy(cr, Color::hex(0xffd43b), 3);
-  roundedRect(cr, 60, 244, 150, 30, 10);
+  roundedRect(cr, 60, 264, 184, 22, 10);
   paintFlat(cr, kDoor.darker(0.08), ink.withAlpha(0.5), 2);
 }
 
 void ovenDoorOpen(cairo_t* cr) {
   const Color ink = outlineOf(kOven);
   // Dropped down in front, its inside facing up.
-  polygon(cr, {{26, 288}, {244, 288}, {256, 326}, {14, 326}});
+  polygon(cr, {{20, 288}, {284, 288}, {298, 326}, {6, 326}});
   paintGradient(cr, kDoor.lighter(0.2), kDoor.darker(0.1), ink, 4);
-  polygon(cr, {{52, 294}, {218, 294}, {226, 318}, {44, 318}});
+  polygon(cr, {{46, 294}, {258, 294}, {268, 318}, {36, 318}});
   setColor(cr, Color::hex(0x1c3d5a, 0.35));
   cairo_fill(cr);
-  roundedRect(cr, 60, 320, 150, 8, 4);
+  roundedRect(cr, 62, 320, 180, 8, 4);
   paintGlossy(cr, Color::hex(0xffd43b), 2);
 }
 

@@ -13,5 +13,8 @@ void addMillStageMoves(AutoplayRegistry& registry);
 // into place, banana peeled), cuts it where the hand shows, carries the pieces into the bowl,
 // then Next.
 void addFruitStageMoves(AutoplayRegistry& registry);
+// Stage 4 ("Tortivo/4"): the ten taps the hand shows, from opening the oven, through the bake,
+// to taking the cake out, then Next.
+void addOvenStageMoves(AutoplayRegistry& registry);
 
 }  // namespace platform

@@ -81,6 +81,7 @@ GameHooks tortivoHooks() {
         addHomeScreenMoves(moves);
         addMillStageMoves(moves);
         addFruitStageMoves(moves);
+        addOvenStageMoves(moves);
     };
     h.startAtStage = [](int stage, const AutoplayChoices& c) {
         requestCakeStart({.stage = stage, .fruit = c.fruit, .shape = c.shape, .table = c.table, .candle = c.candle});

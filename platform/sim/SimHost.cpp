@@ -12,6 +12,7 @@
 
 #include "engine/services/FileUtils.hpp"
 #include "engine/services/Log.hpp"
+#include "platform/Paths.hpp"
 #include "platform/sim/SimAds.hpp"
 
 namespace fs = std::filesystem;
@@ -245,14 +246,7 @@ std::string SimHost::resolveGalleryName(const std::string& writableDir, const st
 }
 
 std::string SimHost::galleryDir() const {
-    std::string base = options_.picturesDir;
-    if (base.empty()) {
-        if (const char* x = std::getenv("XDG_PICTURES_DIR"); x && *x) base = x;
-    }
-    if (base.empty()) {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : ".") + "/Pictures";
-    }
+    const std::string base = options_.picturesDir.empty() ? defaultPicturesDir() : options_.picturesDir;
     return withoutTrailingSlash(base) + "/Tortivo";
 }
 

@@ -71,8 +71,8 @@ public:
         std::string classPath;
         // Forced network answer; empty asks the system.
         std::optional<bool> network;
-        // Where gallery copies go (a "Tortivo" folder is made inside); empty: $XDG_PICTURES_DIR,
-        // else ~/Pictures.
+        // Where gallery copies go (a "Tortivo" folder is made inside); empty: the user's XDG
+        // pictures folder (platform::defaultPicturesDir).
         std::string picturesDir;
         // The writable directory; empty: the engine's.
         std::string writableDir;

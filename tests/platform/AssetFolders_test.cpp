@@ -1,6 +1,6 @@
 // The user's own folder of pictures and sounds in front of the built-in pack: which folder is
 // the user's, the order the front ends look names up in, and the program honouring both the
-// command line and the environment.
+// command line and the environment; and the pictures folder the simulated gallery copies to.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,6 +181,36 @@ TEST(AssetFolders, TheProgramRunsOnWithOneWarningWhenTheUsersFolderIsNotThere) {
         EXPECT_EQ(r.code, 0) << r.out;
         EXPECT_EQ(linesContaining(r.out, missing), 1) << r.out;
         EXPECT_EQ(linesContaining(r.out, "does not exist"), 1) << r.out;
+    }
+    fs::remove_all(dir);
+}
+
+TEST(AssetFolders, PhotosGoToThePicturesFolderTheXdgUserDirsFileNames) {
+    const fs::path dir = scratch();
+    const std::string home = (dir / "home").string();
+    fs::create_directories(dir / "config");
+    ScopedEnv homeEnv("HOME", home);
+    ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
+    const struct {
+        const char* what;
+        std::optional<std::string> variable;
+        std::string file;  // user-dirs.dirs; empty: none
+        std::string expected;
+    } cases[] = {
+        {"no file", std::nullopt, "", home + "/Pictures"},
+        {"under home", std::nullopt, "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+         home + "/Bilder"},
+        {"absolute, last line wins", std::nullopt,
+         "XDG_PICTURES_DIR=\"$HOME/Old\"\nXDG_PICTURES_DIR=\"/srv/photos/\"\n", "/srv/photos"},
+        {"another folder's line only", std::nullopt, "XDG_MUSIC_DIR=\"$HOME/Music\"\n", home + "/Pictures"},
+        {"a relative path is ignored", std::nullopt, "XDG_PICTURES_DIR=\"Pictures\"\n", home + "/Pictures"},
+        {"the variable comes first", "/from/env", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/from/env"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv variable("XDG_PICTURES_DIR", c.variable);
+        fs::remove(dir / "config" / "user-dirs.dirs");
+        if (!c.file.empty()) std::ofstream(dir / "config" / "user-dirs.dirs") << c.file;
+        EXPECT_EQ(platform::defaultPicturesDir(), c.expected) << c.what;
     }
     fs::remove_all(dir);
 }
