@@ -2,6 +2,8 @@
 // Stage 6: decorating the cake from the item panel (table, colour, topping, sprinkles,
 // chocolates, fruit, candle), with the side panel of piece tools.
 
+#include <array>
+
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
 
@@ -12,6 +14,15 @@ struct DecorationStage {
     // (stageTouchPoint) and in the side panel's (stageTouchPoint2).
     engine::Layer* itemPanelLayer = nullptr;
     engine::Layer* sidePanelLayer = nullptr;
+
+    // The item panel's categories (1 table … 7 candle) and their items, counted from 1.
+    static constexpr int kCategories = 7;
+    static constexpr int kMaxItems = 10;
+    // The category the item panel shows.
+    int openCategory = 0;
+    // "video_button.png" on an item, by category and item (slot 0 of each table unused); null
+    // where an item has none. A watched video takes away those of the open category.
+    std::array<std::array<engine::Sprite*, kMaxItems + 1>, kCategories + 1> itemLockBadges{};
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
     void build(Tortivo& kitchen);

@@ -7,13 +7,12 @@
 #include "engine/nodes/ScrollView.hpp"
 #include "kitchen/FruitStage.hpp"
 #include "kitchen/FruitStageSupport.hpp"
+#include "kitchen/StripTap.hpp"
 
 using namespace fruitstage;
 
 namespace {
 
-// A finger that moved this far between down and up was scrolling the strip, not choosing.
-constexpr float kTapSlop = 10.0f;
 constexpr float kPanelRise = 1024.0f;
 constexpr float kPanelLeavesAfter = 0.4f;
 constexpr float kPrepareLockSeconds = 0.4f;
@@ -39,25 +38,7 @@ constexpr float kPeelLeavesAfter = 0.3f;
 // ================================================================== the choice
 
 void FruitStage::chooseFruit(Tortivo& kitchen) {
-    // The strip stops listening at the first choice. A second tap while the panel is still
-    // leaving (a child's double tap) must not choose again.
-    if (!fruitScroll->isTouchEnabled()) return;
-    if (kitchen.touchBeganPoint.distance(kitchen.touchPoint) >= kTapSlop) return;
-
-    // Only where the strip shows its content: an item half scrolled out answers on its visible
-    // part alone.
-    const engine::Vec2 world = kitchen.convertToWorldSpace(kitchen.touchPoint);
-    const engine::Rect view{fruitScroll->getPosition(), fruitScroll->getViewSize()};
-    if (!view.containsPoint(fruitPanel->convertToNodeSpace(world))) return;
-
-    const engine::Vec2 content = fruitScroll->convertToNodeSpace(world) - fruitScroll->getContentOffset();
-    for (int d = 1; d <= kFruits; ++d) {
-        engine::Sprite* item = fruitPanelItems[d];
-        if (item->getBoundingBox().containsPoint(content) && item->getTag() == kItemTagBase + d) {
-            chose(kitchen, d);
-            return;
-        }
-    }
+    if (const int d = tappedStripItem(kitchen, fruitPanel, fruitScroll, fruitPanelItems, kItemTagBase)) chose(kitchen, d);
 }
 
 void FruitStage::chose(Tortivo& kitchen, int fruit) {

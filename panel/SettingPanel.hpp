@@ -12,6 +12,7 @@
 //
 // Main thread only.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/math/Geometry.hpp"
@@ -62,13 +63,24 @@ public:
 
     // ============================================================== rewarded-unlock popup
     // (panel/VideoPopup.cpp)
+    // An item is locked behind a video while its "video_button.png" badge has exactly this
+    // opacity. The stages make their badges; HideItemParent takes them away.
+    static constexpr std::uint8_t kLockedBadge = 255;
+
     // Builds the popup members below, closed (off-screen above).
     void Video_Popup();
+    // What a stage calls when a locked item is touched: isVideoPopup is set (every kitchen
+    // touch and every other panel button is ignored until the popup has closed again), the
+    // popup slides down over 0.5 s with "pop up Window open.mp3", then the backdrop shows.
+    void OpenVideoPopup();
     // The popup's Yes and No buttons, for a began touch at popupTouchPoint while isVideoPopup.
     void PopupButtonsTouched();
-    // The unlock check, every frame after Yes.
+    // The unlock check, every frame after Yes: once the host reports a network and the stored
+    // "IsVideoComplated" is true, it consumes the flag, unlocks the stage's items and closes.
     void CheckVideoComplete(float dt);
-    // Fades out the lock badges of the current stage.
+    // Unlocks the current stage's badged items: the mould stage's three shapes, or the
+    // decoration stage's open category. Each badge at once stops counting as locked and
+    // disappears 0.6 s later.
     void HideItemParent();
     // Host "NetworkisConnected": true only when the method is found and answers true.
     bool isInternetConnected();
@@ -122,6 +134,10 @@ private:
     // leaving the kitchen by Home or Next begins with.
     void leaveKitchen();
     void listenToInput();
+    // The popup's button call-backs and its slide back up (panel/VideoPopup.cpp).
+    void popupYes();
+    void popupNo();
+    void closeVideoPopup();
 
     // Whether the last CaptureScreenShot wrote its file.
     bool photoWritten_ = false;

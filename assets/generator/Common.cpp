@@ -316,15 +316,40 @@ void loadingFrame(Pic& p) {
 
 // ------------------------------------------------------------------ unlock popup
 void videoPopup(Pic& p) {
+  // The question in pictures, read left to right: a video plays, and the padlock springs open.
+  // Everything sits above y 275: the Yes and No buttons cover the lower part.
   cairo_t* cr = p.cr;
   const Color rim = Color::hex(0xb197fc);
   popupWindow(cr, p.w, p.h, rim, "Unlock!");
-  // Padlock, arrow, play screen: "watch a video and it opens".
-  const double y = 168;
-  drawIcon(cr, "lock", p.w * 0.24, y, 130, Color::hex(0xffc31a), Color::hex(0x8a5a00));
-  drawIcon(cr, "next", p.w * 0.5, y, 80, Color::hex(0x69db7c), Color::hex(0x2b8a3e));
-  drawIcon(cr, "video", p.w * 0.76, y, 140, Color::hex(0xff3b4e), Color::hex(0x8a1020));
-  label(cr, "Watch a video to unlock", p.w / 2, 262, 28, Color::hex(0x7048e8), Color{1, 1, 1, 1}, 3, p.w - 100);
+  // Confetti along the window's inner edge, clear of the pictures and the buttons.
+  Rng rng(seedOf("video_popup"));
+  const Color confetti[] = {Color::hex(0xff6b9a), Color::hex(0xffd43b), Color::hex(0x69db7c), Color::hex(0x4dabf7),
+                            Color::hex(0xda77f2)};
+  for (int k = 0; k < 26; ++k) {
+    const bool side = k % 2 == 0;
+    const double x = side ? (k % 4 == 0 ? rng.range(40, 70) : rng.range(p.w - 70, p.w - 40)) : rng.range(60, p.w - 60);
+    const double y = side ? rng.range(80, 410) : (k % 4 == 1 ? rng.range(62, 76) : rng.range(396, 420));
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, rng.range(0, M_PI));
+    roundedRect(cr, -7, -2.5, 14, 5, 2.5);
+    cairo_restore(cr);
+    setColor(cr, confetti[k % 5].withAlpha(0.85));
+    cairo_fill(cr);
+  }
+  const double y = 158;
+  // The video: a red screen with its play sign.
+  drawIcon(cr, "video", p.w * 0.23, y, 140, Color::hex(0xff3b4e), Color::hex(0x8a1020));
+  drawIcon(cr, "next", p.w * 0.5, y, 84, Color::hex(0x69db7c), Color::hex(0x2b8a3e));
+  // The open padlock in a glow of sparkles.
+  sunburst(cr, p.w * 0.77, y, 92, Color::hex(0xffe066, 0.45), Color::hex(0xffe066, 0.0), 16);
+  drawIcon(cr, "unlock", p.w * 0.77, y + 4, 140, Color::hex(0xffc31a), Color::hex(0x8a5a00));
+  const Point sparkles[] = {{0.63, -52}, {0.91, -44}, {0.93, 40}, {0.62, 46}};
+  for (const Point& at : sparkles) {
+    star(cr, p.w * at.x, y + at.y, 15, 5, 4, 0, 0);
+    paintFlat(cr, Color::hex(0xfff3bf), Color::hex(0xf59f00), 2.5);
+  }
+  label(cr, "Watch a video to unlock?", p.w / 2, 258, 28, Color::hex(0x7048e8), Color{1, 1, 1, 1}, 3, p.w - 100);
 }
 
 }  // namespace

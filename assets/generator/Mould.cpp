@@ -96,13 +96,14 @@ void mould(Pic& p) {
 }
 
 void batterStream(Pic& p) {
-  // Drawn unflipped; the game flips it, so the stream runs from the bowl's lip (upper
-  // right once flipped) down to the mould.
+  // Drawn unflipped; the game flips it. Flipped at (332, 417), the stream leaves the lip of the
+  // tipped bowl (at about (320, 470)) sideways, bends down and lands in the mould at (384, 300).
+  // Frames 1 and 2 are the first third and two thirds of the fall.
   cairo_t* cr = p.cr;
   const int f = p.res.var("f"), k = p.res.var("k");
   const Color b = batterColor(f);
-  const double topX = 72, topY = 22, botX = 28, botY = 247;
-  const double endY = k == 1 ? 100 : k == 2 ? 180 : botY;
+  const double topX = 94, topY = 70, botX = 28, botY = 247;
+  const double endY = topY + (botY - topY) * (k == 1 ? 0.35 : k == 2 ? 0.7 : 1.0);
   auto xAt = [&](double y) {
     const double t = (y - topY) / (botY - topY);
     return topX + (botX - topX) * (1 - (1 - t) * (1 - t));
@@ -110,11 +111,13 @@ void batterStream(Pic& p) {
   std::vector<Point> left, right;
   for (double y = topY; y <= endY; y += 6) {
     const double t = (y - topY) / (botY - topY);
-    const double half = 16 - 8 * t + 2 * std::sin(y * 0.08 + k);
+    const double half = 15 - 7 * t + 2 * std::sin(y * 0.08 + k);
     left.push_back({xAt(y) - half, y});
     right.push_back({xAt(y) + half, y});
   }
-  std::vector<Point> pts = left;
+  // Rounded where it pours over the lip, and at its falling end.
+  std::vector<Point> pts{{xAt(topY) + 4, topY - 12}};
+  pts.insert(pts.end(), left.begin(), left.end());
   pts.push_back({xAt(endY), endY + 10});
   for (auto it = right.rbegin(); it != right.rend(); ++it) pts.push_back(*it);
   smoothClosed(cr, pts, 0.6);
@@ -123,8 +126,8 @@ void batterStream(Pic& p) {
     ellipse(cr, botX, botY, 30, 9);
     paintGradient(cr, b.lighter(0.2), b.darker(0.05), b.darker(0.35), 3);
   }
-  cairo_move_to(cr, xAt(topY + 10) - 5, topY + 10);
-  for (double y = topY + 10; y < endY - 10; y += 8) cairo_line_to(cr, xAt(y) - 5, y);
+  cairo_move_to(cr, xAt(topY + 6) - 5, topY + 6);
+  for (double y = topY + 6; y < endY - 10; y += 8) cairo_line_to(cr, xAt(y) - 5, y);
   setColor(cr, Color{1, 1, 1, 0.5});
   cairo_set_line_width(cr, 4);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);

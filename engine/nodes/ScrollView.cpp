@@ -95,6 +95,7 @@ bool ScrollView::visibleChain() const {
 
 bool ScrollView::beginDrag(Vec2 p) {
     if (!touchEnabled_ || dragging_ || !isRunning() || !visibleChain()) return false;
+    if (touchGate_ && !touchGate_()) return false;
     if (!Rect(0, 0, viewSize_.width, viewSize_.height).containsPoint(p)) return false;
     dragging_ = true;
     animating_ = false;

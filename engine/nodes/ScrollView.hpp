@@ -11,6 +11,8 @@
 // kitchen's) receive the same touch.
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "engine/base/Ref.hpp"
 #include "engine/scene/Node.hpp"
@@ -54,6 +56,10 @@ public:
     // ---------------------------------------------------------------- touches
     void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return touchEnabled_; }
+    // Asked at every touch that would start a drag: while it answers false the view takes no
+    // new touch (a drag in progress goes on). For state kept elsewhere, such as a popup over
+    // the view; empty (the default) always lets touches through.
+    void setTouchGate(std::function<bool()> gate) { touchGate_ = std::move(gate); }
     bool isDragging() const { return dragging_; }
 
     // The listener's steps, in this node's space (public so that any input front end can drive
@@ -87,6 +93,7 @@ private:
     Size viewSize_;
     Direction direction_ = Direction::Both;
     bool touchEnabled_ = true;
+    std::function<bool()> touchGate_;
 
     bool dragging_ = false;
     Vec2 lastPoint_;

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/nodes/ScrollView.hpp"
 #include "engine/scene/Node.hpp"
 #include "platform/autoplay/Autoplay.hpp"
 #include "platform/game/MoveKit.hpp"
@@ -30,29 +29,6 @@ constexpr float kHandAboveDrop = 90.0f;
 
 // ------------------------------------------------------------------ the choice
 
-// An item partly outside the strip's window is scrolled into it first, with a drag long enough
-// not to count as a tap.
-void bringIntoView(AutoplayPlayer& p, const std::string& item) {
-    auto* strip = dynamic_cast<engine::ScrollView*>(p.find("fruitScroll"));
-    engine::Node* it = p.find(item);
-    if (!strip || !it) {
-        p.fail("no fruit strip");
-        return;
-    }
-    const Vec2 viewLeft = strip->convertToWorldSpace({0, 0});
-    const Vec2 viewRight = strip->convertToWorldSpace({strip->getViewSize().width, strip->getViewSize().height});
-    const engine::Rect box = platform::worldBoundingBox(*it);
-    float shift = 0;
-    if (box.maxX() > viewRight.x) shift = viewRight.x - box.maxX() - 20;
-    if (box.minX() < viewLeft.x) shift = viewLeft.x - box.minX() + 20;
-    if (shift == 0) return;
-
-    const Vec2 from{(viewLeft.x + viewRight.x) / 2, (viewLeft.y + viewRight.y) / 2};
-    p.dragAt(from, {from.x + shift, from.y}, 0.5);
-    p.waitUntil([strip] { return !strip->isMoving(); }, 3);
-    p.wait(kLookSeconds);
-}
-
 void chooseFruit(AutoplayPlayer& p) {
     // The panel comes down once the loading overlay has gone.
     if (!p.waitUntil([&p] { return p.has("fruitPanelLayer") && idle(p, "fruitPanelLayer") && unlocked(p); }, 15)) {
@@ -61,7 +37,7 @@ void chooseFruit(AutoplayPlayer& p) {
     }
     p.wait(kLookSeconds);
     const std::string item = table("fruitPanelItems", p.fruit());
-    bringIntoView(p, item);
+    bringIntoView(p, "fruitScroll", item);
     // The panel leaves once a fruit is chosen.
     for (int i = 0; i < kTries && !p.failed(); ++i) {
         p.tap(item);

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/nodes/ScrollView.hpp"
 #include "engine/scene/Node.hpp"
 #include "platform/autoplay/Autoplay.hpp"
+#include "platform/headless/SceneQuery.hpp"
 
 namespace movekit {
 
@@ -91,6 +93,30 @@ inline void slide(AutoplayPlayer& p, Vec2 from, Vec2 to, double seconds) {
 inline void release(AutoplayPlayer& p, Vec2 world) {
     p.hands().touchUp(world);
     p.wait(p.hands().frameSeconds());
+}
+
+// ------------------------------------------------------------------ a panel's scrolling strip
+// An item partly outside its strip's window is scrolled into it first, with a drag long enough
+// not to count as a tap.
+inline void bringIntoView(AutoplayPlayer& p, const std::string& stripName, const std::string& item) {
+    auto* strip = dynamic_cast<engine::ScrollView*>(p.find(stripName));
+    engine::Node* it = p.find(item);
+    if (!strip || !it) {
+        p.fail("no " + item + " on " + stripName);
+        return;
+    }
+    const Vec2 viewLeft = strip->convertToWorldSpace({0, 0});
+    const Vec2 viewRight = strip->convertToWorldSpace({strip->getViewSize().width, strip->getViewSize().height});
+    const engine::Rect box = platform::worldBoundingBox(*it);
+    float shift = 0;
+    if (box.maxX() > viewRight.x) shift = viewRight.x - box.maxX() - 20;
+    if (box.minX() < viewLeft.x) shift = viewLeft.x - box.minX() + 20;
+    if (shift == 0) return;
+
+    const Vec2 from{(viewLeft.x + viewRight.x) / 2, (viewLeft.y + viewRight.y) / 2};
+    p.dragAt(from, {from.x + shift, from.y}, 0.5);
+    p.waitUntil([strip] { return !strip->isMoving(); }, 3);
+    p.wait(kLookSeconds);
 }
 
 }  // namespace movekit

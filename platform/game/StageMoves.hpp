@@ -13,6 +13,10 @@ void addMillStageMoves(AutoplayRegistry& registry);
 // into place, banana peeled), cuts it where the hand shows, carries the pieces into the bowl,
 // then Next.
 void addFruitStageMoves(AutoplayRegistry& registry);
+// Stage 3 ("Tortivo/3"): chooses the autoplay's shape on the strip — for a locked one it opens
+// the unlock popup, presses Yes and waits for the video; with no video it presses No, says so
+// in a warning line and takes the free shape before it — then taps the bowl to pour, then Next.
+void addMouldStageMoves(AutoplayRegistry& registry);
 // Stage 4 ("Tortivo/4"): the ten taps the hand shows, from opening the oven, through the bake,
 // to taking the cake out, then Next.
 void addOvenStageMoves(AutoplayRegistry& registry);

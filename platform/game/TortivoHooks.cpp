@@ -81,6 +81,7 @@ GameHooks tortivoHooks() {
         addHomeScreenMoves(moves);
         addMillStageMoves(moves);
         addFruitStageMoves(moves);
+        addMouldStageMoves(moves);
         addOvenStageMoves(moves);
     };
     h.startAtStage = [](int stage, const AutoplayChoices& c) {

@@ -59,12 +59,19 @@ TEST(ScrollView, TakesOnlyTouchesInsideItsViewWhileEnabledAndShown) {
     s.scene->setVisible(false);
     EXPECT_FALSE(s.view->beginDrag({50, 20})) << "a hidden ancestor hides the view";
     s.scene->setVisible(true);
+    bool gateOpen = false;
+    s.view->setTouchGate([&gateOpen] { return gateOpen; });
+    EXPECT_FALSE(s.view->beginDrag({50, 20})) << "a closed gate";
+    gateOpen = true;
     EXPECT_TRUE(s.view->beginDrag({50, 20}));
+    gateOpen = false;
+    s.view->dragTo({40, 20});
+    EXPECT_EQ(s.view->getContentOffset(), Vec2(-10, -20)) << "a gate closing mid-drag lets the drag go on";
     EXPECT_FALSE(s.view->beginDrag({60, 20})) << "one touch at a time";
     s.view->setTouchEnabled(false);
     EXPECT_FALSE(s.view->isDragging()) << "switching touches off lets go";
     s.view->dragTo({0, 20});
-    EXPECT_EQ(s.view->getContentOffset(), Vec2(0, -20));
+    EXPECT_EQ(s.view->getContentOffset(), Vec2(-10, -20));
 }
 
 TEST(ScrollView, GlidesOnAfterAFlingSlowsDownAndKeepsToTheBounds) {

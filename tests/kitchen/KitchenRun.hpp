@@ -33,6 +33,8 @@ inline constexpr double kLaunchToHome = 6.1;
 struct RunOptions {
     bool online = true;
     std::uint32_t seed = 1;
+    // How the simulated ad networks fill (Never: no video or full-screen ad ever shows).
+    platform::sim::AdFill ads = platform::sim::AdFill::Ready;
 };
 
 class KitchenRun : public ::testing::Test {
@@ -44,6 +46,7 @@ protected:
         config.epoch = kEpochStart;
         config.network = options.online;
         config.seed = options.seed;
+        config.ads = options.ads;
         run_ = std::make_unique<platform::GameRun>(platform::tortivoHooks(), config);
         ASSERT_TRUE(run_->started()) << run_->error();
         run_->run(kLaunchToHome);
