@@ -126,8 +126,11 @@ bool readNumber(const pugi::xml_node& value, double& out) {
 
 float clampTo(double v, float lo, float hi) { return static_cast<float>(std::clamp(v, double(lo), double(hi))); }
 
+// Only a value within the range of the factors is converted: converting a double beyond any
+// integer's range (a file's 1e99) is undefined behaviour.
 unsigned blendFactor(double v) {
-    switch (static_cast<long>(v)) {
+    if (!(v >= 0.0 && v < 1024.0)) return ~0u;
+    switch (static_cast<int>(v)) {
         case 0: return BlendFunc::kZero;
         case 1: return BlendFunc::kOne;
         case 768: case 769: case 770: case 771: case 772: case 773: case 774: case 775:

@@ -130,8 +130,10 @@ TEST(ParticleDefinition, ClampsNumbersToSaneBounds) {
     EXPECT_FLOAT_EQ(parsed(plist({{"maxParticles", "1"}, {"startColorRed", "7"}})).startColor.r, 1.0f);
     EXPECT_EQ(parsed(plist({{"maxParticles", "1"}, {"emitterType", "9"}})).emitterType,
               ParticleDefinition::EmitterType::Radius);
-    EXPECT_EQ(parsed(plist({{"maxParticles", "1"}, {"blendFuncSource", "12345"}})).blend, kBlendNormal)
-        << "unknown blend factors fall back to normal blending";
+    // Beyond any integer's range too (the sanitizer build catches a conversion of these).
+    for (const char* factor : {"12345", "1e99", "-1e99", "-1", "1e30"})
+        EXPECT_EQ(parsed(plist({{"maxParticles", "1"}, {"blendFuncSource", factor}})).blend, kBlendNormal)
+            << "an unknown blend factor " << factor << " falls back to normal blending";
     EXPECT_EQ(parsed(plist({{"maxParticles", "<string> 40 </string>"}})).maxParticles, 40)
         << "numbers written as strings are read";
 }
