@@ -249,7 +249,7 @@ TEST_F(StepPanel, SoundSwitchSilencesBothAndTheForegroundKeepsThemSilent) {
 }
 
 TEST_F(StepPanel, RateButtonBouncesAndOpensTheStorePage) {
-    SettingPanel* p = ready();
+    SettingPanel* p = ready({.parentalGate = false});
     p->rateButton->setScale(1.0f);  // as the tasting stage shows it
     const double pressed = press("rateButton");
     ASSERT_EQ(run_->count("url"), 1);
