@@ -139,6 +139,12 @@ unsigned blendFactor(double v) {
     }
 }
 
+// A name from the file as a message shows it: a key of a megabyte makes a line of one screen.
+std::string shortened(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
+}
+
 int depthOf(const pugi::xml_node& root) {
     // Iterative so that a hostile file cannot exhaust the stack.
     int maxDepth = 0;
@@ -187,12 +193,12 @@ bool parseParticleDefinition(std::string_view xml, ParticleDefinition& out, std:
         if (c.type() == pugi::node_element) items.push_back(c);
     for (std::size_t i = 0; i < items.size(); i += 2) {
         if (std::strcmp(items[i].name(), "key") != 0) {
-            error = std::string("expected <key> but found <") + items[i].name() + ">";
+            error = "expected <key> but found <" + shortened(items[i].name()) + ">";
             return false;
         }
         const std::string_view key = items[i].child_value();
         if (i + 1 >= items.size() || !isValueElement(items[i + 1])) {
-            error = "key \"" + std::string(key) + "\" has no value";
+            error = "key \"" + shortened(key) + "\" has no value";
             return false;
         }
         const pugi::xml_node value = items[i + 1];

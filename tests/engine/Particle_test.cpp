@@ -170,6 +170,15 @@ TEST(ParticleDefinition, RefusesWhatIsNotADictionaryOfNumbers) {
         EXPECT_FALSE(error.empty()) << what;
         EXPECT_EQ(def.maxParticles, 77) << what << ": the output is left alone on failure";
     }
+    // A reason quotes the file's names short, whatever their length.
+    const std::string longKey(100000, 'k');
+    for (const std::string& xml : {"<plist><dict><key>" + longKey + "</key></dict></plist>",
+                                   "<plist><dict><" + longKey + "/></dict></plist>"}) {
+        ParticleDefinition def;
+        std::string error;
+        EXPECT_FALSE(parseParticleDefinition(xml, def, error));
+        EXPECT_LT(error.size(), 100u) << error.substr(0, 200);
+    }
 }
 
 // ------------------------------------------------------------------------ emitter
