@@ -40,6 +40,8 @@ bool Reward_Success = false;
 
 int LevelRateCount = 0;
 
+bool parentalGateOff = false;
+
 const char* const hostActivityClassPath = BuildSettings::hostActivityClassPath;
 
 std::int32_t storedAdClock(std::int64_t epochSeconds) {
@@ -105,4 +107,5 @@ void resetGameState() {
     RDCount = 0;
     Reward_Success = false;
     LevelRateCount = 0;
+    parentalGateOff = false;
 }

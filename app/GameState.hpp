@@ -86,6 +86,12 @@ extern bool Reward_Success;
 // Above 0: the player painted on the cake, so the home screen may ask for a rating.
 extern int LevelRateCount;
 
+// ============================================================== parental gate
+
+// The run was started with --no-parental-gate: outward actions leave at once, whatever the
+// stored "ParentalGate" says (tests, kiosks). Initially false; never stored.
+extern bool parentalGateOff;
+
 // ============================================================== host activity
 
 // Class path of the host activity in slash notation (a build setting).
@@ -103,6 +109,8 @@ inline constexpr const char* SECOND_AFTER_AD = "SECOND_AFTER_AD";
 inline constexpr const char* AdCounter = "AdCounter";
 inline constexpr const char* AdDisplayTime = "AdDisplayTime";
 inline constexpr const char* AdScale = "AdScale";
+// Whether a parental gate stands before everything that leaves the game; true when absent.
+inline constexpr const char* ParentalGate = "ParentalGate";
 }  // namespace StoredKey
 
 // Spacing of full-screen ads when the store holds none (or a value below 1).

@@ -10,7 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto r = platform::parseScript(text, "fuzz.txt");
     if (r.error) {
-        if (r.error->line < 1 || r.error->message.empty()) __builtin_trap();
+        // Line 0 is the whole text refused for its size; every other error names its line.
+        if (r.error->line < (size > platform::kScriptMaxBytes ? 0 : 1) || r.error->message.empty()) __builtin_trap();
+        // A message quotes bad tokens short, whatever their length.
+        if (r.error->message.size() > 400) __builtin_trap();
         return 0;
     }
     int lastLine = 0;

@@ -9,6 +9,7 @@
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
 #include "app/NativeBridge.hpp"
+#include "app/ParentalGate.hpp"
 #include "app/SoundNames.hpp"
 #include "engine/actions/Animate.hpp"
 #include "engine/actions/EaseActions.hpp"
@@ -357,11 +358,12 @@ void MainScreen::pressButton(engine::Sprite* button, float lockSeconds, float pr
                              void (MainScreen::*action)()) {
     engine::Audio::instance().playEffect(kButtonSound);
     if (lockSeconds > 0) lockHome(lockSeconds);
-    // Beside the idle wobble: neither stops the other.
+    // Beside the idle wobble: neither stops the other. Every one of these buttons leaves the
+    // game, so an adult answers the parental gate first.
     button->runAction(engine::Sequence::create({
         engine::ScaleTo::create(kPressHalfSeconds, pressedX, pressedY),
         engine::ScaleTo::create(kPressHalfSeconds, designRatioX(), designRatioY()),
-        engine::CallFunc::create([this, action] { (this->*action)(); }),
+        engine::CallFunc::create([this, action] { ParentalGate::guard(this, [this, action] { (this->*action)(); }); }),
     }));
 }
 

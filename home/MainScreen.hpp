@@ -43,7 +43,8 @@ public:
     const char* typeName() const override { return "MainScreen"; }
 
     // ============================================================== input
-    // The back key opens the quit popup, unless the home lock runs or the popup is open.
+    // The back key opens the quit popup, unless the home lock runs, the popup is open or a
+    // parental gate is shown (the key closes the gate).
     virtual void onKeyReleased(engine::KeyCode key, engine::Event* event);
     // Popup buttons when a popup is shown, else the home buttons in the order play, more
     // apps, rate us, share, privacy (the first hit wins). True on every path.

@@ -9,6 +9,7 @@
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
 #include "app/NativeBridge.hpp"
+#include "app/ParentalGate.hpp"
 #include "app/SoundNames.hpp"
 #include "engine/actions/EaseActions.hpp"
 #include "engine/actions/InstantActions.hpp"
@@ -22,9 +23,6 @@
 #include "home/WebAddress.hpp"
 
 namespace {
-
-constexpr const char* kOpenSound = "pop up Window open.mp3";
-constexpr const char* kCloseSound = "pop up Window close.mp3";
 
 constexpr int kRatePopupZ = 90;
 constexpr int kQuitPopupZ = 5;  // under the rate popup when both are open
@@ -112,7 +110,7 @@ void MainScreen::RatePopupOpen() {
 
     runAction(engine::Sequence::create({
         engine::DelayTime::create(kRateSoundAfterOpening),
-        engine::CallFunc::create([] { engine::Audio::instance().playEffect(kOpenSound); }),
+        engine::CallFunc::create([] { engine::Audio::instance().playEffect(kPopupOpenSound); }),
     }));
 
     const float x = designRatioX();
@@ -149,17 +147,21 @@ void MainScreen::ratePopupTouched(engine::Vec2 worldPoint) {
     pressed->runAction(pressBounce(kRatePressHalfSeconds, [this, then] { (this->*then)(); }));
 }
 
+// The store page is outside the game: past the parental gate only. Refused there, the rate
+// popup stays open and its buttons answer again.
 void MainScreen::rateNow() {
-    openWebPage(BuildSettings::appStorePage, "the game's store page");
-    engine::Audio::instance().playEffect(kCloseSound);
-    // For good: the prompt never comes back.
-    NativeBridge::SetUserDefaultBool(StoredKey::IsRivewDone, true);
-    closeRatePopup();
+    ParentalGate::guard(this, [this] {
+        openWebPage(BuildSettings::appStorePage, "the game's store page");
+        engine::Audio::instance().playEffect(kPopupCloseSound);
+        // For good: the prompt never comes back.
+        NativeBridge::SetUserDefaultBool(StoredKey::IsRivewDone, true);
+        closeRatePopup();
+    });
 }
 
 // The prompt returns after the next decorated cake: opening already consumed LevelRateCount.
 void MainScreen::rateLater() {
-    engine::Audio::instance().playEffect(kCloseSound);
+    engine::Audio::instance().playEffect(kPopupCloseSound);
     closeRatePopup();
 }
 
@@ -174,6 +176,8 @@ void MainScreen::closeRatePopup() {
 
 void MainScreen::onKeyReleased(engine::KeyCode key, engine::Event*) {
     if (key != engine::KeyCode::Back) return;
+    // The back key closes a parental gate, and only that.
+    if (ParentalGate::isShown()) return;
     if (homeBackground->getNumberOfRunningActions() > 0 || quitPopupShown) return;
     QuitPoupCreate();
 }

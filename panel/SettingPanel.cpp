@@ -7,6 +7,7 @@
 #include "app/HomeScene.hpp"
 #include "app/Layout.hpp"
 #include "app/LoadingScreen.hpp"
+#include "app/ParentalGate.hpp"
 #include "engine/actions/EaseActions.hpp"
 #include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"
@@ -350,7 +351,10 @@ void SettingPanel::pressNext() {
     }));
 }
 
-void SettingPanel::pressRate() { engine::Platform::instance().openUrl(BuildSettings::appStorePage); }
+// The store page is outside the game: past the parental gate only.
+void SettingPanel::pressRate() {
+    ParentalGate::guard(this, [] { engine::Platform::instance().openUrl(BuildSettings::appStorePage); });
+}
 
 void SettingPanel::pressCamera() {
     CaptureScreenShot();

@@ -37,6 +37,9 @@ struct GameHooks {
     // Asks the game to open its first cake at `stage` (0..7) with these choices instead of the
     // home screen (`--stage`); called before launch. Empty: the game has no stages to open.
     std::function<void(int stage, const AutoplayChoices& choices)> startAtStage;
+    // Turns the parental gate before the game's outward actions off for the run
+    // (`--no-parental-gate`); called before launch. Empty: the game has no gate.
+    std::function<void()> turnParentalGateOff;
 };
 
 // The default screen description: the type name of the scene's first child (the screen's

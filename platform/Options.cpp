@@ -82,6 +82,7 @@ const std::map<std::string, OptionShape>& optionShapes() {
              return std::string();
          }}},
         {"--mute", {false, [](Options& o, const std::string&) { o.mute = true; return std::string(); }}},
+        {"--no-parental-gate", {false, [](Options& o, const std::string&) { o.noParentalGate = true; return std::string(); }}},
         {"--stage", {true, [](Options& o, const std::string& v) {
              const auto n = integer<int>(v);
              if (!n || *n < 0 || *n > 7) return "--stage must be a number from 0 to 7, not '" + v + "'";
@@ -177,6 +178,8 @@ std::string usageText() {
            "  --ads ready|none|slow  how the simulated ad networks fill (default: ready)\n"
            "  --mute                 no sound device\n"
            "  --seed N               seed of the random generator\n"
+           "  --no-parental-gate     store, share and web pages open without the grown-ups' question\n"
+           "                         (tests, kiosks; this run only)\n"
            "  --log FILE.jsonl       write the event log\n"
            "  --headless             no window: fixed 1/60 s steps, no sound\n"
            "  --script FILE          (headless) run a touch script\n"

@@ -29,6 +29,7 @@ struct Options {
     std::optional<bool> network;        // --online / --offline
     sim::AdFill ads = sim::AdFill::Ready;
     bool mute = false;
+    bool noParentalGate = false;  // outward actions leave without the parental gate
 
     // A cake opened at this stage (0..7) after the splash, instead of the home screen.
     std::optional<int> stage;

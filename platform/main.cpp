@@ -37,6 +37,7 @@ platform::GameHooks gameHooks(const platform::Options& o) {
         else
             std::fprintf(stderr, "tortivo: this game has no stages to open; --stage is ignored\n");
     }
+    if (o.noParentalGate && hooks.turnParentalGateOff) hooks.turnParentalGateOff();
     return hooks;
 }
 

@@ -1,6 +1,7 @@
 // The home screen: background, title, more-apps frame and pictures, quit and rate popups.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Art.hpp"
@@ -226,9 +227,55 @@ void ratePopup(Pic& p) {
   label(cr, "Do you like Tortivo?", p.w / 2, top + 410, 32, Color::hex(0xe67700), Color{1, 1, 1, 1}, 3, p.w - 100);
 }
 
+// The parental gate: a popup window like the others, violet so that a grown-up tells it from
+// the game's own questions, with the instruction written in; the words and the keypad are
+// pictures of their own laid over it.
+const Color kGateRim = Color::hex(0x9775fa);
+
+void parentalGatePanel(Pic& p) {
+  cairo_t* cr = p.cr;
+  popupWindow(cr, p.w, p.h, kGateRim, "Grown-ups");
+  // The words sit 160 below the top, the keypad from 217 down to 567: the instruction is above.
+  label(cr, "Tap these numbers in order:", p.w / 2, 104, 28, outlineOf(kGateRim), Color{1, 1, 1, 1}, 3, p.w - 110);
+  // A soft band behind the words, so that they read as one line to follow.
+  roundedRect(cr, 50, 130, p.w - 100, 60, 30);
+  paintFlat(cr, kGateRim.lighter(0.8), kGateRim.lighter(0.45), 2);
+}
+
+const char* const kNumberWords[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+
+void parentalGateWord(Pic& p) {
+  // On the font's baseline rather than centred on its ink, so that "eight" and "six" side by
+  // side stand on one line.
+  cairo_t* cr = p.cr;
+  const char* word = kNumberWords[(p.res.var("n") - 1) % 9];
+  useFont(cr, p.h * 0.62);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  cairo_text_extents_t ink;
+  cairo_text_extents(cr, word, &ink);
+  cairo_move_to(cr, p.w / 2 - ink.width / 2 - ink.x_bearing, p.h / 2 + (font.ascent - font.descent) / 2 - 2);
+  cairo_text_path(cr, word);
+  setColor(cr, Color{1, 1, 1, 1});
+  cairo_set_line_width(cr, 6);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke_preserve(cr);
+  setColor(cr, outlineOf(kGateRim).darker(0.2));
+  cairo_fill(cr);
+}
+
+void parentalGateKey(Pic& p) {
+  const Color base = Color::hex(0x4dabf7);
+  roundButton(p.cr, p.w, p.h, base, "");
+  label(p.cr, std::to_string(p.res.var("n")), p.w / 2, p.h / 2, p.h * 0.52, Color{1, 1, 1, 1}, outlineOf(base), 4);
+}
+
 }  // namespace
 
 void addHomePictures(RecipeBook& b) {
+  b.pictures["parental_gate_panel"] = parentalGatePanel;
+  b.pictures["parental_gate_word"] = parentalGateWord;
+  b.pictures["parental_gate_key"] = parentalGateKey;
   b.pictures["home_bg"] = homeBackground;
   b.pictures["home_title"] = homeTitle;
   b.pictures["more_apps_frame"] = moreAppsFrame;

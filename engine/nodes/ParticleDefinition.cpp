@@ -126,14 +126,23 @@ bool readNumber(const pugi::xml_node& value, double& out) {
 
 float clampTo(double v, float lo, float hi) { return static_cast<float>(std::clamp(v, double(lo), double(hi))); }
 
+// Only a value within the range of the factors is converted: converting a double beyond any
+// integer's range (a file's 1e99) is undefined behaviour.
 unsigned blendFactor(double v) {
-    switch (static_cast<long>(v)) {
+    if (!(v >= 0.0 && v < 1024.0)) return ~0u;
+    switch (static_cast<int>(v)) {
         case 0: return BlendFunc::kZero;
         case 1: return BlendFunc::kOne;
         case 768: case 769: case 770: case 771: case 772: case 773: case 774: case 775:
             return static_cast<unsigned>(v);
         default: return ~0u;  // unknown: falls back to normal blending below
     }
+}
+
+// A name from the file as a message shows it: a key of a megabyte makes a line of one screen.
+std::string shortened(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
 }
 
 int depthOf(const pugi::xml_node& root) {
@@ -184,12 +193,12 @@ bool parseParticleDefinition(std::string_view xml, ParticleDefinition& out, std:
         if (c.type() == pugi::node_element) items.push_back(c);
     for (std::size_t i = 0; i < items.size(); i += 2) {
         if (std::strcmp(items[i].name(), "key") != 0) {
-            error = std::string("expected <key> but found <") + items[i].name() + ">";
+            error = "expected <key> but found <" + shortened(items[i].name()) + ">";
             return false;
         }
         const std::string_view key = items[i].child_value();
         if (i + 1 >= items.size() || !isValueElement(items[i + 1])) {
-            error = "key \"" + std::string(key) + "\" has no value";
+            error = "key \"" + shortened(key) + "\" has no value";
             return false;
         }
         const pugi::xml_node value = items[i + 1];

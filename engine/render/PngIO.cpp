@@ -65,7 +65,7 @@ bool writeRgbaPng(std::FILE* f, const unsigned char* rgba, png_uint_32 w, png_ui
 
 }  // namespace
 
-Texture2D* decodePng(const void* data, std::size_t size, std::string& error, int maxSide) {
+Texture2D* decodePng(const void* data, std::size_t size, std::string& error, int maxSide, std::size_t maxPixels) {
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (!data || size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) {
         error = "not a PNG file";
@@ -83,6 +83,11 @@ Texture2D* decodePng(const void* data, std::size_t size, std::string& error, int
         image.height > static_cast<png_uint_32>(maxSide)) {
         error = "picture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                 " pixels is over the limit of " + std::to_string(maxSide) + " on a side";
+        return nullptr;
+    }
+    if (std::size_t{image.width} * image.height > maxPixels) {
+        error = "picture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " pixels is over the limit of " + std::to_string(maxPixels) + " pixels";
         return nullptr;
     }
     image.format = PNG_FORMAT_RGBA;

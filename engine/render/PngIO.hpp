@@ -13,11 +13,16 @@ namespace engine {
 // Pictures wider or taller than this are refused (no art of ours comes close; a corrupt header
 // must not make us allocate gigabytes).
 inline constexpr int kMaxPictureSide = 8192;
+// Pictures of more pixels than this are refused too: 8192 x 8192 within the side limit would
+// take 256 MiB. This is 64 MiB of pixels, four times a full-screen picture of a 1536 x 2560
+// tablet (our largest picture is 800 x 1600).
+inline constexpr std::size_t kMaxPicturePixels = std::size_t{4096} * 4096;
 
 // Decodes PNG bytes into a premultiplied texture (autoreleased). Null on failure, with `error`
-// set to a short reason. `maxSide` lowers the size limit (the fuzzer uses it to stay fast).
+// set to a short reason. `maxSide` and `maxPixels` lower the size limits (the fuzzer uses them
+// to stay fast).
 Texture2D* decodePng(const void* data, std::size_t size, std::string& error,
-                     int maxSide = kMaxPictureSide);
+                     int maxSide = kMaxPictureSide, std::size_t maxPixels = kMaxPicturePixels);
 
 // Reads and decodes a PNG file. Null on failure, with `error` set to a short reason.
 Texture2D* loadPngTexture(const std::string& path, std::string& error);

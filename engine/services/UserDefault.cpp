@@ -380,6 +380,31 @@ std::string corruptName(const std::string& path) {
     return name;
 }
 
+bool isPlainFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(path, ec));
+}
+
+// Makes sure nothing but a plain file stands at a path the store writes to: anything else (a
+// folder, a link) would fail every flush of the run, or send the bytes elsewhere. It is moved
+// aside like a corrupt file, never deleted. A plain file is left for the caller.
+void moveAsideUnlessPlainFile(const std::string& path) {
+    if (!pathExists(path) || isPlainFile(path)) return;
+    const std::string aside = corruptName(path);
+    std::string error;
+    if (renameFile(path, aside, error))
+        logError(kLogTag, "\"" + path + "\" is not a plain file; moved aside to \"" + aside + "\"");
+    else
+        logError(kLogTag, "\"" + path + "\" is not a plain file and cannot be moved aside (" + error + ")");
+}
+
+// A scratch file of a flush that never finished (the game was killed): it is not the settings,
+// which are whole in the main file or its backup, so it goes without a word.
+void removeStaleScratch(const std::string& path) {
+    moveAsideUnlessPlainFile(path);
+    if (isPlainFile(path)) ::unlink(path.c_str());
+}
+
 struct LoadedFile {
     bool present = false;
     bool complete = false;
@@ -487,6 +512,9 @@ void UserDefault::openLocked(const std::string& filePath) {
     values_.clear();
 
     const std::string backupPath = path_ + kBackupSuffix;
+    removeStaleScratch(path_ + kTempSuffix);
+    removeStaleScratch(backupPath + kTempSuffix);
+    moveAsideUnlessPlainFile(backupPath);
     LoadedFile main = loadFile(path_);
     if (main.complete) {
         values_ = std::move(main.parsed.values);
@@ -554,6 +582,8 @@ bool UserDefault::writeLocked() {
     const std::string tempPath = path_ + kTempSuffix;
     const std::string backupPath = path_ + kBackupSuffix;
     const std::string backupTemp = backupPath + kTempSuffix;
+    // Something may have appeared there since the store opened.
+    for (const std::string* path : {&tempPath, &backupTemp, &backupPath}) moveAsideUnlessPlainFile(*path);
     std::string error;
     bool ok = writeFileSynced(tempPath, serializeStore(values_), error);
     if (ok && pathExists(path_)) {

@@ -24,7 +24,10 @@
 // file whole. On loading, a file that does not parse completely is moved aside as
 // "UserDefault.xml.corrupt-<epoch seconds>" (never deleted, never overwritten), reported in
 // one error line naming both files, and the store starts from the backup copy, then from
-// defaults, plus every entry of the corrupt file that still reads whole.
+// defaults, plus every entry of the corrupt file that still reads whole. Scratch files left by a
+// flush that was killed are removed on loading; anything but a plain file standing where the
+// scratch files or the backup go (a folder, a link) is moved aside the same way, with one error
+// line, so that it cannot fail every flush of the run.
 //
 // Threads: every call is safe from any thread; observers are called outside the store's lock.
 

@@ -87,6 +87,7 @@ GameHooks tortivoHooks() {
     h.startAtStage = [](int stage, const AutoplayChoices& c) {
         requestCakeStart({.stage = stage, .fruit = c.fruit, .shape = c.shape, .table = c.table, .candle = c.candle});
     };
+    h.turnParentalGateOff = [] { parentalGateOff = true; };
     return h;
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -70,6 +71,19 @@ std::optional<double> parseNumber(std::string_view s) {
     return v;
 }
 
+// A token as an error message quotes it: cut to a readable length, so that a line of a
+// million digits gives a message of one screen line, not a megabyte.
+std::string quoted(std::string_view token) {
+    constexpr std::size_t kShown = 40;
+    if (token.size() <= kShown) return "'" + std::string(token) + "'";
+    return "'" + std::string(token.substr(0, kShown)) + "...' (" + std::to_string(token.size()) + " characters)";
+}
+
+std::string tooLarge(std::uintmax_t bytes) {
+    return "the script is " + std::to_string(bytes) + " bytes, over the limit of " +
+           std::to_string(kScriptMaxBytes >> 20) + " MiB; split it";
+}
+
 bool isIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
 
@@ -120,11 +134,11 @@ public:
             c.op = ScriptOp::AdEvent;
             ok = adEvent(c);
         } else {
-            fail("unknown command '" + std::string(word) + "'");
+            fail("unknown command " + quoted(word));
         }
         if (ok && pos_ < toks_.size()) {
             ok = false;
-            fail("unexpected '" + std::string(toks_[pos_].text) + "' after the command");
+            fail("unexpected " + quoted(toks_[pos_].text) + " after the command");
         }
         if (!ok) {
             error = err_;
@@ -145,7 +159,7 @@ private:
         if (!more()) return fail(missing);
         const std::string_view t = next();
         const auto v = parseNumber(t);
-        if (!v) return fail("'" + std::string(t) + "' is not a number of seconds");
+        if (!v) return fail(quoted(t) + " is not a number of seconds");
         if (*v < 0 || *v > kScriptMaxSeconds)
             return fail("seconds must be between 0 and " + std::to_string(static_cast<int>(kScriptMaxSeconds)));
         out = *v;
@@ -157,11 +171,11 @@ private:
         const std::string_view t = next();
         if (t[0] == '@') return namedTarget(t, out);
         const auto x = parseNumber(t);
-        if (!x) return fail("'" + std::string(t) + "' is not a TARGET (X Y or @name)");
-        if (!more()) return fail("a point TARGET needs Y after X " + std::string(t));
+        if (!x) return fail(quoted(t) + " is not a TARGET (X Y or @name)");
+        if (!more()) return fail("a point TARGET needs Y after X " + quoted(t));
         const std::string_view ty = next();
         const auto y = parseNumber(ty);
-        if (!y) return fail("'" + std::string(ty) + "' is not a number (the Y of a point TARGET)");
+        if (!y) return fail(quoted(ty) + " is not a number (the Y of a point TARGET)");
         out.named = false;
         out.x = *x;
         out.y = *y;
@@ -169,28 +183,28 @@ private:
     }
 
     bool namedTarget(std::string_view t, ScriptTarget& out) {
-        const std::string whole(t);
+        const std::string whole = quoted(t);
         std::size_t i = 1;
-        if (i >= t.size() || !isIdentStart(t[i])) return fail("'" + whole + "': a node name must follow '@'");
+        if (i >= t.size() || !isIdentStart(t[i])) return fail(whole + ": a node name must follow '@'");
         while (i < t.size() && isIdentChar(t[i])) ++i;
         while (i < t.size() && t[i] == '[') {
             const std::size_t digits = ++i;
             while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
             if (i == digits || i - digits > 9 || i >= t.size() || t[i] != ']')
-                return fail("'" + whole + "': a table number is written [N]");
+                return fail(whole + ": a table number is written [N]");
             ++i;
         }
         out.named = true;
         out.name = std::string(t.substr(1, i - 1));
         out.x = out.y = 0.0;
         if (i == t.size()) return true;
-        if (t[i] != '+') return fail("'" + whole + "': only +DX,DY may follow a node name");
+        if (t[i] != '+') return fail(whole + ": only +DX,DY may follow a node name");
         const std::string_view offset = t.substr(i + 1);
         const std::size_t comma = offset.find(',');
-        if (comma == std::string_view::npos) return fail("'" + whole + "': the offset is written +DX,DY");
+        if (comma == std::string_view::npos) return fail(whole + ": the offset is written +DX,DY");
         const auto dx = parseNumber(offset.substr(0, comma));
         const auto dy = parseNumber(offset.substr(comma + 1));
-        if (!dx || !dy) return fail("'" + whole + "': the offset is written +DX,DY with two numbers");
+        if (!dx || !dy) return fail(whole + ": the offset is written +DX,DY with two numbers");
         out.x = *dx;
         out.y = *dy;
         return true;
@@ -201,7 +215,7 @@ private:
         const std::string_view t = next();
         for (const char* w : words)
             if (t == w) { out = w; return true; }
-        return fail(std::string(msg) + ", not '" + std::string(t) + "'");
+        return fail(std::string(msg) + ", not " + quoted(t));
     }
 
     bool fileName(std::string& out, const char* ext, const char* msg) {
@@ -209,7 +223,7 @@ private:
         const std::string_view t = next();
         const std::string_view e(ext);
         if (t.size() <= e.size() || t.substr(t.size() - e.size()) != e)
-            return fail("'" + std::string(t) + "' must end in " + std::string(e));
+            return fail(quoted(t) + " must end in " + std::string(e));
         out = std::string(t);
         return true;
     }
@@ -219,12 +233,12 @@ private:
         const std::string_view n = next();
         bool known = false;
         for (const auto& k : scriptNativeNames()) known = known || k == n;
-        if (!known) return fail("'" + std::string(n) + "' is not an exported native");
+        if (!known) return fail(quoted(n) + " is not an exported native");
         c.name = std::string(n);
         if (scriptNativeTakesNumber(n)) {
             if (!more()) return fail(c.name + " needs a number");
             const std::string_view a = next();
-            if (!parseNumber(a)) return fail("'" + std::string(a) + "' is not a number");
+            if (!parseNumber(a)) return fail(quoted(a) + " is not a number");
             c.args.emplace_back(a);
         }
         return true;
@@ -246,9 +260,9 @@ private:
             const std::string_view n = next();
             for (const auto& k : scriptHostMethodNames())
                 if (k == n) { c.name = k; return true; }
-            return fail("'" + std::string(n) + "' is not a host method");
+            return fail(quoted(n) + " is not a host method");
         }
-        return fail("host needs 'network on|off' or 'missing NAME', not '" + std::string(what) + "'");
+        return fail("host needs 'network on|off' or 'missing NAME', not " + quoted(what));
     }
 
     bool adEvent(ScriptCommand& c) {
@@ -256,7 +270,7 @@ private:
         const std::string_view net = next();
         if (net == "applovin")
             return fail("AppLovin answers through the host: use 'native' (fulladCloseAnroid, rewardAdShowDone, ...)");
-        if (net != "admob" && net != "unity") return fail("ad NETWORK is admob or unity, not '" + std::string(net) + "'");
+        if (net != "admob" && net != "unity") return fail("ad NETWORK is admob or unity, not " + quoted(net));
         if (!more()) return fail("ad needs a PLACEMENT ('-' for none) after the network");
         const std::string_view placement = next();
         if (!more()) return fail("ad needs an EVENT after the placement");
@@ -264,7 +278,7 @@ private:
         const AdEventShape* shape = nullptr;
         for (const auto& s : adEventShapes())
             if (net == s.network && ev == s.handler) shape = &s;
-        if (!shape) return fail("'" + std::string(ev) + "' is not a " + std::string(net) + " listener event");
+        if (!shape) return fail(quoted(ev) + " is not a " + std::string(net) + " listener event");
         c.name = std::string(net);
         c.placement = placement == "-" ? std::string() : std::string(placement);
         c.event = shape->handler;
@@ -288,7 +302,7 @@ private:
                                  : kind == ArgKind::PlacementState ? "a placement state (READY, NOT_AVAILABLE, DISABLED, WAITING, NO_FILL)"
                                  : kind == ArgKind::FinishState ? "a finish state (COMPLETED, SKIPPED, ERROR)"
                                  : "a Unity Ads error name (SHOW_ERROR, INTERNAL_ERROR, ...)";
-                return fail("'" + std::string(a) + "' is not " + want);
+                return fail(quoted(a) + " is not " + want);
             }
             c.args.emplace_back(a);
         }
@@ -338,6 +352,10 @@ const std::vector<std::string>& scriptHostMethodNames() {
 ScriptParseResult parseScript(std::string_view text, const std::string& file) {
     ScriptParseResult r;
     r.script.file = file;
+    if (text.size() > kScriptMaxBytes) {
+        r.error = ScriptError{file, 0, tooLarge(text.size())};
+        return r;
+    }
     int lineNo = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -364,6 +382,11 @@ ScriptParseResult parseScript(std::string_view text, const std::string& file) {
             r.error = ScriptError{file, lineNo, err};
             return r;
         }
+        if (r.script.commands.size() == kScriptMaxCommands) {
+            r.error = ScriptError{file, lineNo, "more than " + std::to_string(kScriptMaxCommands) +
+                                                    " commands; split the script"};
+            return r;
+        }
         cmd->line = lineNo;
         r.script.commands.push_back(std::move(*cmd));
         if (end == text.size()) break;
@@ -372,13 +395,17 @@ ScriptParseResult parseScript(std::string_view text, const std::string& file) {
 }
 
 ScriptParseResult loadScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const auto refused = [&](std::string message) {
         ScriptParseResult r;
         r.script.file = path;
-        r.error = ScriptError{path, 0, "cannot read the script"};
+        r.error = ScriptError{path, 0, std::move(message)};
         return r;
-    }
+    };
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (!ec && bytes > kScriptMaxBytes) return refused(tooLarge(bytes));
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return refused("cannot read the script");
     std::ostringstream ss;
     ss << in.rdbuf();
     return parseScript(ss.str(), path);

@@ -77,10 +77,19 @@ struct ScriptParseResult {
     bool ok() const { return !error.has_value(); }
 };
 
-// Parses a whole script. `file` names it in error messages.
+// Parses a whole script. `file` names it in error messages. A text over kScriptMaxBytes is
+// refused whole (an error at line 0), one of more than kScriptMaxCommands commands at the first
+// command too many.
 ScriptParseResult parseScript(std::string_view text, const std::string& file);
-// Reads and parses a file; an unreadable file is an error at line 0.
+// Reads and parses a file; an unreadable file, or one over kScriptMaxBytes (refused before it
+// is read), is an error at line 0.
 ScriptParseResult loadScript(const std::string& path);
+
+// The largest script accepted. Every command costs a few hundred bytes in memory, so a script
+// of millions of lines would take gigabytes; the longest hand-written or generated script of
+// ours is a few thousand lines.
+inline constexpr std::size_t kScriptMaxBytes = std::size_t{4} << 20;
+inline constexpr std::size_t kScriptMaxCommands = 100000;
 
 // The names the `native` command accepts, and which of them take a number.
 const std::vector<std::string>& scriptNativeNames();

@@ -4,8 +4,9 @@
 // The names are not listed here: they are collected from the game itself, at the one place every
 // resource name passes (the file lookup), while the game is played the way a player plays it —
 // launch, splash, home, the autoplay of a whole cake for every fruit and shape, the quit popup
-// behind the back key — and while each kitchen stage is entered directly, as the step panel's
-// Next enters it, and left running for a while. So the list grows by itself as stages land.
+// behind the back key, the parental gate before rate us — and while each kitchen stage is
+// entered directly, as the step panel's Next enters it, and left running for a while. So the
+// list grows by itself as stages land.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -129,6 +130,17 @@ void openTheQuitPopup(Recorder& recorder) {
     run.run(2.0);
 }
 
+void openTheParentalGate(Recorder& recorder) {
+    resetGameState();
+    recorder.at("the parental gate", {});
+    platform::GameRun run(platform::tortivoHooks(), packConfig());
+    ASSERT_TRUE(run.started()) << run.error();
+    recorder.at("the parental gate", run.dataDir());
+    run.run(kLaunchToHome + kHomeLock);
+    ASSERT_TRUE(run.tap("rateUsButton"));
+    run.run(2.0);
+}
+
 // Nodes of the kitchen's subtree, leaving out the loading overlay (only some stages have one).
 int frameAndStageNodes(const engine::Node& node) {
     int n = 1;
@@ -178,6 +190,7 @@ protected:
         Recorder recorder(*requests_);
         playWholeCakes(recorder, *requests_);
         openTheQuitPopup(recorder);
+        openTheParentalGate(recorder);
         enterEveryStage(recorder, *requests_);
     }
     static void TearDownTestSuite() { requests_.reset(); }

@@ -130,8 +130,10 @@ TEST(ParticleDefinition, ClampsNumbersToSaneBounds) {
     EXPECT_FLOAT_EQ(parsed(plist({{"maxParticles", "1"}, {"startColorRed", "7"}})).startColor.r, 1.0f);
     EXPECT_EQ(parsed(plist({{"maxParticles", "1"}, {"emitterType", "9"}})).emitterType,
               ParticleDefinition::EmitterType::Radius);
-    EXPECT_EQ(parsed(plist({{"maxParticles", "1"}, {"blendFuncSource", "12345"}})).blend, kBlendNormal)
-        << "unknown blend factors fall back to normal blending";
+    // Beyond any integer's range too (the sanitizer build catches a conversion of these).
+    for (const char* factor : {"12345", "1e99", "-1e99", "-1", "1e30"})
+        EXPECT_EQ(parsed(plist({{"maxParticles", "1"}, {"blendFuncSource", factor}})).blend, kBlendNormal)
+            << "an unknown blend factor " << factor << " falls back to normal blending";
     EXPECT_EQ(parsed(plist({{"maxParticles", "<string> 40 </string>"}})).maxParticles, 40)
         << "numbers written as strings are read";
 }
@@ -167,6 +169,15 @@ TEST(ParticleDefinition, RefusesWhatIsNotADictionaryOfNumbers) {
         EXPECT_FALSE(parseParticleDefinition(xml, def, error)) << what;
         EXPECT_FALSE(error.empty()) << what;
         EXPECT_EQ(def.maxParticles, 77) << what << ": the output is left alone on failure";
+    }
+    // A reason quotes the file's names short, whatever their length.
+    const std::string longKey(100000, 'k');
+    for (const std::string& xml : {"<plist><dict><key>" + longKey + "</key></dict></plist>",
+                                   "<plist><dict><" + longKey + "/></dict></plist>"}) {
+        ParticleDefinition def;
+        std::string error;
+        EXPECT_FALSE(parseParticleDefinition(xml, def, error));
+        EXPECT_LT(error.size(), 100u) << error.substr(0, 200);
     }
 }
 

@@ -59,15 +59,23 @@ TEST(Png, BadPicturesGiveThePlaceholderAndOneErrorLineNamingTheFile) {
     TextureCache::instance().removeAllTextures();
 }
 
-TEST(Png, RefusesPicturesOverTheSideLimitBeforeAllocating) {
+TEST(Png, RefusesPicturesOverTheSideOrPixelLimitBeforeAllocating) {
     const std::string bytes = readAll(dataDir() + "/too_wide_9000x4.png");
     std::string error;
     EXPECT_EQ(decodePng(bytes.data(), bytes.size(), error), nullptr);
     EXPECT_NE(error.find("9000"), std::string::npos) << error;
 
+    // Within the side limit, but 25 million pixels (100 MB): refused from its header alone.
+    const std::string square = readAll(dataDir() + "/too_many_pixels_5000x5000.png");
+    EXPECT_EQ(decodePng(square.data(), square.size(), error), nullptr);
+    EXPECT_NE(error.find("5000 x 5000"), std::string::npos) << error;
+    EXPECT_NE(error.find("pixels"), std::string::npos) << error;
+
     const std::string good = readAll(dataDir() + "/rgba_4x2.png");
     EXPECT_EQ(decodePng(good.data(), good.size(), error, 3), nullptr) << "4 pixels wide is over a limit of 3";
     EXPECT_NE(decodePng(good.data(), good.size(), error, 4), nullptr) << error;
+    EXPECT_EQ(decodePng(good.data(), good.size(), error, 4, 7), nullptr) << "8 pixels are over a limit of 7";
+    EXPECT_NE(decodePng(good.data(), good.size(), error, 4, 8), nullptr) << error;
 }
 
 TEST(TextureCache, RereadsARewrittenPictureOnlyAfterRemoveAllTextures) {

@@ -244,6 +244,67 @@ TEST(UserDefault, ReportsAFileItCannotWriteAndKeepsTheValues) {
     EXPECT_EQ(store.getInt("AdCounter"), 42);
 }
 
+TEST(UserDefault, MovesAFolderWhereItsBackupOrScratchFilesGoAsideAndSaves) {
+    const std::string backupSuffix = UserDefault::kBackupSuffix;
+    const std::string tempSuffix = UserDefault::kTempSuffix;
+    for (const std::string& blocked : {backupSuffix, tempSuffix, backupSuffix + tempSuffix}) {
+        SCOPED_TRACE(blocked);
+        for (const bool appearsLater : {false, true}) {
+            SCOPED_TRACE(appearsLater ? "made while the game runs" : "there at start");
+            TempFolder dir;
+            const std::string file = dir / UserDefault::kFileName;
+            const std::string folder = file + blocked;
+            {
+                UserDefault first;
+                first.open(file);
+                first.setInt("AdCounter", 1);
+                ASSERT_TRUE(first.flush());
+            }
+            if (!appearsLater) dir.write(std::string(UserDefault::kFileName) + blocked + "/inside.txt", "kept");
+            UserDefault store;
+            ScopedLogCapture capture;
+            store.open(file);
+            if (appearsLater) dir.write(std::string(UserDefault::kFileName) + blocked + "/inside.txt", "kept");
+            for (int save = 2; save <= 3; ++save) {
+                store.setInt("AdCounter", save);
+                EXPECT_TRUE(store.flush()) << "save " << save;
+            }
+            EXPECT_EQ(std::get<int>(parseStoreText(readAll(file)).values.at("AdCounter")), 3);
+            // The folder is kept whole under a new name, and said so once.
+            std::vector<std::string> aside;
+            for (const auto& e : fs::directory_iterator(dir.path()))
+                if (e.path().string().rfind(folder + UserDefault::kCorruptSuffix, 0) == 0) aside.push_back(e.path());
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(readAll(aside[0] + "/inside.txt"), "kept");
+            const auto errors = capture.linesAt(LogLevel::Error);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].text.find(folder), std::string::npos) << errors[0].text;
+            EXPECT_NE(errors[0].text.find(aside[0]), std::string::npos) << errors[0].text;
+        }
+    }
+}
+
+TEST(UserDefault, RemovesScratchFilesOfAnUnfinishedSaveWhenItOpens) {
+    TempFolder dir;
+    const std::string file = dir / UserDefault::kFileName;
+    {
+        UserDefault first;
+        first.open(file);
+        first.setInt("AdCounter", 7);
+        ASSERT_TRUE(first.flush());
+    }
+    const std::string temp = dir.write(std::string(UserDefault::kFileName) + UserDefault::kTempSuffix, "<userDef");
+    const std::string backupTemp = dir.write(
+        std::string(UserDefault::kFileName) + UserDefault::kBackupSuffix + UserDefault::kTempSuffix, "<?xml");
+    ScopedLogCapture capture;
+    UserDefault store;
+    store.open(file);
+    EXPECT_EQ(store.getInt("AdCounter"), 7);
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_FALSE(fs::exists(backupTemp));
+    EXPECT_TRUE(capture.lines().empty()) << "a leftover of a killed save is nothing to report";
+}
+
 TEST(UserDefault, SingletonOpensTheWritableDirectoryFileOnFirstUse) {
     TempFolder dir;
     FileUtils::instance().setWritablePath(dir / "writable");
@@ -489,6 +550,9 @@ TEST(UserDefaultCrash, KillingAFlushLeavesTheOldOrTheNewFileWhole) {
         store.open(file);
         EXPECT_EQ(store.getInt("generation"), generation);
         EXPECT_TRUE(capture.lines().empty());
+        // The scratch files the killed flush was writing are gone.
+        EXPECT_FALSE(fs::exists(file + UserDefault::kTempSuffix));
+        EXPECT_FALSE(fs::exists(backup + UserDefault::kTempSuffix));
         lastGeneration = generation;
     }
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/BuildSettings.hpp"
@@ -55,7 +56,9 @@ protected:
         config.height = device.height;
         config.epoch = kEpochStart;
         config.network = true;
-        run_ = std::make_unique<platform::GameRun>(platform::tortivoHooks(), config);
+        platform::GameHooks hooks = platform::tortivoHooks();
+        if (!parentalGate_) hooks.turnParentalGateOff();
+        run_ = std::make_unique<platform::GameRun>(std::move(hooks), config);
         ASSERT_TRUE(run_->started()) << run_->error();
         run_->step();
         if (beforeHome) beforeHome();
@@ -124,6 +127,9 @@ protected:
 
     std::unique_ptr<platform::GameRun> run_;
     double homeAt_ = 0.0;
+    // The home screen's own tests run as with --no-parental-gate: each outward action leaves at
+    // its press, as it would on a kiosk. The gate's tests turn it on.
+    bool parentalGate_ = false;
 };
 
 }  // namespace hometest

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameState.hpp"
@@ -35,6 +36,7 @@ struct RunOptions {
     std::uint32_t seed = 1;
     // How the simulated ad networks fill (Never: no video or full-screen ad ever shows).
     platform::sim::AdFill ads = platform::sim::AdFill::Ready;
+    bool parentalGate = true;  // false: as --no-parental-gate
 };
 
 class KitchenRun : public ::testing::Test {
@@ -47,7 +49,9 @@ protected:
         config.network = options.online;
         config.seed = options.seed;
         config.ads = options.ads;
-        run_ = std::make_unique<platform::GameRun>(platform::tortivoHooks(), config);
+        platform::GameHooks hooks = platform::tortivoHooks();
+        if (!options.parentalGate) hooks.turnParentalGateOff();
+        run_ = std::make_unique<platform::GameRun>(std::move(hooks), config);
         ASSERT_TRUE(run_->started()) << run_->error();
         run_->run(kLaunchToHome);
     }

@@ -249,7 +249,7 @@ TEST_F(StepPanel, SoundSwitchSilencesBothAndTheForegroundKeepsThemSilent) {
 }
 
 TEST_F(StepPanel, RateButtonBouncesAndOpensTheStorePage) {
-    SettingPanel* p = ready();
+    SettingPanel* p = ready({.parentalGate = false});
     p->rateButton->setScale(1.0f);  // as the tasting stage shows it
     const double pressed = press("rateButton");
     ASSERT_EQ(run_->count("url"), 1);
@@ -258,6 +258,41 @@ TEST_F(StepPanel, RateButtonBouncesAndOpensTheStorePage) {
     EXPECT_NEAR(p->rateButton->getScale(), 0.9f, 0.01f);
     runTo(pressed + 0.4 + kMargin);
     EXPECT_FLOAT_EQ(p->rateButton->getScale(), 1.0f);
+}
+
+TEST_F(StepPanel, RateButtonOpensTheStorePageOnlyPastTheParentalGate) {
+    SettingPanel* p = ready();
+    p->rateButton->setScale(1.0f);
+    // The number as the adult reads it, from the word's picture "ParentalGateWord_N.png".
+    auto writtenNumber = [&](int i) {
+        const auto* word = run_->nodeAs<engine::Sprite>("parentalGateWords[" + std::to_string(i) + "]");
+        const std::string file = word ? word->getFileName() : "";
+        return file.size() > 17 ? file[17] - '0' : 0;
+    };
+    auto tapKey = [&](int n) {
+        EXPECT_TRUE(run_->tap("parentalGateKeys[" + std::to_string(n) + "]")) << n;
+        run_->run(0.2);
+    };
+    // Closed, then a wrong number: nothing leaves, and the kitchen goes on beneath.
+    for (const bool wrongNumber : {false, true}) {
+        press("rateButton");
+        run_->run(0.7);
+        ASSERT_NE(run_->node("parentalGate"), nullptr);
+        if (wrongNumber) tapKey(writtenNumber(1) == 1 ? 2 : 1);
+        else EXPECT_TRUE(run_->tap("parentalGateClose"));
+        run_->run(0.4);
+        EXPECT_EQ(run_->node("parentalGate"), nullptr);
+        EXPECT_EQ(run_->count("url"), 0);
+    }
+    press("rateButton");
+    run_->run(0.7);
+    const int numbers[] = {writtenNumber(1), writtenNumber(2), writtenNumber(3)};
+    tapKey(numbers[0]);
+    tapKey(numbers[1]);
+    EXPECT_EQ(run_->count("url"), 0);
+    tapKey(numbers[2]);
+    ASSERT_EQ(run_->count("url"), 1);
+    EXPECT_EQ(run_->last("url")->operator[]("url").asString(), BuildSettings::appStorePage);
 }
 
 TEST_F(StepPanel, BackKeyIsIgnoredInTheKitchen) {

@@ -7,7 +7,7 @@ using platform::parseOptions;
 TEST(Options, ReadsEveryOptionInBothSpellings) {
     const auto r = parseOptions({"--headless", "--script", "play.txt", "--log=run.jsonl", "--window", "1080x1920",
                                  "--data-dir", "/tmp/d", "--assets=/a", "--pictures-dir", "/p", "--epoch",
-                                 "1700000000", "--seed=42", "--offline", "--ads", "slow", "--mute"});
+                                 "1700000000", "--seed=42", "--offline", "--ads", "slow", "--mute", "--no-parental-gate"});
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -23,6 +23,8 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.network, false);
     EXPECT_EQ(o.ads, platform::sim::AdFill::Slow);
     EXPECT_TRUE(o.mute);
+    EXPECT_TRUE(o.noParentalGate);
+    EXPECT_FALSE(parseOptions({"--headless"}).options.noParentalGate) << "the gate is on unless turned off";
 
     const auto a = parseOptions({"--autoplay", "--fruit", "5", "--shape=7", "--table", "10", "--candle", "1", "--loop",
                                  "--online", "--ads", "none"});
@@ -113,7 +115,7 @@ TEST(Options, UsageNamesEveryOption) {
     for (const char* name : {"--help", "--version", "--window", "--data-dir", "--assets", "--offline", "--online",
                              "--ads", "--mute", "--seed", "--log", "--headless", "--script", "--epoch", "--autoplay",
                              "--fruit", "--shape", "--table", "--candle", "--loop", "--shots", "--pictures-dir",
-                             "--stage"})
+                             "--stage", "--no-parental-gate"})
         EXPECT_NE(u.find(name), std::string::npos) << name;
     EXPECT_EQ(platform::versionText().rfind("tortivo ", 0), 0u);
 }

@@ -202,6 +202,38 @@ TEST(Script, RefusesANulByteAndNamesAnUnreadableFile) {
     EXPECT_EQ(missing.error->toString(), "/nonexistent/dir/script.txt: cannot read the script");
 }
 
+TEST(Script, RefusesOversizedScriptsAndQuotesALongBadTokenShort) {
+    // Memory grows with the commands, so too many of them, or too many bytes, are refused with a
+    // message saying why, before any game runs.
+    std::string many;
+    for (std::size_t i = 0; i <= platform::kScriptMaxCommands; ++i) many += "quit\n";
+    const auto tooMany = parseScript(many, "many.txt");
+    ASSERT_FALSE(tooMany.ok());
+    EXPECT_EQ(tooMany.error->line, static_cast<int>(platform::kScriptMaxCommands) + 1);
+    EXPECT_NE(tooMany.error->message.find("more than 100000 commands"), std::string::npos) << tooMany.error->message;
+    many.resize(platform::kScriptMaxCommands * 5);
+    EXPECT_TRUE(parseScript(many, "just.txt").ok()) << "exactly the limit is fine";
+
+    const std::string path = testing::TempDir() + "script_test_huge.txt";
+    {
+        std::ofstream out(path);
+        out << std::string(platform::kScriptMaxBytes, '\n') << "quit\n";
+    }
+    const auto huge = platform::loadScript(path);
+    ASSERT_FALSE(huge.ok());
+    EXPECT_EQ(huge.error->line, 0);
+    EXPECT_NE(huge.error->toString().find("over the limit of 4 MiB"), std::string::npos) << huge.error->toString();
+    std::remove(path.c_str());
+
+    // A number of a million digits makes a message of one line a person can read.
+    const std::string digits(1'000'000, '7');
+    const auto bad = parseScript("wait " + digits + "x\n", "long.txt");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_LT(bad.error->message.size(), 120u) << bad.error->message.substr(0, 200);
+    EXPECT_NE(bad.error->message.find("'7777777777"), std::string::npos) << bad.error->message;
+    EXPECT_NE(bad.error->message.find("1000001 characters"), std::string::npos) << bad.error->message;
+}
+
 TEST(Script, LoadsAFileFromDisk) {
     const std::string path = testing::TempDir() + "script_test_load.txt";
     {
