@@ -127,3 +127,9 @@ extern "C" void tortivo_app_init(void* /*jniEnv*/) {
     applicationOwner().reset();
     applicationOwner() = std::make_unique<GameApp>();
 }
+
+extern "C" void tortivo_app_end() {
+    engine::logDebug("main", "tortivo_app_end");
+    applicationOwner().reset();
+    resetGameState();
+}

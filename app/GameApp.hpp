@@ -27,3 +27,8 @@ inline constexpr const char* kViewName = "Tortivo";
 // creates the one GameApp, destroying one left from an earlier call. `jniEnv` is passed
 // through untouched (the game never sees JNI types).
 extern "C" void tortivo_app_init(void* jniEnv);
+
+// The library's end, when the host activity is destroyed: destroys the GameApp and puts the
+// shared game state back to its start, so that a later tortivo_app_init begins as a new process
+// would. The engine's scenes must be gone first (Director::reset).
+extern "C" void tortivo_app_end();

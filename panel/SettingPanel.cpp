@@ -19,7 +19,7 @@
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/services/AudioEngine.hpp"
-#include "engine/services/Platform.hpp"
+#include "home/WebAddress.hpp"
 #include "kitchen/Tortivo.hpp"
 
 namespace {
@@ -353,7 +353,7 @@ void SettingPanel::pressNext() {
 
 // The store page is outside the game: past the parental gate only.
 void SettingPanel::pressRate() {
-    ParentalGate::guard(this, [] { engine::Platform::instance().openUrl(BuildSettings::appStorePage); });
+    ParentalGate::guard(this, [] { openWebPage(BuildSettings::appStorePage, "the game's store page"); });
 }
 
 void SettingPanel::pressCamera() {

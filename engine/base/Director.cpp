@@ -74,6 +74,7 @@ void Director::reset() {
     paused_ = false;
     frames_ = 0;
     gameTime_ = 0.0;
+    clockTime_ = 0.0;
     epochStart_ = realNow();
     epochFollowsRealClock_ = false;
 }
@@ -246,8 +247,9 @@ void Director::mainLoop(float dt) {
     applyPendingSwitches();
     deliverInput();
 
+    const float step = std::isfinite(dt) ? std::max(0.0f, dt) : 0.0f;
+    clockTime_ += step;
     if (!paused_) {
-        const float step = std::isfinite(dt) ? std::max(0.0f, dt) : 0.0f;
         gameTime_ += step;
         actions_.update(step);
         scheduler_.update(step);
@@ -267,7 +269,7 @@ void Director::mainLoop(float dt) {
 std::int64_t Director::time() const {
     if (epochFollowsRealClock_) return realNow();
     // A hair of slack: 61 s of 1/60 s steps summed in floating point must read 61.
-    return epochStart_ + static_cast<std::int64_t>(std::floor(gameTime_ + 1e-6));
+    return epochStart_ + static_cast<std::int64_t>(std::floor(clockTime_ + 1e-6));
 }
 
 void Director::setRandomSeed(unsigned seed) {

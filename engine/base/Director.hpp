@@ -147,7 +147,8 @@ public:
     // Seconds of dt summed over the frames that were not paused.
     double gameTime() const { return gameTime_; }
     // Seconds since the epoch as the game reads them (the C library's time()): the epoch start
-    // plus the whole seconds of game time, so waiting 61 game seconds passes 61 epoch seconds.
+    // plus the whole seconds of dt of every frame, paused or not, so waiting 61 s passes 61
+    // epoch seconds even in the background, as it would on a phone's clock.
     // With setEpochFollowsRealClock(true), the real clock instead.
     std::int64_t time() const;
     // Default: the real time when the Director was made or last reset.
@@ -214,6 +215,7 @@ private:
     bool inFrame_ = false;
     std::uint64_t frames_ = 0;
     double gameTime_ = 0.0;
+    double clockTime_ = 0.0;  // dt of every frame, paused or not
     std::int64_t epochStart_ = 0;
     bool epochFollowsRealClock_ = false;
     unsigned randomSeed_ = 1;

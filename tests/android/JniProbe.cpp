@@ -1,12 +1,11 @@
-// Natives of the test class Probe: the Java contract test's way to run the game, make it call
-// its host and read what it did. Linked against libtortivo_android, so it sees the game's own
-// singletons rather than copies.
+// Natives of the test class Probe: the Java tests' way to make the game call its host and to
+// read what the game did, between the frames the stand-in activity drives. Linked against
+// libtortivo_android, so it sees the game's own singletons rather than copies.
 
 #include <jni.h>
 
+#include <cstdio>
 #include <functional>
-#include <future>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,16 +14,19 @@
 #include "app/BuildSettings.hpp"
 #include "app/NativeBridge.hpp"
 #include "engine/base/Director.hpp"
+#include "engine/render/Texture2D.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/services/AudioEngine.hpp"
 #include "engine/services/HostCalls.hpp"
 #include "engine/services/Log.hpp"
 #include "engine/services/UserDefault.hpp"
-#include "platform/android/HeadlessLoop.hpp"
+#include "platform/GameHooks.hpp"
+#include "platform/android/DeviceGame.hpp"
 #include "platform/android/JniStrings.hpp"
+#include "platform/headless/SceneQuery.hpp"
 
+using platform::android::DeviceGame;
 using platform::android::fromJavaString;
-using platform::android::HeadlessLoop;
 using platform::android::LocalRef;
 using platform::android::newJavaString;
 
@@ -55,25 +57,54 @@ jstring optionalString(JNIEnv* env, const std::optional<std::string>& text) {
     return text ? newJavaString(env, *text) : nullptr;
 }
 
-// Runs work on the game's main thread at the start of its next frame and waits for it; false
-// when no loop runs to do it.
-bool onMainThread(std::function<void()> work) {
-    if (!HeadlessLoop::isRunning()) {
-        engine::logError("probe", "the game's frame loop is not running");
-        return false;
-    }
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    engine::Director::getInstance()->postTask([work = std::move(work), done] {
-        work();
-        done->set_value();
-    });
-    finished.wait();
-    return true;
-}
+// Runs work between frames, as the game's main thread (no frame runs meanwhile).
+void onMainThread(const std::function<void()>& work) { DeviceGame::instance().observe(work); }
 
 std::string text(bool value) { return value ? "true" : "false"; }
 std::string text(float value) { return engine::formatString("%.9g", static_cast<double>(value)); }
+std::string text(engine::Vec2 p) { return text(p.x) + " " + text(p.y); }
+
+// "NAME" and "NAME:X,Y" (a point in that node's space).
+struct NodePoint {
+    std::string name;
+    std::optional<engine::Vec2> point;
+};
+
+NodePoint nodePoint(const std::string& what) {
+    const std::size_t colon = what.find(':');
+    if (colon == std::string::npos) return {what, std::nullopt};
+    float x = 0, y = 0;
+    if (std::sscanf(what.c_str() + colon + 1, "%f,%f", &x, &y) != 2) return {what.substr(0, colon), std::nullopt};
+    return {what.substr(0, colon), engine::Vec2{x, y}};
+}
+
+// One reading of the scene, by a name "question:argument" (see Probe.java).
+std::optional<std::string> readScene(const std::string& question, const std::string& argument) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = director->getRunningScene();
+    if (question == "screen") {
+        if (!scene) return std::nullopt;
+        return platform::describeScreenByType(scene).name;
+    }
+    if (question == "framePixel") {
+        const engine::Texture2D* frame = DeviceGame::instance().latestFrame();
+        int x = 0, y = 0;
+        if (!frame || std::sscanf(argument.c_str(), "%d,%d", &x, &y) != 2) return std::nullopt;
+        return std::to_string(frame->pixelAt(x, y));
+    }
+    const NodePoint at = nodePoint(argument);
+    engine::Node* node = scene ? platform::findNodeByName(scene, at.name) : nullptr;
+    if (!node) return std::nullopt;
+    if (question == "visible") return text(node->isVisible());
+    if (question == "opacity") return std::to_string(node->getOpacity());
+    if (question == "actions") return std::to_string(node->getNumberOfRunningActions());
+    if (question == "scale") return text(node->getScaleX());
+    if (question == "viewPoint") {
+        const engine::Vec2 world = at.point ? node->convertToWorldSpace(*at.point) : platform::worldCentre(*node);
+        return text(director->convertToUI(world));
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -82,24 +113,6 @@ extern "C" {
 // JNI_OnLoad is looked up through a library's dependencies too; this one keeps the game's from
 // running a second time (and replacing the application) when the probe loads.
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) { return JNI_VERSION_1_6; }
-
-JNIEXPORT jboolean JNICALL Java_Probe_startGame(JNIEnv* env, jclass, jint width, jint height, jstring writableDir,
-                                                jstring assetsDir) {
-    HeadlessLoop::Options options;
-    options.width = static_cast<float>(width);
-    options.height = static_cast<float>(height);
-    options.writableDir = fromJavaString(env, writableDir);
-    options.assetsDir = fromJavaString(env, assetsDir);
-    return HeadlessLoop::start(options) ? JNI_TRUE : JNI_FALSE;
-}
-
-JNIEXPORT void JNICALL Java_Probe_stopGame(JNIEnv*, jclass) { HeadlessLoop::stop(); }
-
-JNIEXPORT jboolean JNICALL Java_Probe_waitFrames(JNIEnv*, jclass, jint frames) {
-    return HeadlessLoop::waitFrames(static_cast<std::uint64_t>(frames)) ? JNI_TRUE : JNI_FALSE;
-}
-
-JNIEXPORT jboolean JNICALL Java_Probe_sync(JNIEnv*, jclass) { return onMainThread([] {}) ? JNI_TRUE : JNI_FALSE; }
 
 JNIEXPORT jboolean JNICALL Java_Probe_hostHasMethod(JNIEnv* env, jclass, jstring name, jstring signature) {
     const std::string n = fromJavaString(env, name);
@@ -168,6 +181,11 @@ JNIEXPORT jstring JNICALL Java_Probe_read(JNIEnv* env, jclass, jstring what) {
         if (w == "effectsVolume") value = text(engine::Audio::instance().getEffectsVolume());
         if (w == "sceneScaleY" && director->getRunningScene()) value = text(director->getRunningScene()->getScaleY());
         if (w == "epochSeconds") value = std::to_string(director->time());
+        if (w == "gameTime") value = engine::formatString("%.6f", director->gameTime());
+        if (const std::size_t colon = w.find(':'); colon != std::string::npos)
+            value = readScene(w.substr(0, colon), w.substr(colon + 1));
+        else if (w == "screen")
+            value = readScene(w, "");
     });
     return optionalString(env, value);
 }

@@ -1,9 +1,10 @@
-# Runs the JNI contract test on the JVM with JNI checking on. Fails when the test fails and when
+# Runs a JVM test (MAIN_CLASS) on the JVM with JNI checking on. Fails when the test fails and when
 # the checker (or a sanitizer) prints any complaint, even if the test itself passed: a JNI misuse
 # that happens to work on this JVM may crash on a device. The library's own report of an
 # exception it found left pending (a lookup that failed without clearing it) counts too.
 #
-# Expects JAVA, CLASSPATH (":"-separated), VARIANT, LIBRARY, PROBE and WORK_DIR. May be empty:
+# Expects JAVA, CLASSPATH (":"-separated), MAIN_CLASS, VARIANT, LIBRARY, PROBE and WORK_DIR. May be
+# empty: REAL_TIME_SLACK (seconds a real-time check may run late);
 # ASSETS (the picture and sound pack); LIBLOG_DIR (a folder with a stand-in liblog.so, which
 # writes what the library logs to logcat.txt in WORK_DIR); PRELOAD (a sanitizer runtime to load
 # before the JVM) with SANITIZER_OPTIONS_NAME and SANITIZER_OPTIONS (its options variable and
@@ -30,7 +31,7 @@ execute_process(
   COMMAND "${JAVA}" -Xcheck:jni -Djava.awt.headless=true
           "-Dtortivo.variant=${VARIANT}" "-Dtortivo.library=${LIBRARY}" "-Dtortivo.probe=${PROBE}"
           "-Dtortivo.workDir=${WORK_DIR}" "-Dtortivo.assets=${ASSETS}"
-          "-Dtortivo.logcat=${logcat}" -cp "${CLASSPATH}" JniContractTest
+          "-Dtortivo.logcat=${logcat}" "-Dtortivo.realTimeSlack=${REAL_TIME_SLACK}" -cp "${CLASSPATH}" ${MAIN_CLASS}
   WORKING_DIRECTORY "${WORK_DIR}"
   RESULT_VARIABLE result
   OUTPUT_VARIABLE out
@@ -47,5 +48,5 @@ foreach(stream out err)
   endif()
 endforeach()
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the contract test failed (${result})")
+  message(FATAL_ERROR "${MAIN_CLASS} failed (${result})")
 endif()

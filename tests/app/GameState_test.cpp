@@ -44,6 +44,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, FullScreenAdDue,
                                            DueCase{"OneSecondMore", false, true, 61, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The spacing is time on the clock: a minute spent in the background counts, though the game's
+// own time stood still.
+TEST_F(GameStateTest, AMinuteInTheBackgroundCountsTowardsTheAdSpacing) {
+    start();
+    frame();
+    ASSERT_TRUE(run().native("fulladCloseAnroid"));
+    frame();
+    const std::int64_t closedAt = store().getInt("AdCounter");
+    const double gameTime = director()->gameTime();
+    run().background();
+    runFor(61.0);
+    run().foreground();
+    EXPECT_EQ(director()->gameTime(), gameTime);
+    EXPECT_GE(director()->time(), closedAt + 61);
+    IsHomeScreen = false;
+    EXPECT_TRUE(isFullScreenAdDue());
+}
+
 TEST_F(GameStateTest, FirstDueTestPassesOneWholeSecondAfterLaunch) {
     start();
     frame();

@@ -214,7 +214,7 @@ TEST_F(DirectorTest, TasksFromOtherThreadsRunAtTheStartOfTheNextFrame) {
     EXPECT_EQ(chain, 2);
 }
 
-TEST_F(DirectorTest, TheEpochClockAdvancesWithWholeSecondsOfGameTime) {
+TEST_F(DirectorTest, TheEpochClockAdvancesWithWholeSecondsOfFramesPausedOrNot) {
     director()->setEpochStart(1000000);
     EXPECT_EQ(director()->time(), 1000000);
     frames(60 * 60);
@@ -223,6 +223,11 @@ TEST_F(DirectorTest, TheEpochClockAdvancesWithWholeSecondsOfGameTime) {
     EXPECT_EQ(director()->time(), 1000060);
     frame();  // 61 game seconds: 61 epoch seconds
     EXPECT_EQ(director()->time(), 1000061);
+    EXPECT_NEAR(director()->gameTime(), 61.0, 1e-3);
+    // A paused game (in the background) stops its own time, not the clock on the wall.
+    director()->pause();
+    frames(61 * 60);
+    EXPECT_EQ(director()->time(), 1000122);
     EXPECT_NEAR(director()->gameTime(), 61.0, 1e-3);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/BuildSettings.hpp"
+#include "engine/services/Log.hpp"
+#include "engine/services/Platform.hpp"
 
 namespace {
 
@@ -41,6 +43,24 @@ TEST(WebAddress, OnlyPlainHttpsAddressesWithAHostLeaveTheGame) {
 TEST(WebAddress, AnAddressInALogLineStaysOneLine) {
     EXPECT_EQ(printableAddress("https://a.example/\r\nX-Injected: 1"), "https://a.example/??X-Injected:?1");
     EXPECT_EQ(printableAddress(std::string(3 * kMaxWebAddressLength, 'a')).size(), kMaxWebAddressLength);
+}
+
+// Every button that leaves the game (the home screen's and the step panel's) opens its page
+// through this one check.
+TEST(WebAddress, OnlyASafeAddressReachesTheOpenUrlService) {
+    engine::RecordingPlatform& platform = engine::Platform::instance().installRecording();
+    engine::ScopedLogCapture log;
+    openWebPage("javascript:alert(1)", "the game's store page");
+    openWebPage("https://user@evil.example/", "the game's store page");
+    EXPECT_TRUE(platform.calls().empty());
+    ASSERT_EQ(log.count(engine::LogLevel::Error), 2u);
+    EXPECT_EQ(log.linesAt(engine::LogLevel::Error)[0].text,
+              "not opening the game's store page \"javascript:alert(1)\": not an https address");
+
+    openWebPage(BuildSettings::appStorePage, "the game's store page");
+    ASSERT_EQ(platform.calls().size(), 1u);
+    EXPECT_EQ(platform.calls()[0].url, BuildSettings::appStorePage);
+    engine::Platform::instance().reset();
 }
 
 }  // namespace

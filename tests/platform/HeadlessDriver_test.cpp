@@ -300,15 +300,17 @@ TEST(HeadlessDriver, DumpHoldsTheSceneTreeTheStateAndTheStoredKeys) {
     fs::remove(path);
 }
 
-TEST(HeadlessDriver, BackgroundPausesTheGameUntilForeground) {
+TEST(HeadlessDriver, BackgroundPausesTheGameUntilForegroundWhileTheClockRunsOn) {
     GameRun run(platform::standin::standInHooks(), online());
     run.step();
     run.tap("playButton");
     run.clearEvents();
+    const std::int64_t epoch = engine::Director::getInstance()->time();
     run.background();
     run.run(2.0);
     EXPECT_EQ(run.count("scene"), 0);
     EXPECT_EQ(run.count("volume"), 2);
+    EXPECT_EQ(engine::Director::getInstance()->time(), epoch + 2);
     run.foreground();
     run.run(0.6);
     EXPECT_EQ(run.count("scene"), 1);
