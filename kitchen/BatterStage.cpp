@@ -93,6 +93,9 @@ constexpr float kMilkInHandAngle = 63;
 // ---------------------------------------------------------------- the egg
 constexpr float kEggFrameSeconds = 0.2f;
 constexpr const char* kEggArt = "cake_p2_egg_ani1.png";
+// The egg in hand is drawn round its probe, high in its picture (the white falls through the
+// rest): an egg let go comes back with the egg itself, not the picture's centre, on its place.
+constexpr float kEggAboveCentre = 65.0f;
 
 // ---------------------------------------------------------------- the blender and mixing
 constexpr const char* kBlenderArt = "cake_p2_blender.png";
@@ -313,8 +316,9 @@ void BatterStage::returnTool(Tortivo& kitchen) {
     lock(kitchen, kLetGoLock);
     const int tool = selectedTool;
     if (isEgg(tool)) {
+        const engine::Vec2 back{kitchen.dragReturnPoint.x, kitchen.dragReturnPoint.y - kEggAboveCentre * layoutScale()};
         eggSprite->runAction(engine::Sequence::create(
-            engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint), engine::Place::create(kParkPosition),
+            engine::MoveTo::create(kReturnSeconds, back), engine::Place::create(kParkPosition),
             engine::CallFunc::create([this, &kitchen, tool] {
                 play(kEntrySound);
                 kitchen.toolStep = kChoosing;

@@ -256,11 +256,11 @@ void egg(Pic& p) {
   gloss(cr, cx - rx * 0.35, cy - ry * 0.35, rx * 0.3, ry * 0.22, 0.85);
 }
 
-// The egg in hand and cracking. The crack runs round its middle, 60 above the picture's
-// centre: on the stage's probe, so the egg cracks where it touches the rim. The picture reaches
-// far below the egg: the white and the yolk fall through it into the bowl.
+// The egg in hand and cracking: the side tool's egg, drawn round the stage's probe 65 above the
+// picture's centre, the crack just under it, so the egg cracks where it touches the rim. The
+// picture reaches far below the egg: the white and the yolk fall through it into the bowl.
 constexpr double kCrackAbove = 60;
-constexpr double kEggRx = 38, kEggRy = 48;
+constexpr double kEggRx = 43, kEggRy = 54;
 
 // The crack's zigzag across the egg: as a line, or as a path closing over (top) or under
 // (bottom) it.
@@ -346,7 +346,7 @@ void eggCrack(Pic& p) {
   shellHalf(cr, cx, eggY, crackY, false, o.gap, o.lift * 0.5, o.turn);
   // Out of the gap, in front of the shells: hanging, then falling into the bowl.
   if (e == 4) eggDrop(cr, cx, crackY, crackY + 36);
-  if (e == 5) eggDrop(cr, cx, p.Y(85), p.Y(55));
+  if (e == 5) eggDrop(cr, cx, p.Y(100), p.Y(70));
 }
 
 void powderJar(Pic& p) {
