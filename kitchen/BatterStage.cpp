@@ -1,6 +1,6 @@
 #include "kitchen/BatterStage.hpp"
 
-#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -459,6 +459,8 @@ void BatterStage::CheckToolDone(Tortivo& kitchen) {
     toolsLeave(kitchen);
 }
 
+// All six are in: the tools go back the way they came and the blender fades in where the hand
+// shows it.
 void BatterStage::toolsLeave(Tortivo& kitchen) {
     kitchen.toolStep = kToolStepLocked;
     const float d = kitchen.baseDelay;

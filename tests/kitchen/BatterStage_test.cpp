@@ -947,10 +947,11 @@ TEST_P(BatterAutoplay, CarriesEveryToolMixesAndPressesNext) {
     platform::AutoplayPlayer player(run_->driver(), choices, static_cast<unsigned>(GetParam()));
     EXPECT_EQ((*moves)(player), platform::AutoplayResult::Continue);
     EXPECT_FALSE(player.failed()) << player.error();
+    // Next has been pressed: the kitchen is gone, its log tells the story.
     const int eggs = sounds("egg_crack.mp3");
     EXPECT_TRUE(eggs == 1 || eggs == 2) << eggs;
-    EXPECT_EQ(batter->eggCount, eggs);
-    EXPECT_EQ(batter->mixStage, 4);
+    EXPECT_EQ(sounds("eggInBowl.mp3"), eggs);
+    EXPECT_EQ(sounds(kBurstSound), 5 + eggs + 1);  // every tool, every egg and the batter
     run_->step();
     EXPECT_EQ(run_->screen().key(), "Tortivo/3");
 }
