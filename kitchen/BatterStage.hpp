@@ -1,17 +1,78 @@
 #pragma once
-// Stage 2: carrying the ingredients into the mixing bowl and stirring the batter.
+// Stage 2: the batter. Six ingredients wait at the sides of the mixing bowl — the fruit cut in
+// stage 1 in its bowl, flour, sugar, an egg with a spare egg beside it, baking powder and
+// milk. The player carries each to the bowl's rim, where it pours itself in (an egg cracks).
+// Once the six are in (the spare egg is optional) the tools leave and the blender comes; stirring
+// in the bowl fades the ingredients into the batter and smooths it through four pictures. Next
+// is enabled when the blender has gone.
+//
+// toolStep: 0 choosing an ingredient → 1 carrying it (→ 200 → 0 when let go short of the rim)
+// → 200 pouring → 0 … after the sixth tool 200 → 2 blender waiting → 3 mixing (→ 200 → 2 when
+// let go) → 200 done.
+//
+// Numbering: tools count from 1 as the game does — sideTools[n], toolHomes[n] and toolDone[n]
+// are tool n (1 fruit bowl, 2 flour, 3 sugar, 4 egg, 5 powder, 6 milk), toolDone[7] is the spare
+// egg, and index 0 stays empty; fruitBowlPieces counts fruits from 1. The ingredient layers are
+// the bowl's slots, from 0: 0 milk, 1 flour, 2 the first egg cracked, 3 the second, 4 the fruit,
+// 5 the powder.
+//
+// Opacity carries state: a tool (or the spare egg) at 255 can be taken, at 254 it has been
+// poured, at 0 it is hidden (an egg in hand, or cracked).
 
 #include <array>
 
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
 
+namespace engine {
+class ParticleSystem;
+}
+
 class Tortivo;
 
 struct BatterStage {
-    // Tools 1..6 in slots 0..5. Tool 4 (the egg tray) is the mixing work node: the kitchen
-    // also reads began touches in its space (stageTouchPoint), for the spare egg it carries.
-    std::array<engine::Sprite*, 6> sideTools{};
+    static constexpr int kTools = 6;
+    // selectedTool of the spare egg.
+    static constexpr int kSpareEgg = 7;
+    static constexpr int kIngredientSlots = 6;
+    static constexpr int kFruits = 5;
+
+    // ---------------------------------------------------------------- the mixing bowl
+    engine::Sprite* mixBowl = nullptr;            // grows in; parent of everything in it
+    engine::Sprite* mixBowlFront = nullptr;       // over the contents
+    std::array<engine::Sprite*, kIngredientSlots> ingredientLayers{};  // slots 0..5, see above
+    engine::Sprite* sugarLayer = nullptr;
+    engine::Sprite* batterSprite = nullptr;       // fades in over the ingredients while mixing
+
+    // ---------------------------------------------------------------- the side tools
+    // Tool 4 (the egg) is the mixing work node: the kitchen also reads began touches in its
+    // space (stageTouchPoint), for the spare egg it carries.
+    std::array<engine::Sprite*, kTools + 1> sideTools{};
+    std::array<engine::Vec2, kTools + 1> toolHomes{};
+    std::array<engine::Sprite*, kFruits + 1> fruitBowlPieces{};  // only the chosen fruit's
+    engine::Sprite* fruitBowlFront = nullptr;
+    engine::Sprite* flourFill = nullptr;
+    engine::Sprite* flourFront = nullptr;
+    engine::Sprite* spareEgg = nullptr;           // child of tool 4
+    engine::Sprite* powderFill = nullptr;
+    engine::Sprite* powderFront = nullptr;
+    engine::Sprite* toolHintHand = nullptr;       // shows a tool travelling to the bowl
+
+    // ---------------------------------------------------------------- blender, egg, pours
+    engine::Sprite* blender = nullptr;            // fades in once the six tools are in
+    engine::Sprite* eggSprite = nullptr;          // the egg in hand, cracking over the bowl
+    engine::ParticleSystem* fruitFallParticles = nullptr;
+    engine::ParticleSystem* milkParticles = nullptr;
+    engine::ParticleSystem* powderParticles = nullptr;
+    engine::ParticleSystem* flourParticles = nullptr;
+    engine::ParticleSystem* sugarParticles = nullptr;
+
+    // ---------------------------------------------------------------- progress
+    int selectedTool = 0;                         // 1..7, the tool in hand or last poured
+    int eggCount = 0;                             // eggs cracked into the bowl
+    std::array<int, kSpareEgg + 1> toolDone{};    // 1 once poured
+    int mixCounter = 0;                           // mixing moves counted
+    int mixStage = 0;                             // batter picture 1..4 is mixStage + 1; done at 4
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
     void build(Tortivo& kitchen);
@@ -19,4 +80,22 @@ struct BatterStage {
     void began(Tortivo& kitchen);
     void moved(Tortivo& kitchen);
     void ended(Tortivo& kitchen);
+
+    // The selected tool is poured: once all six are, the tools leave and the blender comes.
+    // The kitchen's CheckToolDone calls it in this stage.
+    void CheckToolDone(Tortivo& kitchen);
+
+private:
+    void pickUpTool(Tortivo& kitchen);
+    void dragTool(Tortivo& kitchen);
+    void pour(Tortivo& kitchen);
+    void crackEgg(Tortivo& kitchen);
+    void returnTool(Tortivo& kitchen);
+    void toolsLeave(Tortivo& kitchen);
+    void pickUpBlender(Tortivo& kitchen);
+    void mix(Tortivo& kitchen);
+    void batterDone(Tortivo& kitchen);
+    void returnBlender(Tortivo& kitchen);
+    // The sprite that follows the finger for the selected tool: the egg for tools 4 and 7.
+    engine::Sprite* heldSprite() const;
 };

@@ -1,6 +1,7 @@
 // The moments every stage has: pointing at the next action, accepting a tap, ending a drag on
 // its target, celebrating a finished tool.
 
+#include "app/GameState.hpp"
 #include "app/Layout.hpp"
 #include "app/SoundNames.hpp"
 #include "engine/actions/InstantActions.hpp"
@@ -61,4 +62,12 @@ void Tortivo::ToolComplete_Par(engine::Vec2 point) {
     completionParticles->setPosition(point);
     completionParticles->resetSystem();
     engine::Audio::instance().playEffect(kParticleBurstSound);
+}
+
+void Tortivo::CheckToolDone() {
+    switch (View_InSeq) {
+        case Stage::Batter: batter.CheckToolDone(*this); break;
+        // The decoration stage's completion test (every second while it runs) goes here.
+        default: break;
+    }
 }

@@ -292,7 +292,7 @@ void Tortivo::convertToStageSpace(engine::Vec2 glPoint) {
             if (fruitReadsBeganInPieces(toolStep)) into(stageTouchPoint, fruit.piecesLayer);
             break;
         case Stage::Batter:
-            into(stageTouchPoint, batter.sideTools[3]);
+            into(stageTouchPoint, batter.sideTools[4]);
             break;
         case Stage::Decoration:
             into(stageTouchPoint, decoration.itemPanelLayer);

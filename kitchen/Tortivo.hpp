@@ -94,6 +94,9 @@ public:
     // A tool finished: a praise voice, the completion burst restarted at `point` (kitchen
     // space), "PARTICLE1.mp3".
     void ToolComplete_Par(engine::Vec2 point);
+    // A tool of the stage is finished: the stage's completion test (the batter's: once all its
+    // tools are poured, the blender comes).
+    void CheckToolDone();
 
     // ============================================================== the oven's bake (kitchen/OvenStage.cpp)
     // Starts the bake: touches swallowed (isPlayAreaPopupOpen), the light blinking, the clock

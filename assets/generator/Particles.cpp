@@ -161,12 +161,18 @@ ParticleDef grainStream(const Resource& r) {
   return toDef(e, r);
 }
 
-// Flour puffs falling from the sack; it pours for 2 s and is not stopped, so it ends itself.
+// The pours of the batter stage start where the stage puts their emitters, by the tipped
+// tool's lip, and fall into the mixing bowl (its opening is the ellipse of radii 139 x 31 about
+// kitchen (374, 327)): each lives just long enough to reach the opening and ends inside it,
+// never in front of the bowl.
+
+// Flour puffs falling from the tipped sack's lip, (329, 495), 101..184 down and fading out on the
+// way; the sack pours for 2 s and does not stop them, so they end by themselves.
 ParticleDef flourPour(const Resource& r) {
   Emitter e;
-  e.maxParticles = 90;
+  e.maxParticles = 100;
   e.duration = 1.9;
-  e.life = 0.6, e.lifeVar = 0.15;
+  e.life = 0.7, e.lifeVar = 0.08;
   e.angle = 275, e.angleVar = 10;
   e.speed = 60, e.speedVar = 20;
   e.srcVarX = 12, e.srcVarY = 4;
@@ -176,42 +182,43 @@ ParticleDef flourPour(const Resource& r) {
   return toDef(e, r);
 }
 
-// Baking powder drifting down from the tipped jar.
+// Baking powder drifting down from the tipped tub's lip, (458, 430): puffs end 72..120 lower.
 ParticleDef powderPour(const Resource& r) {
   Emitter e;
-  e.maxParticles = 70;
+  e.maxParticles = 60;
   e.duration = 1.0;
-  e.life = 0.7, e.lifeVar = 0.2;
+  e.life = 0.6, e.lifeVar = 0.06;
   e.angle = 250, e.angleVar = 12;
-  e.speed = 50, e.speedVar = 15;
+  e.speed = 40, e.speedVar = 10;
   e.srcVarX = 10, e.srcVarY = 4;
-  e.gravityY = -350;
+  e.gravityY = -400;
   e.startSize = 24, e.startSizeVar = 6, e.endSize = 40, e.endSizeVar = 8;
   e.start = {1, 1, 1, 0.95}, e.finish = {1, 1, 1, 0};
   return toDef(e, r);
 }
 
-// Sugar crystals trickling; it pours for 1.85 s and ends itself.
+// Sugar crystals trickling from the tipped bowl's lip, (329, 495), 120..181 down; the bowl
+// pours for 1.85 s and does not stop them, so they end by themselves.
 ParticleDef sugarPour(const Resource& r) {
   Emitter e;
   e.maxParticles = 160;
   e.duration = 1.75;
-  e.life = 0.55, e.lifeVar = 0.1;
+  e.life = 0.6, e.lifeVar = 0.05;
   e.angle = 280, e.angleVar = 8;
-  e.speed = 70, e.speedVar = 20;
+  e.speed = 70, e.speedVar = 15;
   e.srcVarX = 10, e.srcVarY = 3;
   e.gravityY = -600;
   e.startSize = 10, e.startSizeVar = 3, e.endSize = 8, e.endSizeVar = 2;
   e.rotStartVar = 180, e.rotEndVar = 180;
-  e.finish = {1, 1, 1, 0.8};
+  e.finish = {1, 1, 1, 0.5};
   return toDef(e, r);
 }
 
-// A milk stream from the carton's spout, until stopped.
+// A milk stream from the carton's spout, (410, 450), until stopped: drops end 98..142 lower.
 ParticleDef milkPour(const Resource& r) {
   Emitter e;
-  e.maxParticles = 120;
-  e.life = 0.45, e.lifeVar = 0.05;
+  e.maxParticles = 112;
+  e.life = 0.42, e.lifeVar = 0.03;
   e.angle = 235, e.angleVar = 6;
   e.speed = 140, e.speedVar = 15;
   e.srcVarX = 3, e.srcVarY = 3;
@@ -221,16 +228,16 @@ ParticleDef milkPour(const Resource& r) {
   return toDef(e, r);
 }
 
-// Fruit pieces tumbling from the fruit bowl into the mixing bowl.
+// Fruit pieces tumbling from the tipped fruit bowl's lip, (350, 395): they end 39..73 lower.
 ParticleDef fruitFall(const Resource& r) {
   Emitter e;
-  e.maxParticles = 30;
+  e.maxParticles = 22;
   e.duration = 2.0;
-  e.life = 0.5, e.lifeVar = 0.1;
+  e.life = 0.35, e.lifeVar = 0.04;
   e.angle = 290, e.angleVar = 20;
-  e.speed = 60, e.speedVar = 30;
-  e.srcVarX = 16, e.srcVarY = 6;
-  e.gravityY = -500;
+  e.speed = 35, e.speedVar = 15;
+  e.srcVarX = 16, e.srcVarY = 4;
+  e.gravityY = -700;
   e.startSize = 30, e.startSizeVar = 6, e.endSize = 28, e.endSizeVar = 6;
   e.rotStartVar = 180, e.rotEndVar = 360;
   e.finish = {1, 1, 1, 1};

@@ -13,6 +13,9 @@ void addMillStageMoves(AutoplayRegistry& registry);
 // into place, banana peeled), cuts it where the hand shows, carries the pieces into the bowl,
 // then Next.
 void addFruitStageMoves(AutoplayRegistry& registry);
+// Stage 2 ("Tortivo/2"): carries each tool (with one egg or both, chosen at random) onto the rim
+// where the hand shows, stirs with the blender until the batter is done, then Next.
+void addBatterStageMoves(AutoplayRegistry& registry);
 // Stage 3 ("Tortivo/3"): chooses the autoplay's shape on the strip — for a locked one it opens
 // the unlock popup, presses Yes and waits for the video; with no video it presses No, says so
 // in a warning line and takes the free shape before it — then taps the bowl to pour, then Next.

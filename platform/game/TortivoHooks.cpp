@@ -81,6 +81,7 @@ GameHooks tortivoHooks() {
         addHomeScreenMoves(moves);
         addMillStageMoves(moves);
         addFruitStageMoves(moves);
+        addBatterStageMoves(moves);
         addMouldStageMoves(moves);
         addOvenStageMoves(moves);
     };
