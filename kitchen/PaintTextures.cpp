@@ -139,7 +139,7 @@ void Tortivo::addPaintTexture() {
 }
 
 // The stage's stand: the rub-sound timer, and what a snapshot leaves out of the table.
-engine::Node* Tortivo::rubSoundTimer() const {
+engine::Node* Tortivo::standSlot() const {
     if (View_InSeq == Stage::Cream) return cream.creamStand;
     if (View_InSeq == Stage::Decoration) return decoration.tableCover;
     return nullptr;
@@ -155,7 +155,7 @@ engine::Sprite* Tortivo::ensureEraserDot() {
 }
 
 void Tortivo::draw_color_RT(engine::Vec2 start, engine::Vec2 end, int offsetX, int offsetY) {
-    if (engine::Node* timer = rubSoundTimer(); timer && timer->getNumberOfRunningActions() == 0) {
+    if (engine::Node* timer = standSlot(); timer && timer->getNumberOfRunningActions() == 0) {
         play(kRubSound);
         timer->runAction(engine::DelayTime::create(kRubSoundSeconds));
     }
@@ -267,7 +267,7 @@ void Tortivo::HideSSItem(bool show) {
         for (int n = count; n >= 1; --n) setShown(getChildByTag(base + n));
     };
     setShown(d.itemPanelLayer);
-    setShown(rubSoundTimer());
+    setShown(standSlot());
     setShown(backgroundSprite);
     setShown(d.sidePanelLayer);
     if (d.selectedItem[3] >= 1) setShown(d.cakeTopping);

@@ -114,11 +114,12 @@ public:
 
     // Creates paintTexture (transparent, the size of the design) centred on the kitchen at z 2.
     void addPaintTexture();
-    // A rub stroke: one eraser dot a unit from `start` (the touch now) towards `end` (where it
-    // was), the end itself left out, every dot shifted down-left by the offset in design units
-    // (and lowered further under a banner). A move of one unit or less draws nothing. Starts
-    // "cream rub.mp3" unless the stage's rub-sound timer (its stand) still runs from an earlier
-    // stroke. The holes are in the pixels when it returns.
+    // A rub stroke between two kitchen points (movedTouchPoint and movedTouchPreviousPoint):
+    // an eraser dot every unit from `start` (the touch now) towards `end` (where it was), the
+    // end itself left out, every dot shifted down-left by the offset in design units. A move of
+    // one unit or less draws nothing. Starts "cream rub.mp3" unless the stage's rub-sound timer
+    // (its stand) still runs from a stroke of the last 3.96 s. The holes are in the pixels when
+    // it returns.
     void draw_color_RT(engine::Vec2 start, engine::Vec2 end, int offsetX, int offsetY);
     // One eraser dot of `scale` centred on a kitchen point: a bite.
     void eraseAt(engine::Vec2 point, float scale);
@@ -127,7 +128,8 @@ public:
     // colour cake), stage 7 the final cake (then hides it).
     void updateRT(float dt);
     // Saves the cake surface (what HideSSItem leaves) as "cakemaitain.png" and keeps it in
-    // memory; returns the file's full path. A file that cannot be written is one error line
+    // memory; returns the file's full path. No snapshot holds the hand hint, the completion
+    // burst or the step panel. A file that cannot be written is one error line
     // and is removed, so that no older cake stands in for this one.
     std::string Maintaincake();
     // Shows or hides what a cake snapshot leaves out (panels, table, background, topping,
@@ -169,8 +171,9 @@ public:
     // Sub-step of the stage; 200 ignores began touches.
     int toolStep = 0;
 
-    // The moving touch where it is and where it was, in the kitchen's space as reported (not
-    // raised to 150): the ends of a rub stroke. Rewritten by every moved event.
+    // The moving touch where it is and where it was, in the kitchen's space (through the
+    // scene's banner scale, whatever it is) and not raised to 150: the ends of a rub stroke.
+    // Rewritten by every moved event.
     engine::Vec2 movedTouchPoint;
     engine::Vec2 movedTouchPreviousPoint;
 
@@ -206,7 +209,7 @@ private:
     // The touch gates of the moved and ended handlers.
     bool movedOrEndedGated() const;
     // Paint and snapshot helpers (kitchen/PaintTextures.cpp).
-    engine::Node* rubSoundTimer() const;
+    engine::Node* standSlot() const;
     engine::Sprite* ensureEraserDot();
     void drawKitchenFrom(engine::RenderTexture* shot, engine::Vec2 origin);
 };
