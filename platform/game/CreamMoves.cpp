@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/scene/Node.hpp"
 #include "platform/autoplay/Autoplay.hpp"
 #include "platform/game/MoveKit.hpp"
-#include "platform/headless/SceneQuery.hpp"
 
 using namespace movekit;
 

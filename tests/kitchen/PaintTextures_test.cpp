@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <string>
@@ -179,12 +180,13 @@ TEST_F(PaintTexturesTest, ShapesOutsideTheRangeAreCapturedFromTheKitchensCornerW
     WhichShapeSelect = 0;
     const struct {
         const char* snapshot;
-        std::string (Tortivo::*take)();
+        std::function<std::string(Tortivo&)> take;
         const char* file;
-    } cases[] = {{"cake", &Tortivo::Maintaincake, kCakeFile}, {"final", &Tortivo::TakeScreenShot, kFinalFile}};
+    } cases[] = {{"cake", [](Tortivo& t) { return t.Maintaincake(); }, kCakeFile},
+                 {"final", [](Tortivo& t) { return t.TakeScreenShot(); }, kFinalFile}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.snapshot);
-        (k->*c.take)();
+        c.take(*k);
         engine::Ptr<engine::Texture2D> shot = read(c.file);
         ASSERT_TRUE(shot);
         EXPECT_EQ(seen(*shot, {0, 0}, {10, 10}), kCorner);
@@ -197,13 +199,15 @@ TEST_F(PaintTexturesTest, ShapesOutsideTheRangeAreCapturedFromTheKitchensCornerW
 TEST_F(PaintTexturesTest, ASnapshotThatCannotBeWrittenLeavesNoOlderCakeAndTheGameGoesOnFromItsCopy) {
     const struct {
         const char* snapshot;
-        std::string (Tortivo::*take)();
-        engine::Texture2D* (Tortivo::*picture)();
+        std::function<std::string(Tortivo&)> take;
+        std::function<engine::Texture2D*(Tortivo&)> picture;
         const char* file;
         int wide, high;
     } cases[] = {
-        {"cake", &Tortivo::Maintaincake, &Tortivo::cakeSnapshotPicture, kCakeFile, 352, 148},
-        {"final", &Tortivo::TakeScreenShot, &Tortivo::finalSnapshotPicture, kFinalFile, 492, 281},
+        {"cake", [](Tortivo& t) { return t.Maintaincake(); }, [](Tortivo& t) { return t.cakeSnapshotPicture(); },
+         kCakeFile, 352, 148},
+        {"final", [](Tortivo& t) { return t.TakeScreenShot(); }, [](Tortivo& t) { return t.finalSnapshotPicture(); },
+         kFinalFile, 492, 281},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.snapshot);
@@ -213,11 +217,11 @@ TEST_F(PaintTexturesTest, ASnapshotThatCannotBeWrittenLeavesNoOlderCakeAndTheGam
         std::filesystem::create_directory(file(c.file) + ".tmp");
         const int errorsBefore = errors();
 
-        (k->*c.take)();
+        c.take(*k);
         EXPECT_EQ(errors(), errorsBefore + 1);
         EXPECT_FALSE(std::filesystem::exists(file(c.file))) << "the old cake is gone";
 
-        engine::Texture2D* shown = (k->*c.picture)();
+        engine::Texture2D* shown = c.picture(*k);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->getPixelsWide(), c.wide);
         EXPECT_EQ(shown->getPixelsHigh(), c.high);
@@ -258,14 +262,14 @@ TEST_F(SnapshotFallback, WithoutAReadableFileOrACopyTheCreamedCakeOfTheChoicesIs
     const struct {
         const char* file;
         const char* content;  // null: no file
-        engine::Texture2D* (Tortivo::*picture)();
+        bool final;
         Vec2 origin;
         int wide, high;
     } cases[] = {
-        {kFinalFile, nullptr, &Tortivo::finalSnapshotPicture, {140, 260}, 495, 319},
-        {kFinalFile, "\x89PNG\r\n\x1a\n broken", &Tortivo::finalSnapshotPicture, {140, 260}, 495, 319},
-        {kCakeFile, nullptr, &Tortivo::cakeSnapshotPicture, {207, 332}, 354, 168},
-        {kCakeFile, "", &Tortivo::cakeSnapshotPicture, {207, 332}, 354, 168},
+        {kFinalFile, nullptr, true, {140, 260}, 495, 319},
+        {kFinalFile, "\x89PNG\r\n\x1a\n broken", true, {140, 260}, 495, 319},
+        {kCakeFile, nullptr, false, {207, 332}, 354, 168},
+        {kCakeFile, "", false, {207, 332}, 354, 168},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.content ? " unreadable" : " missing"));
@@ -274,12 +278,12 @@ TEST_F(SnapshotFallback, WithoutAReadableFileOrACopyTheCreamedCakeOfTheChoicesIs
         if (HasFatalFailure()) return;
         WhichFruit = 4;
         WhichShapeSelect = 3;
-        Tortivo* k = enter(c.file == kFinalFile ? Stage::Tasting : Stage::Decoration);
+        Tortivo* k = enter(c.final ? Stage::Tasting : Stage::Decoration);
         ASSERT_NE(k, nullptr);
         const std::string path = run_->dataDir() + "/" + c.file;
         if (c.content) std::ofstream(path, std::ios::binary) << c.content;
 
-        engine::Texture2D* shown = (k->*c.picture)();
+        engine::Texture2D* shown = c.final ? k->finalSnapshotPicture() : k->cakeSnapshotPicture();
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->getPixelsWide(), c.wide);
         EXPECT_EQ(shown->getPixelsHigh(), c.high);
