@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/render/Texture2D.hpp"
 #include "engine/services/Log.hpp"
 
 #include "app/BuildSettings.hpp"
@@ -41,6 +42,9 @@ bool Reward_Success = false;
 int LevelRateCount = 0;
 
 bool parentalGateOff = false;
+
+engine::Ptr<engine::Texture2D> lastCakeSnapshot;
+engine::Ptr<engine::Texture2D> lastFinalSnapshot;
 
 const char* const hostActivityClassPath = BuildSettings::hostActivityClassPath;
 
@@ -108,4 +112,6 @@ void resetGameState() {
     Reward_Success = false;
     LevelRateCount = 0;
     parentalGateOff = false;
+    lastCakeSnapshot = nullptr;
+    lastFinalSnapshot = nullptr;
 }

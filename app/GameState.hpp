@@ -10,7 +10,12 @@
 
 #include <cstdint>
 
+#include "engine/base/Ref.hpp"
 #include "engine/math/Geometry.hpp"
+
+namespace engine {
+class Texture2D;
+}
 
 // ============================================================== progress and choices
 
@@ -91,6 +96,14 @@ extern int LevelRateCount;
 // The run was started with --no-parental-gate: outward actions leave at once, whatever the
 // stored "ParentalGate" says (tests, kiosks). Initially false; never stored.
 extern bool parentalGateOff;
+
+// ============================================================== the cake's pictures
+
+// The latest cake snapshot and final snapshot of this process (also written as
+// "cakemaitain.png" and "cakemaitain_final.png"): what the next stage shows when its file
+// cannot be read. Null until taken.
+extern engine::Ptr<engine::Texture2D> lastCakeSnapshot;
+extern engine::Ptr<engine::Texture2D> lastFinalSnapshot;
 
 // ============================================================== host activity
 

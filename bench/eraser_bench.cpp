@@ -2,6 +2,9 @@
 // finger stroke lays them, at fractional positions), drawn into a 768 × 1024 render texture
 // and flushed. Baseline: the same dots drawn straight to cairo with DEST_OUT on the same pixels,
 // placed on whole pixels as the renderer places unscaled, unturned pictures.
+//
+// A rub stroke as the kitchen draws it: one eraser dot stamped at each of the 1000 points
+// (RenderTexture::drawNodeAt). Baseline: a sprite of its own for each dot, each drawn.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -87,9 +90,36 @@ void BM_EraserStroke1000_Tortivo(benchmark::State& state) {
     }
 }
 
+std::vector<Vec2> strokeLine() {
+    std::vector<Vec2> line;
+    for (int j = 0; j < kDots; ++j) line.push_back(dotPosition(j));
+    return line;
+}
+
+void BM_RubStroke1000_Baseline(benchmark::State& state) { BM_EraserStroke1000_Tortivo(state); }
+
+void BM_RubStroke1000_Tortivo(benchmark::State& state) {
+    Ptr<RenderTexture> rt = RenderTexture::create(768, 1024);
+    Ptr<Texture2D> dotPicture = whiteDot();
+    Ptr<Sprite> dot = Sprite::createWithTexture(dotPicture.get());
+    dot->setBlendFunc(kBlendEraser);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillCover(rt.get());
+        state.ResumeTiming();
+        const std::vector<Vec2> line = strokeLine();
+        rt->begin();
+        rt->drawNodeAt(dot.get(), line);
+        rt->end();
+        benchmark::ClobberMemory();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_EraserStroke1000_Baseline)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_EraserStroke1000_Tortivo)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RubStroke1000_Baseline)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RubStroke1000_Tortivo)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) { return benchratio::runAll(argc, argv); }

@@ -1,9 +1,210 @@
 #include "kitchen/CreamStage.hpp"
 
-#include "kitchen/Tortivo.hpp"
+#include "app/GameState.hpp"
+#include "engine/actions/EaseActions.hpp"
+#include "engine/actions/Sequence.hpp"
+#include "engine/actions/Spawn.hpp"
+#include "engine/nodes/RenderTexture.hpp"
+#include "kitchen/StageKit.hpp"
+#include "panel/SettingPanel.hpp"
 
-// Not built yet: the kitchen shows this stage without its objects, as for an unknown index.
-void CreamStage::build(Tortivo&) {}
-void CreamStage::began(Tortivo&) {}
-void CreamStage::moved(Tortivo&) {}
-void CreamStage::ended(Tortivo&) {}
+using namespace stagekit;
+
+namespace {
+
+constexpr float kOffScreen = kScreenWidth;
+
+// Toolsteps of this stage (kToolStepLocked covers the returning spoon and the end).
+constexpr int kSpoonWaiting = 0;
+constexpr int kScooping = 1;
+constexpr int kSpoonLoaded = 3;
+constexpr int kSpreading = 4;
+
+// The spoon hangs this far below-left of the finger, and its scoop as far again below-left of
+// its centre: the finger never hides the spot being creamed. The stroke is drawn under the
+// scoop, twice as far from the finger.
+constexpr float kSpoonFromFinger = 100.0f;
+constexpr engine::Vec2 kScoopFromSpoon{-100.0f, -100.0f};
+constexpr int kStrokeFromFinger = 200;
+
+constexpr float kMarkerScale = 0.2f;  // × layoutScale
+// Each rubbed marker takes this much opacity off the spoon's cream.
+constexpr int kCreamPerMarker = 8;
+
+constexpr float kFirstUpdateSeconds = 1.5f;
+constexpr float kReturnSeconds = 0.5f;
+
+// Where the markers lie on the cake's top face, by shape (1..7), in design units.
+constexpr engine::Vec2 kMarkerPlaces[kShapeCount][CreamStage::kMarkers] = {
+    {{272, 461}, {332, 473}, {401, 463}, {500, 455}, {451, 421}, {374, 414}, {296, 426}, {376, 444}, {328, 441}, {449, 467}},
+    {{272, 461}, {332, 473}, {401, 463}, {500, 455}, {451, 421}, {374, 414}, {296, 426}, {376, 444}, {328, 441}, {449, 467}},
+    {{299, 436}, {318, 388}, {348, 449}, {368, 391}, {405, 455}, {421, 399}, {456, 453}, {476, 409}, {433, 427}, {357, 424}},
+    {{316, 460}, {376, 466}, {452, 469}, {314, 428}, {386, 430}, {458, 432}, {307, 383}, {385, 379}, {473, 381}, {430, 410}},
+    {{387, 467}, {342, 439}, {311, 413}, {289, 375}, {424, 433}, {469, 400}, {386, 420}, {361, 371}, {444, 368}, {503, 371}},
+    {{289, 450}, {367, 444}, {468, 457}, {298, 408}, {371, 403}, {473, 420}, {420, 420}, {314, 364}, {396, 357}, {474, 372}},
+    {{307, 443}, {362, 451}, {431, 451}, {333, 410}, {405, 416}, {457, 418}, {374, 376}, {431, 380}, {304, 375}, {404, 462}},
+};
+
+// The flat cake (shape 1) stands 5 higher than the others; shape 2's markers share shape 1's
+// places, lowered with its cake.
+float markerLift(int shape) {
+    if (shape == 1) return -2.0f;
+    if (shape == 2) return -7.0f;
+    return 0.0f;
+}
+
+engine::Vec2 markerPlace(int shape, int marker) {
+    if (shape < 1 || shape > kShapeCount) return {};
+    const engine::Vec2 p = kMarkerPlaces[shape - 1][marker - 1];
+    return {p.x * X(), p.y * Y() + markerLift(shape)};
+}
+
+engine::Vec2 tableCakePlace(int shape) {
+    return shape == 1 ? D(384, 410) : engine::Vec2{384 * X(), 410 * Y() - 5};
+}
+
+}  // namespace
+
+// ================================================================== set-up
+
+void CreamStage::build(Tortivo& kitchen) {
+    const float scale = layoutScale();
+    const int shape = WhichShapeSelect;
+
+    creamStand = addSprite(&kitchen, "cake_p5_stend.png", "creamStand", 0, {384 * X(), 300 * Y() - 2}, 0);
+    tableCake = addSprite(&kitchen, numbered("cake_p5_tblcake_%d_%d.png", WhichFruit, shape), "tableCake", 0,
+                          tableCakePlace(shape), 0);
+    creamCoat = addSprite(tableCake, numbered("cake_p5_tblcake_cream_%d.png", shape), "creamCoat", 0,
+                          centreOf(tableCake), 1);
+    creamCoat->setVisible(false);
+
+    creamBowl = addSprite(&kitchen, "cake_p5_bowlback.png", "creamBowl", 5, {130 * X() - kOffScreen, 210 * Y()}, scale);
+    creamBowlCream = addSprite(creamBowl, "cake_p5_bowlcream.png", "creamBowlCream", 0, centreOf(creamBowl), 1);
+    creamBowlFront = addSprite(creamBowl, "cake_p5_bowlfront.png", "creamBowlFront", 0, centreOf(creamBowl), 1);
+
+    creamSpoon = addSprite(&kitchen, "cake_p5_spoon.png", "creamSpoon", 5, D(222, 345), scale);
+    creamSpoon->setOpacity(0);
+    creamSpoonLoad = addSprite(creamSpoon, "cake_p5_spooncream.png", "creamSpoonLoad", 0, {50, 63}, 1);
+    creamSpoonLoad->setOpacity(0);
+
+    kitchen.addPaintTexture();
+
+    for (int k = 1; k <= kMarkers; ++k)
+        creamCheckpoints[k] = addSprite(&kitchen, "SettingItem2.png", numbered("creamCheckpoints[%d]", k), -50,
+                                        markerPlace(shape, k), scale * kMarkerScale);
+    creamCheckpointCount = 0;
+
+    // Entrance: nothing answers until the spoon starts to show.
+    const float d = kitchen.baseDelay;
+    lock(kitchen, d + 1.0f);
+    creamStand->runAction(engine::Sequence::create(
+        engine::DelayTime::create(1.0f),
+        engine::Spawn::create(engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, scale)), playing(kEntrySound))));
+    tableCake->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f),
+                                                  engine::EaseBackOut::create(engine::ScaleTo::create(0.5f, scale))));
+    const engine::Vec2 bowl = creamBowl->getPosition();
+    creamBowl->runAction(engine::Sequence::create(
+        engine::DelayTime::create(1.0f),
+        engine::Spawn::create(engine::MoveTo::create(d, {bowl.x + kOffScreen, bowl.y}), playing(kEntrySound))));
+    creamSpoon->runAction(engine::Sequence::create(engine::DelayTime::create(d + 1.0f), engine::FadeIn::create(0.5f)));
+
+    kitchen.scheduleOnce([&kitchen](float dt) { kitchen.updateRT(dt); }, kFirstUpdateSeconds, "updateRT");
+}
+
+// ================================================================== touches
+
+void CreamStage::began(Tortivo& kitchen) {
+    if (kitchen.toolStep != kSpoonWaiting && kitchen.toolStep != kSpoonLoaded) return;
+    if (!creamSpoon->getBoundingBox().containsPoint(kitchen.touchPoint)) return;
+    kitchen.Common_Method();
+    if (kitchen.toolStep == kScooping) {
+        scoop(kitchen);
+    } else {
+        kitchen.dragReturnPoint = creamSpoon->getPosition();
+        holdSpoon(kitchen);
+    }
+}
+
+void CreamStage::moved(Tortivo& kitchen) {
+    if (kitchen.toolStep != kSpreading) return;
+    holdSpoon(kitchen);
+    if (!kitchen.hitProbe->getBoundingBox().intersectsRect(tableCake->getBoundingBox())) return;
+    kitchen.draw_color_RT(kitchen.movedTouchPoint, kitchen.movedTouchPreviousPoint, kStrokeFromFinger,
+                          kStrokeFromFinger);
+    rubMarker(kitchen);
+}
+
+void CreamStage::ended(Tortivo& kitchen) {
+    if (kitchen.toolStep == kSpreading) returnSpoon(kitchen);
+}
+
+// ================================================================== the scoop
+
+void CreamStage::scoop(Tortivo& kitchen) {
+    lock(kitchen, 0.7f);
+    engine::MoveBy* dip = engine::MoveBy::create(0.3f, {-40, -10});
+    creamSpoon->runAction(engine::Sequence::create(
+        dip, dip->reverse(), engine::CallFunc::create([&kitchen] { kitchen.toolStep = kSpoonLoaded; })));
+    creamBowlCream->runAction(
+        engine::Spawn::create(engine::ScaleTo::create(0.3f, 0.8f), engine::MoveBy::create(0.3f, {0, -5})));
+    creamSpoonLoad->runAction(engine::FadeIn::create(0.6f));
+
+    const engine::Vec2 spoon = creamSpoon->getPosition();
+    const engine::Vec2 cake = tableCake->getPosition();
+    kitchen.HandIndication_Action(0.6f, {spoon.x + 10, spoon.y - 30}, {cake.x + 10, cake.y - 30});
+}
+
+// ================================================================== spreading
+
+// The spoon hangs from the finger; the probe sits on its scoop.
+void CreamStage::holdSpoon(Tortivo& kitchen) {
+    creamSpoon->setPosition(kitchen.touchPoint.x - kSpoonFromFinger * X(), kitchen.touchPoint.y - kSpoonFromFinger * Y());
+    kitchen.hitProbe->setPosition(creamSpoon->getPosition() + kScoopFromSpoon);
+}
+
+// The first marker under the scoop not rubbed yet counts, and only it: one marker a move.
+void CreamStage::rubMarker(Tortivo& kitchen) {
+    const engine::Rect probe = kitchen.hitProbe->getBoundingBox();
+    for (int k = 1; k <= kMarkers; ++k) {
+        engine::Sprite* marker = creamCheckpoints[k];
+        if (marker->getOpacity() != 255 || !marker->getBoundingBox().intersectsRect(probe)) continue;
+        marker->setOpacity(254);
+        ++creamCheckpointCount;
+        creamSpoonLoad->setOpacity(static_cast<std::uint8_t>(255 - kCreamPerMarker * creamCheckpointCount));
+        if (creamCheckpointCount == kMarkers) complete(kitchen);
+        return;
+    }
+}
+
+// However much was really rubbed, the whole cake turns creamed.
+void CreamStage::complete(Tortivo& kitchen) {
+    kitchen.toolStep = kToolStepLocked;
+    kitchen.paintTexture->clear(0, 0, 0, 0);
+    engine::Audio::instance().stopAllEffects();
+    kitchen.ToolComplete_Par(tableCake->getPosition());
+    creamSpoonLoad->setOpacity(0);
+
+    creamSpoon->runAction(engine::Sequence::create({
+        engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint),
+        engine::FadeOut::create(0.5f),
+        engine::CallFunc::create([this, &kitchen] {
+            if (kitchen.stepPanel) kitchen.stepPanel->EnableNextButton();
+            const engine::Vec2 bowl = creamBowl->getPosition();
+            creamBowl->runAction(engine::Spawn::create(
+                engine::MoveTo::create(kitchen.baseDelay, {bowl.x - kOffScreen, bowl.y}), playing(kEntrySound)));
+        }),
+    }));
+}
+
+// A finger lifted before the end: the spoon goes home, everything rubbed so far stays.
+void CreamStage::returnSpoon(Tortivo& kitchen) {
+    kitchen.IntersectCommon_Method();
+    lock(kitchen, 0.7f);
+    creamStand->stopAllActions();  // the next stroke starts the rub sound again
+    engine::Audio::instance().stopAllEffects();
+    creamSpoon->runAction(engine::Sequence::create(
+        engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint), engine::CallFunc::create([&kitchen] {
+            play(kEntrySound);
+            kitchen.toolStep = kSpoonLoaded;
+        })));
+}

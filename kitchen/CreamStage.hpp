@@ -1,5 +1,16 @@
 #pragma once
-// Stage 5: rubbing cream onto the cake with the spoon.
+// Stage 5: creaming the cake. The bare cake stands beside its stand, a bowl of cream slides in
+// and a spoon fades in. A tap on the spoon scoops cream; the loaded spoon is then dragged over
+// the cake, and wherever its scoop passes the picture of the bare cake (the cover) is rubbed
+// away and the creamed cake under it shows. Once the scoop has passed ten hidden markers on the
+// cake's top, the whole cover goes, the burst plays, the spoon goes home and fades, the bowl
+// slides out and Next is enabled.
+//
+// toolStep runs 0 → 1 (the scoop) → 3 → 4 (spreading) → 200, and from a finger lifted while
+// spreading 200 → 3 (the spoon back home, counted markers and holes kept) → 4 … until the
+// tenth marker leaves it at 200.
+
+#include <array>
 
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
@@ -7,10 +18,37 @@
 class Tortivo;
 
 struct CreamStage {
+    static constexpr int kMarkers = 10;
+
+    // ---------------------------------------------------------------- the cake
+    engine::Sprite* creamStand = nullptr;  // also the rub-sound timer of the strokes
+    engine::Sprite* tableCake = nullptr;   // the bare cake of the fruit and shape
+    engine::Sprite* creamCoat = nullptr;   // its creamed look, shown once the cover lies over it
+
+    // ---------------------------------------------------------------- the cream bowl and the spoon
+    engine::Sprite* creamBowl = nullptr;       // slides in from the left
+    engine::Sprite* creamBowlCream = nullptr;  // sinks when the spoon scoops
+    engine::Sprite* creamBowlFront = nullptr;
+    engine::Sprite* creamSpoon = nullptr;      // fades in; held below-left of the finger
+    engine::Sprite* creamSpoonLoad = nullptr;  // the cream in its scoop, thinning with each marker
+
+    // ---------------------------------------------------------------- the markers
+    // Behind the background, never seen; opacity 255 = not rubbed yet, 254 = rubbed.
+    // Numbered 1..10 (index 0 unused).
+    std::array<engine::Sprite*, kMarkers + 1> creamCheckpoints{};
+    int creamCheckpointCount = 0;
+
     // Builds the stage's objects on the kitchen and starts their entrance actions.
     void build(Tortivo& kitchen);
     // The stage's part of each touch handler, after the kitchen's gates and conversions.
     void began(Tortivo& kitchen);
     void moved(Tortivo& kitchen);
     void ended(Tortivo& kitchen);
+
+private:
+    void scoop(Tortivo& kitchen);
+    void holdSpoon(Tortivo& kitchen);
+    void rubMarker(Tortivo& kitchen);
+    void complete(Tortivo& kitchen);
+    void returnSpoon(Tortivo& kitchen);
 };

@@ -24,6 +24,26 @@ struct DecorationStage {
     // where an item has none. A watched video takes away those of the open category.
     std::array<std::array<engine::Sprite*, kMaxItems + 1>, kCategories + 1> itemLockBadges{};
 
+    // ---------------------------------------------------------------- the cake and the table
+    // What the cover and the snapshots (kitchen/PaintTextures.cpp) read and change.
+    engine::Sprite* tableCover = nullptr;      // also the rub-sound timer of colour painting
+    engine::Sprite* snapshotSprite = nullptr;  // the cake snapshot, shown only to be drawn into the cover
+    engine::Sprite* colourCake = nullptr;      // the new colour under the cover; its box is the snapshot's size
+    engine::Sprite* cakeTopping = nullptr;
+    engine::Sprite* candle = nullptr;
+
+    // ---------------------------------------------------------------- choices
+    // The last item chosen in each category (index 0 unused), 0 = none.
+    int selectedItem[kCategories + 1] = {};
+    // Pieces placed so far; piece n of a kind is the kitchen's child tagged base + n.
+    int sprinkleCount = 0;
+    int chocolateCount = 0;
+    int fruitCount = 0;
+    static constexpr int kSprinkleTagBase = 30000;
+    static constexpr int kChocolateTagBase = 40000;
+    static constexpr int kFruitTagBase = 50000;
+    static constexpr int kColourCategory = 2;
+
     // Builds the stage's objects on the kitchen and starts their entrance actions.
     void build(Tortivo& kitchen);
     // The stage's part of each touch handler, after the kitchen's gates and conversions.

@@ -58,8 +58,8 @@ engine::Scene* Tortivo::createScene() {
 
 Tortivo* Tortivo::create() { return engine::createAutoreleased<Tortivo>(); }
 
-// The scene graph owns and frees every node; the dot list is the only storage of our own.
-Tortivo::~Tortivo() { paintDots.clear(); }
+// The scene graph owns and frees every node; the eraser dot is released with its holder.
+Tortivo::~Tortivo() = default;
 
 bool Tortivo::init() {
     if (!Layer::init()) return false;
@@ -246,7 +246,9 @@ bool Tortivo::onTouchesBegan(engine::Touch* touch, engine::Event*) {
 
 void Tortivo::onTouchesMoved(engine::Touch* touch, engine::Event*) {
     if (movedOrEndedGated()) return;
-    touchPoint = convertToNodeSpace(touch->getLocation());
+    movedTouchPoint = convertToNodeSpace(touch->getLocation());
+    movedTouchPreviousPoint = convertToNodeSpace(touch->getPreviousLocation());
+    touchPoint = movedTouchPoint;
     if (touchPoint.y < kLowestDragY) touchPoint.y = kLowestDragY;
 
     switch (View_InSeq) {

@@ -31,6 +31,7 @@
 
 namespace engine {
 class Event;
+class Texture2D;
 class ParticleSystem;
 class RenderTexture;
 class Scene;
@@ -107,19 +108,43 @@ public:
     void UpdateClockTime();
 
     // ============================================================== paint and snapshot textures
-    // (kitchen/PaintTextures.cpp)
-    // A rub stroke of eraser dots from `start` towards `end` (GL points), shifted by the offset
-    // in design units.
+    // (kitchen/PaintTextures.cpp) The cover of stages 5 to 7 is a picture of the cake lying
+    // exactly over the cake objects; rubbing cuts holes in it. Its pixels are the kitchen's
+    // space: kitchen point (x, y) is pixel (x, y).
+
+    // Creates paintTexture (transparent, the size of the design) centred on the kitchen at z 2.
+    void addPaintTexture();
+    // A rub stroke between two kitchen points (movedTouchPoint and movedTouchPreviousPoint):
+    // an eraser dot every unit from `start` (the touch now) towards `end` (where it was), the
+    // end itself left out, every dot shifted down-left by the offset in design units. A move of
+    // one unit or less draws nothing. Starts "cream rub.mp3" unless the stage's rub-sound timer
+    // (its stand) still runs from a stroke of the last 3.96 s. The holes are in the pixels when
+    // it returns.
     void draw_color_RT(engine::Vec2 start, engine::Vec2 end, int offsetX, int offsetY);
-    // Fills paintTexture with the stage's cake picture (scheduled; dt is ignored).
+    // One eraser dot of `scale` centred on a kitchen point: a bite.
+    void eraseAt(engine::Vec2 point, float scale);
+    // Fills paintTexture with the stage's cake picture (scheduled; dt is ignored): stage 5 the
+    // bare table cake (then shows its cream coat), stage 6 the cake snapshot (then shows the new
+    // colour cake), stage 7 the final cake (then hides it).
     void updateRT(float dt);
-    // Saves the cake surface as "cakemaitain.png"; returns its full path.
+    // Saves the cake surface (what HideSSItem leaves) as "cakemaitain.png" and keeps it in
+    // memory; returns the file's full path. No snapshot holds the hand hint, the completion
+    // burst or the step panel. A file that cannot be written is one error line
+    // and is removed, so that no older cake stands in for this one.
     std::string Maintaincake();
-    // Shows or hides what a cake snapshot leaves out.
+    // Shows or hides what a cake snapshot leaves out (panels, table, background, topping,
+    // candle and pieces, each only where the stage has it).
     void HideSSItem(bool show);
-    // Saves the decorated cake as "cakemaitain_final.png" for the tasting stage; returns its
-    // full path. The step panel calls it when Next leaves the decoration stage.
+    // Saves the decorated cake without the candle as "cakemaitain_final.png" for the tasting
+    // stage and keeps it in memory; returns the file's full path. The step panel calls it when
+    // Next leaves the decoration stage. A failed write is handled as for Maintaincake.
     std::string TakeScreenShot();
+    // The pictures the next stages show, never failing: the file as written, else the copy
+    // kept in memory by this game, else the creamed table cake of the chosen fruit and shape
+    // laid out as such a snapshot would hold it (one warning line names the file that could
+    // not be read). Valid for this frame unless given to a sprite.
+    engine::Texture2D* cakeSnapshotPicture();   // "cakemaitain.png", for the colour cover
+    engine::Texture2D* finalSnapshotPicture();  // "cakemaitain_final.png", the tasting cake
 
     // ============================================================== common members
     // Touch position in the kitchen's space, rewritten at the start of every handler.
@@ -146,9 +171,16 @@ public:
     // Sub-step of the stage; 200 ignores began touches.
     int toolStep = 0;
 
-    // The cover texture of stages 5 to 7 and the eraser dots of its latest stroke or bite.
+    // The moving touch where it is and where it was, in the kitchen's space (through the
+    // scene's banner scale, whatever it is) and not raised to 150: the ends of a rub stroke.
+    // Rewritten by every moved event.
+    engine::Vec2 movedTouchPoint;
+    engine::Vec2 movedTouchPreviousPoint;
+
+    // The cover texture of stages 5 to 7 (child, z 2), and the eraser dot that every stroke
+    // and bite stamps into it (made on first use, held here, never shown).
     engine::RenderTexture* paintTexture = nullptr;
-    std::vector<engine::Sprite*> paintDots;
+    engine::Ptr<engine::Sprite> eraserDot;
 
     // ============================================================== the stages
     MillStage mill;
@@ -176,4 +208,8 @@ private:
     void convertToStageSpace(engine::Vec2 glPoint);
     // The touch gates of the moved and ended handlers.
     bool movedOrEndedGated() const;
+    // Paint and snapshot helpers (kitchen/PaintTextures.cpp).
+    engine::Node* standSlot() const;
+    engine::Sprite* ensureEraserDot();
+    void drawKitchenFrom(engine::RenderTexture* shot, engine::Vec2 origin);
 };

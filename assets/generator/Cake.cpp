@@ -76,7 +76,9 @@ void drawCake(cairo_t* cr, int shape, int fruit, Coat coat, int colour, double x
   const bool cream = coat == Coat::Cream;
   const Color col = cream ? Color::hex(0xfff4e6) : coatColor(colour);
   const Color ink = cream ? Color::hex(0xb08968) : outlineOf(col);
-  std::vector<Band> bands = {{0, f.depth, col.darker(0.03)}};
+  // Cream is nearly white: its walls are shaded a little more, or the top face would not read
+  // as a top.
+  std::vector<Band> bands = {{0, f.depth, col.darker(cream ? 0.09 : 0.03)}};
   if (!cream && colour == 10) {
     const std::uint32_t rb[] = {0xff8787, 0xffc078, 0xffe066, 0x8ce99a, 0x74c0fc, 0xb197fc};
     bands.clear();

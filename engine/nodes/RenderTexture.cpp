@@ -57,6 +57,17 @@ void RenderTexture::drawNode(Node* node) {
     node->visit(*renderer_, renderer_->bottomLeftOrigin());
 }
 
+void RenderTexture::drawNodeAt(Node* node, const std::vector<Vec2>& positions) {
+    if (!node) return;
+    const Vec2 home = node->getPosition();
+    const AffineTransform origin = renderer_->bottomLeftOrigin();
+    for (const Vec2& p : positions) {
+        node->setPosition(p);
+        node->visit(*renderer_, origin);
+    }
+    node->setPosition(home);
+}
+
 std::uint32_t RenderTexture::readPixel(int x, int y) { return renderer_->pixelAt(x, y); }
 
 Color4B RenderTexture::readPixelRGBA(int x, int y) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Texture2D.hpp"
 #include "engine/scene/Node.hpp"
@@ -38,6 +39,10 @@ public:
     // Draws the node and its subtree with only its own node-to-parent transform (see above).
     // An invisible node draws nothing.
     void drawNode(Node* node);
+    // Draws the node once at each of the positions (parent space), in order, and puts its own
+    // position back: the pixels of as many copies of it drawn one after the other, without
+    // making them (a rub stroke stamps one eraser dot along its line).
+    void drawNodeAt(Node* node, const std::vector<Vec2>& positions);
     bool isDrawing() const { return drawing_; }
 
     // -------------------------------------------------------------- the picture

@@ -23,5 +23,8 @@ void addMouldStageMoves(AutoplayRegistry& registry);
 // Stage 4 ("Tortivo/4"): the ten taps the hand shows, from opening the oven, through the bake,
 // to taking the cake out, then Next.
 void addOvenStageMoves(AutoplayRegistry& registry);
+// Stage 5 ("Tortivo/5"): scoops cream, then rubs the spoon's scoop over the cake's top row by
+// row until the cake is creamed, then Next.
+void addCreamStageMoves(AutoplayRegistry& registry);
 
 }  // namespace platform

@@ -84,6 +84,7 @@ GameHooks tortivoHooks() {
         addBatterStageMoves(moves);
         addMouldStageMoves(moves);
         addOvenStageMoves(moves);
+        addCreamStageMoves(moves);
     };
     h.startAtStage = [](int stage, const AutoplayChoices& c) {
         requestCakeStart({.stage = stage, .fruit = c.fruit, .shape = c.shape, .table = c.table, .candle = c.candle});

@@ -135,6 +135,50 @@ TEST(RenderTexture, EraserDotCutsAHoleScaledByItsAlphaAndAddsNoColour) {
     EXPECT_EQ(rt->readPixel(0, 15), cover) << "untouched elsewhere";
 }
 
+TEST(RenderTexture, DrawingANodeAtPositionsLeavesThePixelsOfACopyDrawnAtEachAndPutsItBack) {
+    // A soft eraser dot along a slanted line at fractional positions, some half off the edge,
+    // over a picture with some variety in it.
+    std::vector<std::uint32_t> soft(6 * 6);
+    for (std::size_t i = 0; i < soft.size(); ++i) {
+        const std::uint32_t a = static_cast<std::uint32_t>(40 * (i % 6) + 5 * (i / 6));
+        soft[i] = argb(a, a, a, a);
+    }
+    Ptr<Texture2D> dotPicture = Texture2D::createWithPixels(6, 6, soft);
+    std::vector<Vec2> line;
+    for (int j = 0; j < 30; ++j) line.push_back({-1.3f + 0.6f * static_cast<float>(j), 2.45f + 0.8f * static_cast<float>(j)});
+    const auto cover = [] {
+        Ptr<RenderTexture> rt = RenderTexture::create(20, 30);
+        rt->clear(0.9f, 0.5f, 0.2f, 1.0f);
+        Sprite* stripe = Sprite::createWithTexture(solidTexture(20, 7, argb(200, 20, 120, 180)));
+        stripe->setPosition(10, 12);
+        rt->begin();
+        rt->drawNode(stripe);
+        rt->end();
+        return rt;
+    };
+
+    Ptr<RenderTexture> stamped = cover();
+    Sprite* dot = Sprite::createWithTexture(dotPicture.get());
+    dot->setBlendFunc(kBlendEraser);
+    dot->setPosition(7, 7);
+    stamped->begin();
+    stamped->drawNodeAt(dot, line);
+    stamped->end();
+    EXPECT_EQ(dot->getPosition(), Vec2(7, 7));
+
+    Ptr<RenderTexture> copies = cover();
+    copies->begin();
+    for (const Vec2& p : line) {
+        Sprite* copy = Sprite::createWithTexture(dotPicture.get());
+        copy->setBlendFunc(kBlendEraser);
+        copy->setPosition(p);
+        copies->drawNode(copy);
+    }
+    copies->end();
+    EXPECT_EQ(stamped->getTexture()->pixels(), copies->getTexture()->pixels());
+    EXPECT_NE(stamped->getTexture()->pixels(), cover()->getTexture()->pixels()) << "the line cut nothing";
+}
+
 TEST(RenderTexture, ShowsItsPictureCentredOnItsPositionAndLendsItToSprites) {
     Ptr<RenderTexture> rt = RenderTexture::create(4, 2);
     rt->beginWithClear(1, 0, 0, 1);
