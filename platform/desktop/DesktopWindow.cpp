@@ -45,6 +45,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(int width, int height, const 
 }
 
 DesktopWindow::~DesktopWindow() {
+    if (bars_) SDL_DestroyTexture(bars_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -161,8 +162,34 @@ void DesktopWindow::present(const engine::Texture2D& frame) {
     }
     SDL_UpdateTexture(texture_, nullptr, frame.pixels().data(), w * 4);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);  // stretched to fill: the design's policy
+    if (gameRect_) {
+        drawBars(*gameRect_);
+        const SDL_Rect dst{gameRect_->x, gameRect_->y, gameRect_->w, gameRect_->h};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    } else {
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    }
     SDL_RenderPresent(renderer_);
+}
+
+void DesktopWindow::drawBars(PixelRect game) {
+    const int W = width(), H = height();
+    if (game == PixelRect{0, 0, W, H}) return;
+    if (!bars_ || !(barsFor_ == game) || barsW_ != W || barsH_ != H) {
+        if (bars_) SDL_DestroyTexture(bars_);
+        bars_ = nullptr;
+        engine::Ptr<engine::Texture2D> picture(engine::Texture2D::createTransparent(W, H));
+        if (!picture) return;
+        paintBars(*picture, game);
+        bars_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, W, H);
+        if (!bars_) return;
+        SDL_SetTextureBlendMode(bars_, SDL_BLENDMODE_NONE);
+        SDL_UpdateTexture(bars_, nullptr, picture->pixels().data(), W * 4);
+        barsFor_ = game;
+        barsW_ = W;
+        barsH_ = H;
+    }
+    SDL_RenderCopy(renderer_, bars_, nullptr, nullptr);
 }
 
 }  // namespace platform::desktop
