@@ -64,6 +64,7 @@ private:
     PixelRect barsFor_;
     int barsW_ = 0, barsH_ = 0;
     bool fullscreen_ = false;
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;  // before full screen
     bool fingerDown_ = false;
     bool background_ = false;
     double lastX_ = 0, lastY_ = 0;
