@@ -122,9 +122,9 @@ void FruitStage::build(Tortivo& kitchen) {
     fruitPieces[4][4]->setLocalZOrder(kTopWedgeZ);
 
     // ---------------------------------------------------------------- the knife
-    knifeTool = addSprite(&kitchen, "juice_knife_tool.png", "knifeTool", kKnifeToolZ,
+    knifeTool = addSprite(&kitchen, kKnifeLaidDownPicture, "knifeTool", kKnifeToolZ,
                           {578 * X() + kScreenWidth, 395 * Y()}, scale);
-    knifeInHand = addSprite(&kitchen, "juice_knife_move.png", "knifeInHand", kKnifeInHandZ, kParkPosition, scale);
+    knifeInHand = addSprite(&kitchen, kKnifeInHandPicture, "knifeInHand", kKnifeInHandZ, kParkPosition, scale);
 
     // ---------------------------------------------------------------- the bowl
     fruitBowlLayer = addLayer(&kitchen, "fruitBowlLayer", kBowlLayerZ, {0, 0});
