@@ -69,6 +69,7 @@ public:
     ScreenInfo screen() override { return screen_; }
     bool shot(const std::string& path) override;
     bool stopped() const override { return stopped_; }
+    bool adShowing() override { return ads_ && ads_->card() != nullptr; }
 
 private:
     void frame();

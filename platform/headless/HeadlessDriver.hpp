@@ -86,6 +86,7 @@ public:
     ScreenInfo screen() override;
     bool shot(const std::string& path) override;
     bool stopped() const override { return stopped_; }
+    bool adShowing() override { return ads_ && ads_->card() != nullptr; }
 
     // ---------------------------------------------------------------- the rest of the script
     void background();
