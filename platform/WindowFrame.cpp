@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/PngIO.hpp"
+#include "engine/services/Log.hpp"
+
 namespace platform {
 
 namespace {
 
 // The wallpaper of the kitchen's wall, a shade quieter so that the game stands out from it.
-constexpr double kWall[] = {0.96, 0.90, 0.80};
-constexpr double kStripeAlpha = 0.28;
+constexpr double kWall[] = {0.93, 0.85, 0.74};
+constexpr double kStripeAlpha = 0.22;
 constexpr double kStripePitch = 64.0, kStripeWidth = 28.0;
 // The soft shadow the game casts onto the bars, as wide as this share of the shorter window side.
 constexpr double kShadowShare = 0.025;
@@ -116,6 +119,15 @@ engine::Ptr<engine::Texture2D> composeWindow(const engine::Texture2D& game, int 
     cairo_surface_destroy(src);
     out->pixelsChanged();
     return out;
+}
+
+bool saveWindowPicture(const engine::Texture2D& game, int windowWidth, int windowHeight, PixelRect viewport,
+                       const std::string& path) {
+    const engine::Ptr<engine::Texture2D> picture = composeWindow(game, windowWidth, windowHeight, viewport);
+    std::string error = "the picture cannot be made";
+    if (picture && engine::savePng(*picture, path, error)) return true;
+    engine::logError("render", "cannot save screenshot \"" + path + "\": " + error);
+    return false;
 }
 
 }  // namespace platform

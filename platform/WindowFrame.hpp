@@ -5,6 +5,8 @@
 // once per window size and the game's frame into its place; headless screenshots are composed
 // of the same two parts, so that they show what a window would.
 
+#include <string>
+
 #include "engine/base/GLView.hpp"
 #include "engine/base/Ref.hpp"
 #include "engine/render/Texture2D.hpp"
@@ -27,5 +29,8 @@ void paintBars(engine::Texture2D& window, PixelRect game);
 // Null for a size of 0 or less.
 engine::Ptr<engine::Texture2D> composeWindow(const engine::Texture2D& game, int windowWidth, int windowHeight,
                                              PixelRect viewport);
+// Saves that picture as a PNG (atomically); false after one error line naming the file.
+bool saveWindowPicture(const engine::Texture2D& game, int windowWidth, int windowHeight, PixelRect viewport,
+                       const std::string& path);
 
 }  // namespace platform

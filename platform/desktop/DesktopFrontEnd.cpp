@@ -280,7 +280,11 @@ engine::Node* DesktopFrontEnd::find(const std::string& name) {
 
 bool DesktopFrontEnd::shot(const std::string& path) {
     if (!frames_) render(engine::Director::getInstance()->getRunningScene());
-    return frames_ && frames_->saveScreenshot(path);
+    if (!frames_) return false;
+    const PixelRect game = viewportPixels(*engine::Director::getInstance()->getOpenGLView());
+    if (game == PixelRect{0, 0, window_->width(), window_->height()}) return frames_->saveScreenshot(path);
+    // What the window shows: the game between its bars.
+    return saveWindowPicture(*frames_->frame(), window_->width(), window_->height(), game, path);
 }
 
 int DesktopFrontEnd::runAutoplay(const AutoplayOptions& options) {

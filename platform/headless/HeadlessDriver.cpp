@@ -8,7 +8,6 @@
 
 #include "engine/base/Director.hpp"
 #include "engine/render/FrameRenderer.hpp"
-#include "engine/render/PngIO.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/services/AudioEngine.hpp"
@@ -246,10 +245,7 @@ bool HeadlessDriver::shot(const std::string& path) {
         ok = fr.saveScreenshot(path);
     } else {
         // The whole window, as a player would see it: the game between its bars.
-        const engine::Ptr<engine::Texture2D> picture = composeWindow(*fr.frame(), window.w, window.h, game);
-        std::string error = "the picture cannot be made";
-        ok = picture && engine::savePng(*picture, path, error);
-        if (!ok) engine::logError("render", "cannot save screenshot \"" + path + "\": " + error);
+        ok = saveWindowPicture(*fr.frame(), window.w, window.h, game, path);
     }
     log_.file(path, "shot", ok);
     return ok;
