@@ -31,6 +31,7 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr std::int64_t kEpochStart = 1'700'000'000;
 constexpr const char* kTapSound = "Tap Button.mp3";
 constexpr const char* kButtonSound = "general_button3.mp3";
+constexpr const char* kCloseSound = "pop up Window close.mp3";
 // Splash (6 s), the home screen's 3 s lock; by then the banner has come and the scene has
 // shrunk above it.
 constexpr double kHomeReady = 9.2;
@@ -58,7 +59,7 @@ struct ScreenCase {
     std::function<void(Screens&)> arrive;
     // Wholly on the game's screen, above the banner.
     std::vector<const char*> shown;
-    // In this order, a moment apart.
+    // In this order, each once what the one before opened or closed has settled.
     std::vector<Press> presses;
 };
 
@@ -132,11 +133,23 @@ const std::vector<ScreenCase>& screenCases() {
         {"home",
          [](Screens&) {},
          {"homeTitle", "playButton", "shareButton", "rateUsButton", "moreAppsButton", "privacyButton"},
+         // Each way out asks a grown-up first; the question is closed again.
          {{"shareButton", kButtonSound},
+          {"parentalGateClose", kCloseSound},
           {"rateUsButton", kButtonSound},
+          {"parentalGateClose", kCloseSound},
           {"moreAppsButton", kButtonSound},
+          {"parentalGateClose", kCloseSound},
           {"privacyButton", kButtonSound},
+          {"parentalGateClose", kCloseSound},
           {"playButton", "PARTICLE1.mp3"}}},
+        {"parental gate",
+         [](Screens& s) {
+             s.run().tap("rateUsButton");
+             s.wait(1.5);
+         },
+         {"parentalGatePanel", "parentalGateClose", "parentalGateKeys[1]", "parentalGateKeys[5]", "parentalGateKeys[9]"},
+         {{"parentalGateKeys[5]", kTapSound}}},
         {"quit popup",
          [](Screens& s) {
              s.run().back();
@@ -190,6 +203,29 @@ const std::vector<ScreenCase>& screenCases() {
          },
          {"menuButton", "nextButton", "fruitPanel", "fruitPanelItems[1]", "fruitPanelItems[2]", "cuttingBoard"},
          {{"fruitPanelItems[2]", kTapSound}}},
+        {"stage 3",
+         [](Screens& s) {
+             s.enter(Stage::Mould, true);
+             s.wait(5.5);
+         },
+         {"menuButton", "nextButton", "shapePanel", "shapeButtons[1]", "shapeButtons[2]", "shapeButtons[3]"},
+         {{"shapeButtons[1]", kTapSound}}},
+        {"unlock popup",
+         [](Screens& s) {
+             s.enter(Stage::Mould, true);
+             s.wait(5.5);
+             s.run().tap("shapeButtons[2]");
+             s.wait(1.5);
+         },
+         {"popupWindow", "popupYesButton", "popupNoButton"},
+         {{"popupNoButton", kButtonSound}}},
+        {"stage 4",
+         [](Screens& s) {
+             s.enter(Stage::Oven, true);
+             s.wait(3.0);
+         },
+         {"menuButton", "nextButton", "ovenBody", "ovenDoor", "ovenSwitch", "ovenKnob1", "ovenKnob2"},
+         {{"menuButton", kButtonSound}}},
     };
     return cases;
 }
@@ -215,7 +251,7 @@ TEST_P(Screens, EveryScreenShowsWhatMattersOnTheGameScreenAndAnswersTapsWhereItS
             run().clearEvents();
             ASSERT_TRUE(run().tap(p.node)) << p.node;
             EXPECT_EQ(run().count("sound", "name", platform::JsonValue(p.sound)), 1) << p.node;
-            wait(0.7);
+            wait(1.5);  // what the press opens or closes has settled
         }
     }
 }
