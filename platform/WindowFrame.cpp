@@ -88,26 +88,31 @@ void paintBars(engine::Texture2D& window, PixelRect game) {
     window.pixelsChanged();
 }
 
-engine::Ptr<engine::Texture2D> composeWindow(const engine::Texture2D& game, int windowWidth, int windowHeight,
-                                             PixelRect viewport) {
-    if (windowWidth <= 0 || windowHeight <= 0) return {};
-    engine::Ptr<engine::Texture2D> out(engine::Texture2D::createTransparent(windowWidth, windowHeight));
-    if (!out) return {};
-    paintBars(*out, viewport);
-    if (game.getPixelsWide() <= 0 || game.getPixelsHigh() <= 0) return out;
-
+void placeGame(engine::Texture2D& window, const engine::Texture2D& game, PixelRect viewport) {
+    const int W = window.getPixelsWide(), H = window.getPixelsHigh();
+    const int gw = game.getPixelsWide(), gh = game.getPixelsHigh();
+    if (W <= 0 || H <= 0 || gw <= 0 || gh <= 0) return;
+    if (gw == viewport.w && gh == viewport.h && viewport.x >= 0 && viewport.y >= 0 && viewport.x + gw <= W &&
+        viewport.y + gh <= H) {
+        // Drawn at the viewport's size: a copy row by row, every frame of a phone.
+        const auto& from = game.pixels();
+        auto& to = window.mutablePixels();
+        for (int y = 0; y < gh; ++y)
+            std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(y) * gw, gw,
+                        to.begin() + static_cast<std::ptrdiff_t>(viewport.y + y) * W + viewport.x);
+        window.pixelsChanged();
+        return;
+    }
     // The game's pixels are read, never written: the surface only wraps them.
     auto* gamePixels = const_cast<std::uint32_t*>(game.pixels().data());
-    cairo_surface_t* src = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(gamePixels),
-                                                               CAIRO_FORMAT_ARGB32, game.getPixelsWide(),
-                                                               game.getPixelsHigh(), game.getPixelsWide() * 4);
-    cairo_surface_t* dst = surfaceOf(*out);
+    cairo_surface_t* src =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(gamePixels), CAIRO_FORMAT_ARGB32, gw, gh, gw * 4);
+    cairo_surface_t* dst = surfaceOf(window);
     cairo_t* cr = cairo_create(dst);
     cairo_rectangle(cr, viewport.x, viewport.y, viewport.w, viewport.h);
     cairo_clip(cr);
     cairo_translate(cr, viewport.x, viewport.y);
-    cairo_scale(cr, static_cast<double>(viewport.w) / game.getPixelsWide(),
-                static_cast<double>(viewport.h) / game.getPixelsHigh());
+    cairo_scale(cr, static_cast<double>(viewport.w) / gw, static_cast<double>(viewport.h) / gh);
     cairo_set_source_surface(cr, src, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);  // no seam at the edges
@@ -117,7 +122,16 @@ engine::Ptr<engine::Texture2D> composeWindow(const engine::Texture2D& game, int 
     cairo_surface_flush(dst);
     cairo_surface_destroy(dst);
     cairo_surface_destroy(src);
-    out->pixelsChanged();
+    window.pixelsChanged();
+}
+
+engine::Ptr<engine::Texture2D> composeWindow(const engine::Texture2D& game, int windowWidth, int windowHeight,
+                                             PixelRect viewport) {
+    if (windowWidth <= 0 || windowHeight <= 0) return {};
+    engine::Ptr<engine::Texture2D> out(engine::Texture2D::createTransparent(windowWidth, windowHeight));
+    if (!out) return {};
+    paintBars(*out, viewport);
+    placeGame(*out, game, viewport);
     return out;
 }
 

@@ -25,6 +25,10 @@ PixelRect viewportPixels(const engine::GLView& view);
 // Paints the bars over the whole of `window` but `game`, which is left as it was.
 void paintBars(engine::Texture2D& window, PixelRect game);
 
+// Puts the game's frame into its viewport of a window picture that has its bars already
+// (copied as it is when it has the viewport's size, else scaled into it).
+void placeGame(engine::Texture2D& window, const engine::Texture2D& game, PixelRect viewport);
+
 // A picture of windowWidth × windowHeight pixels: the bars, and `game` scaled into `viewport`.
 // Null for a size of 0 or less.
 engine::Ptr<engine::Texture2D> composeWindow(const engine::Texture2D& game, int windowWidth, int windowHeight,

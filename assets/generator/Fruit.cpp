@@ -544,11 +544,11 @@ void fruitBowlPile(Pic& p) {
   cairo_t* cr = p.cr;
   Rng rng(seedOf(p.res.name));
   // Back row first, front row last, so the pile mounds up in the middle.
-  const double s = 34;
+  const double s = p.res.number("size", 34);  // of one bit of fruit
   for (int row = 0; row < 3; ++row) {
     const int count = 5 - row;
     for (int i = 0; i < count; ++i) {
-      const double x = p.w / 2 + p.res.number("shift_x", 0) + (i - (count - 1) / 2.0) * s * 0.88 + rng.range(-3, 3);
+      const double x = p.w / 2 + (i - (count - 1) / 2.0) * s * 0.92 + rng.range(-3, 3);
       const double y = p.h - 22 - row * 20 + rng.range(-3, 3);
       fruitBit(cr, f, x, y, s, rng.range(-0.6, 0.6));
     }

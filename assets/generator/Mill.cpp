@@ -220,13 +220,13 @@ double rimOf(const Pic& p) {
   return p.Y(p.res.number("rim", p.h * 0.6));
 }
 
-// bowl_w: the bowl drawn narrower than its picture; shift_x: moved that far right of the
-// picture's middle (to keep clear of a neighbour without moving the sprite).
+// bowl_w: the bowl drawn narrower than its picture, in its middle (to keep clear of a
+// neighbour without changing the sprite's place or size).
 template <class Draw>
 void insetBowl(Pic& p, Draw draw) {
   const double w = p.res.number("bowl_w", p.w);
   cairo_save(p.cr);
-  cairo_translate(p.cr, (p.w - w) / 2 + p.res.number("shift_x", 0), 0);
+  cairo_translate(p.cr, (p.w - w) / 2, 0);
   draw(p.cr, w, p.h, rimOf(p), hexParam(p, "color", 0xffa94d));
   cairo_restore(p.cr);
 }
