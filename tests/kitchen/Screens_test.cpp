@@ -203,6 +203,14 @@ const std::vector<ScreenCase>& screenCases() {
          },
          {"menuButton", "nextButton", "fruitPanel", "fruitPanelItems[1]", "fruitPanelItems[2]", "cuttingBoard"},
          {{"fruitPanelItems[2]", kTapSound}}},
+        {"stage 2",
+         [](Screens& s) {
+             s.enter(Stage::Batter, true);
+             s.wait(4.0);
+         },
+         {"menuButton", "nextButton", "mixBowl", "sideTools[1]", "sideTools[2]", "sideTools[3]", "sideTools[4]",
+          "sideTools[5]", "sideTools[6]"},
+         {{"menuButton", kButtonSound}}},
         {"stage 3",
          [](Screens& s) {
              s.enter(Stage::Mould, true);
