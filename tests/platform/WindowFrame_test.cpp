@@ -53,6 +53,7 @@ TEST(WindowFrame, TheGameFillsItsViewportAndTheBarsAroundItAreWallpaper) {
         EXPECT_EQ(gameMisses, 0);
         EXPECT_EQ(barMisses, 0);
     }
+    engine::AutoreleasePool::instance().drain();
 }
 
 TEST(WindowFrame, ViewportPixelsRoundTheViewsViewport) {
