@@ -234,6 +234,13 @@ const std::vector<ScreenCase>& screenCases() {
          },
          {"menuButton", "nextButton", "ovenBody", "ovenDoor", "ovenSwitch", "ovenKnob1", "ovenKnob2"},
          {{"menuButton", kButtonSound}}},
+        {"stage 5",
+         [](Screens& s) {
+             s.enter(Stage::Cream, true);
+             s.wait(3.0);
+         },
+         {"menuButton", "nextButton", "creamStand", "tableCake", "creamBowl", "creamSpoon"},
+         {{"menuButton", kButtonSound}}},
     };
     return cases;
 }
