@@ -16,18 +16,18 @@ engine::AdMob& admob() { return engine::adKit().admob(); }
 engine::UnityAds& unityAds() { return engine::adKit().unityAds(); }
 
 // View scale that leaves room for a banner of this height, or nothing (with one error line)
-// when the height cannot be one: before launch measured the window, or outside the window.
+// when the height cannot be one: before launch measured the screen, or taller than it.
 bool viewScaleForBanner(float heightPixels, int source, float& scale) {
-    const float windowHeight = CurscreenSize.height;
-    if (!(windowHeight > 0.0f) || !std::isfinite(heightPixels) || heightPixels < 0.0f ||
-        heightPixels >= windowHeight) {
+    const float screenHeight = CurscreenSize.height;
+    if (!(screenHeight > 0.0f) || !std::isfinite(heightPixels) || heightPixels < 0.0f ||
+        heightPixels >= screenHeight) {
         engine::logError(kTag, engine::formatString(
-                                   "banner height %g px (source %d) does not fit a window %g px high; "
+                                   "banner height %g px (source %d) does not fit a screen %g px high; "
                                    "view scale unchanged",
-                                   static_cast<double>(heightPixels), source, static_cast<double>(windowHeight)));
+                                   static_cast<double>(heightPixels), source, static_cast<double>(screenHeight)));
         return false;
     }
-    scale = 1.0f - heightPixels / windowHeight;
+    scale = 1.0f - heightPixels / screenHeight;
     return true;
 }
 

@@ -18,9 +18,10 @@ constexpr float kMusicVolumeOn = 0.5f;
 constexpr float kEffectsVolumeOn = 1.0f;
 constexpr int kPortraitTopBarHeight = 44;
 
-engine::Size designResolutionFor(float width, float height) {
-    return width > height ? engine::Size{1024.0f, 768.0f} : engine::Size{768.0f, 1024.0f};
-}
+// The game is laid out for portrait only. Any other window shows the whole of it, centred,
+// with bars beside it: stretched it would turn round dials into ellipses, and a landscape
+// layout of the portrait game cut off its top.
+constexpr engine::Size kDesignResolution{768.0f, 1024.0f};
 
 }  // namespace
 
@@ -49,7 +50,6 @@ bool GameApp::applicationDidFinishLaunching() {
         director->setOpenGLView(view);
     }
     const engine::Size window = director->getVisibleSize();
-    CurscreenSize = window;
     Win_SizeX = window.width;
     Win_SizeY = window.height;
 
@@ -85,12 +85,15 @@ bool GameApp::applicationDidFinishLaunching() {
     store.setFloat(StoredKey::AdScale, 1.0f);
     store.flush();
 
-    // Laid out for portrait unless the window is wider than tall, stretched to fill it.
-    const engine::Size design = designResolutionFor(Win_SizeX, Win_SizeY);
-    view->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ExactFit);
+    view->setDesignResolutionSize(kDesignResolution.width, kDesignResolution.height,
+                                  engine::ResolutionPolicy::ShowAll);
+    // A banner's height is measured against the screen the game is shown on, which in a window
+    // of another shape is the part the design covers.
+    CurscreenSize = view->getViewportRect().size;
 
+    // Every window shows the portrait layout, and the portrait layout keeps room for the top bar.
     isIphone5 = true;
-    if (!(Win_SizeX > Win_SizeY)) I5_Height = kPortraitTopBarHeight;
+    I5_Height = kPortraitTopBarHeight;
 
     // Every scene, the first one included, keeps the banner's view scale.
     NativeBridge::installViewScaleHooks();

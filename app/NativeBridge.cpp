@@ -19,6 +19,9 @@ engine::UserDefault& store() { return engine::UserDefault::instance(); }
 
 float storedViewScale() { return store().getFloat(StoredKey::AdScale); }
 
+// A scene shrinks towards its top edge, so that its bottom rises off the banner.
+void pinToTheTop(engine::Scene* scene) { scene->setAnchorPoint({0.5f, 1.0f}); }
+
 }  // namespace
 
 NativeBridge* NativeBridge::getInstance() {
@@ -98,7 +101,13 @@ void NativeBridge::GameAdsScaleSet(float scale, int source) {
 void NativeBridge::resetGameAdsScale() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return;
+    pinToTheTop(scene);
     scene->runAction(engine::ScaleTo::create(kViewScaleSeconds, 1.0f, storedViewScale()));
+}
+
+engine::Vec2 NativeBridge::sceneSpacePoint(engine::Vec2 glPoint) {
+    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene ? scene->convertToNodeSpace(glPoint) : glPoint;
 }
 
 void NativeBridge::installViewScaleHooks() {
@@ -111,6 +120,7 @@ void NativeBridge::installViewScaleHooks() {
     });
     director->setAfterSceneSwitchHook([](SceneSwitch kind, engine::Scene*, engine::Scene* incoming) {
         if (!incoming) return;
+        pinToTheTop(incoming);
         const float scale = storedViewScale();
         if (scale < 1.0f)
             incoming->setScaleY(scale);

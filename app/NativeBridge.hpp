@@ -3,8 +3,9 @@
 // the view scale that makes room for a banner ad.
 //
 // View scale: stored "AdScale", the vertical scale of every scene (1.0 = unscaled; below 1.0
-// the scene shrinks about its centre so that a banner does not cover it). Every scene switch
-// keeps it (installViewScaleHooks); a banner change animates the running scene to it.
+// the scene shrinks towards the top of the screen, so that it ends just above a banner of
+// the rest of the height and the banner covers none of it). Every scene switch keeps it
+// (installViewScaleHooks); a banner change animates the running scene to it.
 //
 // Main thread only (host natives post their work here first, see HostNative).
 
@@ -67,6 +68,12 @@ public:
     // at once (no animation) when it is below 1.0. Launch installs them; installing twice
     // is harmless.
     static void installViewScaleHooks();
+
+    // The point under a finger at `glPoint` (a touch's location, GL / world coordinates) in the
+    // running scene's own design space: the banner's shrink undone, during its animation too.
+    // The same point without a running scene or at full height. What paints under a finger
+    // uses it, since what it draws into is not shrunk.
+    static engine::Vec2 sceneSpacePoint(engine::Vec2 glPoint);
 
 protected:
     NativeBridge() = default;

@@ -43,6 +43,7 @@ void FruitStage::chooseFruit(Tortivo& kitchen) {
 
 void FruitStage::chose(Tortivo& kitchen, int fruit) {
     play(kTapSound);
+    kitchen.HandIndication_StopAction();  // the swipe along the strip
     WhichFruit = fruit;
     fruitScroll->setTouchEnabled(false);
 

@@ -15,7 +15,7 @@ using namespace fruitstage;
 
 namespace {
 
-// The knife hangs above the finger; its tip (where the probe goes) is up and right of its centre.
+// The knife hangs above the finger; its edge (where the probe goes) is up and right of its centre.
 constexpr float kKnifeAboveFinger = 60.0f;
 constexpr float kKnifeRightOfFinger = 30.0f;
 constexpr engine::Vec2 kTipFromKnife{45.0f, 100.0f};
@@ -94,6 +94,7 @@ void FruitStage::takeKnife(Tortivo& kitchen) {
     kitchen.Common_Method();
     kitchen.dragReturnPoint = knifeTool->getPosition();
     knifeTool->setOpacity(0);
+    knifeInHand->setTexture(kKnifeInHandPicture);
     knifeInHand->setPosition(finger.x + kKnifeRightOfFinger, finger.y + kKnifeAboveFinger * Y());
     if (engine::Sprite* mark = nextMark()) blinkHint(kitchen, 0, above(mark->getPosition()));
 }
@@ -151,6 +152,8 @@ void FruitStage::cut(Tortivo& kitchen) {
         engine::MoveTo::create(kToRestSeconds, D(kKnifeRest.x, kKnifeRest.y)),
         afterChop,
     };
+    // Put down beside the board until it is taken again (the last cut's knife goes away).
+    if (!last) chop.push_back(engine::CallFunc::create([this] { knifeInHand->setTexture(kKnifeLaidDownPicture); }));
     if (last) {
         // The fruit is cut: the knife goes, the last slices show and the bowl comes.
         chop.push_back(engine::Place::create(kParkPosition));

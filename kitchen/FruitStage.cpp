@@ -31,6 +31,10 @@ constexpr float kItemSpacing = 140.0f;
 // The panel waits one screen height above and slides down to (0, 0).
 constexpr float kPanelRise = 1024.0f;
 constexpr float kPanelArrivesAfter = 4.0f;
+// The swipe along the strip starts this long after the panel is down. The hand points down in
+// this stage: its fingertip is this far below its middle.
+constexpr float kSwipeHintAfter = 0.3f;
+constexpr float kHandAboveFingertip = 31.0f;
 
 constexpr float kMarkScale = 0.1f;  // × layoutScale: a 10 × 10 box
 
@@ -122,9 +126,9 @@ void FruitStage::build(Tortivo& kitchen) {
     fruitPieces[4][4]->setLocalZOrder(kTopWedgeZ);
 
     // ---------------------------------------------------------------- the knife
-    knifeTool = addSprite(&kitchen, "juice_knife_tool.png", "knifeTool", kKnifeToolZ,
+    knifeTool = addSprite(&kitchen, kKnifeLaidDownPicture, "knifeTool", kKnifeToolZ,
                           {578 * X() + kScreenWidth, 395 * Y()}, scale);
-    knifeInHand = addSprite(&kitchen, "juice_knife_move.png", "knifeInHand", kKnifeInHandZ, kParkPosition, scale);
+    knifeInHand = addSprite(&kitchen, kKnifeInHandPicture, "knifeInHand", kKnifeInHandZ, kParkPosition, scale);
 
     // ---------------------------------------------------------------- the bowl
     fruitBowlLayer = addLayer(&kitchen, "fruitBowlLayer", kBowlLayerZ, {0, 0});
@@ -145,7 +149,20 @@ void FruitStage::build(Tortivo& kitchen) {
     const engine::Vec2 p = fruitPanelLayer->getPosition();
     fruitPanelLayer->runAction(engine::Sequence::create(
         engine::DelayTime::create(kPanelArrivesAfter),
-        engine::Spawn::create(engine::MoveTo::create(d, {p.x, p.y - kPanelRise}), playing("Panel Entry.mp3"))));
+        engine::Spawn::create(engine::MoveTo::create(d, {p.x, p.y - kPanelRise}), playing("Panel Entry.mp3")),
+        engine::CallFunc::create([this, &kitchen] { showTheStripScrolls(kitchen); })));
+}
+
+// The strip shows four fruits and a half: once the panel is down, the hand swipes along it from
+// the fourth fruit to the second, so that a child sees it scrolls.
+void FruitStage::showTheStripScrolls(Tortivo& kitchen) {
+    if (!fruitScroll->isTouchEnabled()) return;  // chosen while the panel was coming
+    auto onItem = [&](int d) {
+        const engine::Sprite* item = fruitPanelItems[d];
+        const engine::Vec2 at = kitchen.convertToNodeSpace(item->getParent()->convertToWorldSpace(item->getPosition()));
+        return engine::Vec2{at.x, at.y + kHandAboveFingertip};
+    };
+    kitchen.HandIndication_Action(kSwipeHintAfter, onItem(4), onItem(2));
 }
 
 // ================================================================== touches

@@ -91,6 +91,7 @@ private:
     // ---------------------------------------------------------------- choice and preparation
     // (kitchen/FruitChoice.cpp)
     void chooseFruit(Tortivo& kitchen);
+    void showTheStripScrolls(Tortivo& kitchen);
     void chose(Tortivo& kitchen, int fruit);
     void placeWedge(Tortivo& kitchen);
     void wedgePlaced(Tortivo& kitchen);

@@ -32,6 +32,12 @@ inline constexpr std::uint8_t kBananaWhole = 255;
 inline constexpr std::uint8_t kBananaHalfPeeled = 254;
 inline constexpr std::uint8_t kBananaPeeled = 253;
 
+// ---------------------------------------------------------------- the knife's pictures
+// In hand (upright, cutting with the edge at its probe) and laid down (at rest beside the
+// board, and between cuts: a knife put down, not one hanging in the air).
+inline constexpr const char* kKnifeInHandPicture = "juice_knife_move.png";
+inline constexpr const char* kKnifeLaidDownPicture = "juice_knife_tool.png";
+
 // The strip's items carry this plus their fruit number as tag.
 inline constexpr int kItemTagBase = 1000;
 

@@ -46,6 +46,8 @@ public:
     virtual bool shot(const std::string& path) = 0;
     // True once the program is ending (a quit was asked, the window closed).
     virtual bool stopped() const = 0;
+    // Whether a full-screen ad covers the game now (false where there are no ads).
+    virtual bool adShowing() { return false; }
 };
 
 }  // namespace platform

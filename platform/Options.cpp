@@ -142,7 +142,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.help || o.version) return r;
-    if (!o.script.empty() && !o.headless) r.error = "--script runs only with --headless";
+    if (o.headless && o.script.empty() && !o.autoplay)
+        r.error = "--headless needs --script FILE (--script - reads it from standard input) or --autoplay";
+    else if (!o.script.empty() && !o.headless) r.error = "--script runs only with --headless";
     else if (!o.script.empty() && o.autoplay) r.error = "--script and --autoplay exclude each other";
     else if (o.epoch && !o.headless) r.error = "--epoch is for --headless runs";
     else if ((o.fruit || o.shape || o.table || o.candle) && !o.autoplay && !o.stage)
@@ -182,7 +184,7 @@ std::string usageText() {
            "                         (tests, kiosks; this run only)\n"
            "  --log FILE.jsonl       write the event log\n"
            "  --headless             no window: fixed 1/60 s steps, no sound\n"
-           "  --script FILE          (headless) run a touch script\n"
+           "  --script FILE          (headless) run a touch script; - reads it from standard input\n"
            "  --epoch SECONDS        (headless) the clock's start, seconds since 1970\n"
            "  --stage N              open a cake at stage N (0 to 7) after the splash, skipping the\n"
            "                         home screen; the earlier stages' choices come from --fruit,\n"

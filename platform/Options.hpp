@@ -1,7 +1,7 @@
 #pragma once
 // The command line of `tortivo`. Both "--name VALUE" and "--name=VALUE" are accepted. An
-// unknown option or a bad value is one line of error; main prints it with the usage and
-// exits with code 2.
+// unknown option or a bad value is one line of error; main prints it and a pointer to --help
+// and exits with code 2.
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +17,7 @@ struct Options {
     bool version = false;
 
     bool headless = false;
-    std::string script;         // headless: the touch script to run
+    std::string script;         // headless: the touch script to run; "-": standard input
     std::string log;            // the JSON-lines event log
     int windowWidth = 0;        // 0: the front end's default
     int windowHeight = 0;

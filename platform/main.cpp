@@ -42,7 +42,7 @@ platform::GameHooks gameHooks(const platform::Options& o) {
 }
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "tortivo: %s\n%s", message.c_str(), platform::usageText().c_str());
+    std::fprintf(stderr, "tortivo: %s\nTry 'tortivo --help'.\n", message.c_str());
     return platform::kExitBadScript;
 }
 
@@ -58,8 +58,8 @@ platform::AutoplayOptions autoplayOptions(const platform::Options& o) {
 int runHeadless(const platform::Options& o, const std::string& packDir) {
     platform::Script script;
     if (!o.autoplay) {
-        // Without --script the commands come from standard input.
-        const auto parsed = o.script.empty()
+        // "--script -": the commands come from standard input.
+        const auto parsed = o.script == "-"
                                 ? platform::parseScript(std::string(std::istreambuf_iterator<char>(std::cin), {}), "<stdin>")
                                 : platform::loadScript(o.script);
         if (!parsed.ok()) {

@@ -179,20 +179,28 @@ void kitchenBackground(Pic& p) {
     cairo_restore(cr);
     paintGlossy(cr, Color::hex(0x51cf66), 3);
   }
-  // Bunting along the top.
+  // Bunting along the top, strung between the step panel's menu and Next buttons (100 wide at
+  // x 15..115 and 653..753, their middles at kitchen y 1079) so that no flag hides behind
+  // them: pinned at kitchen y 1100 just beside each button, just under the top of the screen,
+  // with every flag between.
   const Color flags[] = {Color::hex(0xff6b6b), Color::hex(0xffd43b), Color::hex(0x4dabf7),
                          Color::hex(0x69db7c), Color::hex(0xda77f2)};
-  // Hung from kitchen y 1112, just under the top of the screen (the picture reaches higher).
-  const double line = KY(1112);
-  cairo_move_to(cr, 0, line);
-  cairo_curve_to(cr, W * 0.3, line + 50, W * 0.7, line + 50, W, line);
+  const double pinL = 130, pinR = W - 130, pinY = KY(1100), sag = 40;
+  cairo_move_to(cr, pinL, pinY);
+  cairo_curve_to(cr, pinL + (pinR - pinL) * 0.3, pinY + sag * 1.33, pinL + (pinR - pinL) * 0.7, pinY + sag * 1.33,
+                 pinR, pinY);
   setColor(cr, Color::hex(0xc08457));
   cairo_set_line_width(cr, 4);
   cairo_stroke(cr);
-  for (int i = 0; i < 11; ++i) {
-    const double t = (i + 0.5) / 11.0;
-    const double x = W * t;
-    const double y = line + 50 * 4 * t * (1 - t) * 0.75 + 3;
+  for (const double x : {pinL, pinR}) {
+    ellipse(cr, x, pinY, 7, 7);
+    paintGlossy(cr, Color::hex(0xe8a263), 2.5);
+  }
+  const int flagCount = 8;
+  for (int i = 0; i < flagCount; ++i) {
+    const double t = (i + 0.5) / flagCount;
+    const double x = pinL + (pinR - pinL) * t;
+    const double y = pinY + sag * 4 * t * (1 - t) + 3;
     polygon(cr, {{x - 26, y}, {x + 26, y}, {x, y + 52}});
     paintGlossy(cr, flags[i % 5], 3);
   }
@@ -261,8 +269,10 @@ void splashBack(Pic& p) {
 
 void splashLogo(Pic& p) {
   cairo_t* cr = p.cr;
-  cupcake(cr, p.w / 2, p.h * 0.5, 300, Color::hex(0xff8fab));
-  titleLettering(cr, p.w / 2, p.h * 0.26, 130);
+  // The title high and the cupcake low enough that its cherry stands clear of the lettering,
+  // also once the picture is squeezed to 0.8 about its middle.
+  cupcake(cr, p.w / 2, p.h * 0.53, 290, Color::hex(0xff8fab));
+  titleLettering(cr, p.w / 2, p.h * 0.2, 130);
   label(cr, "cooking games", p.w / 2, p.h * 0.78, 52, Color{1, 1, 1, 1}, Color::hex(0xd6336c), 5);
 }
 
@@ -283,8 +293,9 @@ void loadingBack(Pic& p) {
     setColor(cr, sp[k % 5].withAlpha(0.8));
     cairo_fill(cr);
   }
-  cupcake(cr, p.w / 2, p.h * 0.44, 320, Color::hex(0xff8fab));
-  titleLettering(cr, p.w / 2, p.h * 0.2, 110);
+  // The cherry stands clear of the title, as on the splash.
+  cupcake(cr, p.w / 2, p.h * 0.46, 310, Color::hex(0xff8fab));
+  titleLettering(cr, p.w / 2, p.h * 0.17, 110);
 }
 
 void loadingFrame(Pic& p) {
@@ -297,8 +308,9 @@ void loadingFrame(Pic& p) {
   paintGradient(cr, Color{1, 1, 1, 0.95}, Color::hex(0xfff0f6, 0.95), outlineOf(base), 4);
   double x0 = p.w * 0.2;
   if (video) {
-    drawIcon(cr, "video", p.h * 0.62, p.h / 2, p.h * 0.62, Color::hex(0xff3b4e), outlineOf(Color::hex(0xff3b4e)));
-    x0 = p.w * 0.3;
+    // The screen in front, with room before the first step.
+    drawIcon(cr, "video", p.h * 0.58, p.h / 2, p.h * 0.5, Color::hex(0xff3b4e), outlineOf(Color::hex(0xff3b4e)));
+    x0 = p.w * 0.34;
   }
   const double step = (p.w * 0.9 - x0) / 3;
   for (int i = 0; i < 4; ++i) {

@@ -3,7 +3,7 @@
 //
 // Fruits on the board are drawn in "fruit space": kitchen units with y down, origin at the
 // kitchen point (384, 305) where the pieces lie. Cut lines are where the knife's tip comes
-// down for each cut (the start points of the cut table plus the tip offset (45, 92)).
+// down for each cut (the start points of the cut table plus the edge offset (45, 100)).
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -464,47 +464,79 @@ void board(Pic& p) {
   gloss(cr, p.w * 0.3, 40, 80, 12, 0.4);
 }
 
-void knifeShape(cairo_t* cr, double tipX, double tipY, double bladeLen, double bladeW, double handleLen) {
-  // Vertical knife, tip at the bottom right, edge on the right, handle on top.
-  const Color steel = Color::hex(0xdee2e6), handle = Color::hex(0xfa5252);
-  const double spineX = tipX - bladeW;
-  cairo_move_to(cr, tipX, tipY);
-  cairo_curve_to(cr, tipX + 2, tipY - bladeLen * 0.4, tipX + 1, tipY - bladeLen * 0.8, tipX, tipY - bladeLen);
-  cairo_line_to(cr, spineX, tipY - bladeLen);
-  cairo_line_to(cr, spineX, tipY - bladeLen * 0.35);
-  cairo_curve_to(cr, spineX, tipY - bladeLen * 0.12, tipX - bladeW * 0.35, tipY - 6, tipX, tipY);
-  cairo_close_path(cr);
-  paintGradient(cr, Color{1, 1, 1, 1}, steel.darker(0.05), Color::hex(0x495057), 3.5);
-  cairo_move_to(cr, tipX - 5, tipY - 14);
-  cairo_line_to(cr, tipX - 4, tipY - bladeLen + 6);
-  setColor(cr, Color{1, 1, 1, 0.9});
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
-  roundedRect(cr, spineX - 4, tipY - bladeLen - 12, bladeW + 8, 14, 5);
-  paintGlossy(cr, Color::hex(0xadb5bd), 3);
-  roundedRect(cr, spineX + 2, tipY - bladeLen - 12 - handleLen, bladeW - 4, handleLen + 2, (bladeW - 4) / 2);
-  paintGlossy(cr, handle, 3.5);
+const Color kSteel = Color::hex(0xdee2e6);
+const Color kKnifeHandle = Color::hex(0xfa5252);
+
+// The handle with its two rivets, from (x, y) (cairo, y down) `len` long along +x or -y.
+void knifeHandle(cairo_t* cr, double x, double y, double len, double thick, bool upright) {
+  if (upright)
+    roundedRect(cr, x - thick / 2, y - len, thick, len, thick / 2);
+  else
+    roundedRect(cr, x, y - thick / 2, len, thick, thick / 2);
+  paintGlossy(cr, kKnifeHandle, 3.5);
   for (int i = 1; i <= 2; ++i) {
-    ellipse(cr, spineX + bladeW / 2, tipY - bladeLen - 12 - handleLen * i / 3.0, 3.5, 3.5);
+    const double t = len * i / 3.0;
+    ellipse(cr, upright ? x : x + t, upright ? y - t : y, 3.5, 3.5);
     setColor(cr, Color{1, 1, 1, 0.9});
     cairo_fill(cr);
   }
 }
 
+// The knife in hand, a chopping knife standing on its edge: a broad, short blade whose round
+// edge bellies down to its lowest point (ex, ey) (cairo, y down), the bolster and the handle
+// straight above. Short and round, so that wherever the blade touches the fruit, the edge's
+// lowest point is near.
+void uprightKnife(cairo_t* cr, double ex, double ey) {
+  const double w = 50, h = 46, side = 22;  // width, height, straight part of the sides
+  const double left = ex - w / 2, right = ex + w / 2, spine = ey - h;
+  cairo_move_to(cr, left, spine);
+  cairo_line_to(cr, right, spine);
+  cairo_line_to(cr, right, spine + side);
+  cairo_curve_to(cr, right, ey - 6, ex + 12, ey, ex, ey);
+  cairo_curve_to(cr, ex - 12, ey, left, ey - 6, left, spine + side);
+  cairo_close_path(cr);
+  paintGradient(cr, Color{1, 1, 1, 1}, kSteel.darker(0.05), Color::hex(0x495057), 3.5);
+  // The sharpened bevel along the round edge, a shine on the flat and a hole near the spine.
+  cairo_move_to(cr, left + 5, spine + side + 2);
+  cairo_curve_to(cr, left + 5, ey - 10, ex - 10, ey - 5, ex, ey - 5);
+  cairo_curve_to(cr, ex + 10, ey - 5, right - 5, ey - 10, right - 5, spine + side + 2);
+  setColor(cr, Color::hex(0x868e96, 0.8));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_move_to(cr, left + 10, spine + 8);
+  cairo_line_to(cr, left + 14, ey - 14);
+  setColor(cr, Color{1, 1, 1, 0.9});
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  ellipse(cr, right - 10, spine + 9, 4, 4);
+  paintFlat(cr, Color::hex(0xadb5bd), Color::hex(0x495057), 1.5);
+  roundedRect(cr, ex - 12, spine - 12, 24, 14, 5);
+  paintGlossy(cr, Color::hex(0xadb5bd), 3);
+  knifeHandle(cr, ex, spine - 10, 84, 20, true);
+}
+
+// The same knife put down on its side, the blade to the left and the handle to the right, the
+// whole knife resting on the line y (cairo, y down) from x rightwards.
+void lyingKnife(cairo_t* cr, double x, double y) {
+  softShadow(cr, x + 76, y + 3, 76, 6, 0.3);
+  cairo_save(cr);
+  // Upright, the edge's lowest point is 25 from either side of the blade; turned a quarter to
+  // the right, the blade's side rests on the line.
+  cairo_translate(cr, x, y - 25);
+  cairo_rotate(cr, M_PI / 2);
+  uprightKnife(cr, 0, 0);
+  cairo_restore(cr);
+}
+
 void knifeHand(Pic& p) {
-  // Tip at (w/2 + 45, h/2 + 92) in y-up pixels; the knife rises from it to the top.
-  const double tipX = p.w / 2 + 45, tipY = p.Y(p.h / 2 + 92);
-  knifeShape(p.cr, tipX, tipY, tipY - 84, 40, 70);
+  // edge_x, edge_y: the edge's lowest point, where the stage's probe tests the cut (y up).
+  uprightKnife(p.cr, p.res.number("edge_x", p.w / 2 + 45), p.Y(p.res.number("edge_y", p.h / 2 + 100)));
 }
 
 void knifeRest(Pic& p) {
-  cairo_t* cr = p.cr;
-  softShadow(cr, p.w / 2, p.h * 0.62, p.w * 0.44, p.h * 0.2, 0.3);
-  cairo_save(cr);
-  cairo_translate(cr, p.w / 2, p.h / 2);
-  cairo_rotate(cr, -M_PI / 2 - 0.32);
-  knifeShape(cr, 20, 100, 120, 38, 66);
-  cairo_restore(cr);
+  // Low in its picture, so that it lies on the counter (and on the board's corner) with the
+  // picture's centre above the counter's back edge; edge_y: the edge line (y up).
+  lyingKnife(p.cr, 40, p.Y(p.res.number("edge_y", 24)));
 }
 
 void fruitBowlPile(Pic& p) {
@@ -512,11 +544,11 @@ void fruitBowlPile(Pic& p) {
   cairo_t* cr = p.cr;
   Rng rng(seedOf(p.res.name));
   // Back row first, front row last, so the pile mounds up in the middle.
-  const double s = 34;
+  const double s = p.res.number("size", 34);  // of one bit of fruit
   for (int row = 0; row < 3; ++row) {
     const int count = 5 - row;
     for (int i = 0; i < count; ++i) {
-      const double x = p.w / 2 + (i - (count - 1) / 2.0) * s * 0.92 + rng.range(-4, 4);
+      const double x = p.w / 2 + (i - (count - 1) / 2.0) * s * 0.92 + rng.range(-3, 3);
       const double y = p.h - 22 - row * 20 + rng.range(-3, 3);
       fruitBit(cr, f, x, y, s, rng.range(-0.6, 0.6));
     }

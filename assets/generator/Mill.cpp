@@ -220,8 +220,19 @@ double rimOf(const Pic& p) {
   return p.Y(p.res.number("rim", p.h * 0.6));
 }
 
-void bowlBackRecipe(Pic& p) { bowlBack(p.cr, p.w, p.h, rimOf(p), hexParam(p, "color", 0xffa94d)); }
-void bowlFrontRecipe(Pic& p) { bowlFront(p.cr, p.w, p.h, rimOf(p), hexParam(p, "color", 0xffa94d)); }
+// bowl_w: the bowl drawn narrower than its picture, in its middle (to keep clear of a
+// neighbour without changing the sprite's place or size).
+template <class Draw>
+void insetBowl(Pic& p, Draw draw) {
+  const double w = p.res.number("bowl_w", p.w);
+  cairo_save(p.cr);
+  cairo_translate(p.cr, (p.w - w) / 2, 0);
+  draw(p.cr, w, p.h, rimOf(p), hexParam(p, "color", 0xffa94d));
+  cairo_restore(p.cr);
+}
+
+void bowlBackRecipe(Pic& p) { insetBowl(p, bowlBack); }
+void bowlFrontRecipe(Pic& p) { insetBowl(p, bowlFront); }
 
 void shadow(Pic& p) { softShadow(p.cr, p.w / 2, p.h / 2, p.w / 2, p.h / 2, 0.35); }
 

@@ -95,10 +95,14 @@ ParticleDef burstStars(const Resource& r) {
   Emitter e;
   e.maxParticles = 200;
   e.duration = 0.25;
-  e.life = 0.9, e.lifeVar = 0.3;
+  // A ring of stars around the finished tool: thrown out, held back and gone within about a
+  // hundred units, so that it stays on the tool and never sprays across the kitchen.
+  e.life = 0.75, e.lifeVar = 0.2;
   e.angle = 90, e.angleVar = 180;
-  e.speed = 260, e.speedVar = 90;
-  e.gravityY = -320;
+  e.speed = 190, e.speedVar = 50;
+  e.radialAccel = -240;
+  e.tangentialAccelVar = 40;
+  e.gravityY = -60;
   e.startSize = 46, e.startSizeVar = 16, e.endSize = 10, e.endSizeVar = 6;
   e.rotStartVar = 180, e.rotEnd = 360, e.rotEndVar = 180;
   e.start = {1, 0.85, 0.25, 1}, e.startVar = {0, 0.15, 0.3, 0};

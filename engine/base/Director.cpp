@@ -210,6 +210,7 @@ void Director::deliverTouch(const QueuedInput& in) {
             touches_.erase(it);
             dispatcher_.dispatchTouchEvent(TouchPhase::Cancelled, old.get(), running_);
         }
+        if (view_ && !view_->isInViewport(in.point)) return;  // on a bar: not the game's
         Ptr<Touch> touch(Touch::create(in.id, in.point));
         if (!touch) return;
         touches_.push_back(touch);

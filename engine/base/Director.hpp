@@ -124,7 +124,8 @@ public:
 
     // ================================================================== input
     // A touch from the front end, in view coordinates (window pixels, y down). Delivered at
-    // the next frame. Any thread.
+    // the next frame. A finger that comes down on a bar beside the view's viewport touches
+    // nothing of the game: neither it nor its moves and end are delivered. Any thread.
     void queueTouch(TouchPhase phase, int id, float viewX, float viewY);
     // A key from the front end (pressed or released). Delivered at the next frame. Any thread.
     void queueKey(KeyCode key, bool pressed);

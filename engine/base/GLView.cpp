@@ -1,5 +1,7 @@
 #include "engine/base/GLView.hpp"
 
+#include <algorithm>
+
 #include "engine/services/Log.hpp"
 
 namespace engine {
@@ -11,6 +13,16 @@ GLContextAttrs& contextAttrs() {
 }
 
 }  // namespace
+
+Rect fitViewport(Size frame, Size design, ResolutionPolicy policy) {
+    const Rect whole(0.0f, 0.0f, frame.width, frame.height);
+    if (policy == ResolutionPolicy::ExactFit || !(design.width > 0.0f) || !(design.height > 0.0f) ||
+        !(frame.width > 0.0f) || !(frame.height > 0.0f))
+        return whole;
+    const float scale = std::min(frame.width / design.width, frame.height / design.height);
+    const float w = design.width * scale, h = design.height * scale;
+    return {(frame.width - w) * 0.5f, (frame.height - h) * 0.5f, w, h};
+}
 
 GLView* GLView::create(const std::string& viewName) { return createAutoreleased<GLView>(viewName, kDefaultFrameSize); }
 
@@ -48,15 +60,26 @@ void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy
     policy_ = policy;
 }
 
-float GLView::getScaleX() const { return hasDesign_ ? frameSize_.width / designSize_.width : 1.0f; }
-float GLView::getScaleY() const { return hasDesign_ ? frameSize_.height / designSize_.height : 1.0f; }
+Rect GLView::getViewportRect() const {
+    if (!hasDesign_) return {0.0f, 0.0f, frameSize_.width, frameSize_.height};
+    return fitViewport(frameSize_, designSize_, policy_);
+}
+
+bool GLView::isInViewport(Vec2 p) const {
+    return getViewportRect().containsPoint(p);
+}
+
+float GLView::getScaleX() const { return hasDesign_ ? getViewportRect().size.width / designSize_.width : 1.0f; }
+float GLView::getScaleY() const { return hasDesign_ ? getViewportRect().size.height / designSize_.height : 1.0f; }
 
 Vec2 GLView::convertViewToGL(Vec2 p) const {
-    return {p.x / getScaleX(), (frameSize_.height - p.y) / getScaleY()};
+    const Rect v = getViewportRect();
+    return {(p.x - v.origin.x) / getScaleX(), (v.maxY() - p.y) / getScaleY()};
 }
 
 Vec2 GLView::convertGLToView(Vec2 p) const {
-    return {p.x * getScaleX(), frameSize_.height - p.y * getScaleY()};
+    const Rect v = getViewportRect();
+    return {v.origin.x + p.x * getScaleX(), v.maxY() - p.y * getScaleY()};
 }
 
 }  // namespace engine

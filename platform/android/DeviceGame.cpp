@@ -78,7 +78,7 @@ bool DeviceGame::surface(int width, int height, float density) {
 
     engine::Director* d = engine::Director::getInstance();
     if (engine::GLView* view = d->getOpenGLView()) {
-        // The game keeps the layout it launched with; only the stretch changes.
+        // The game keeps the layout it launched with; it is fitted into the new shape.
         view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
     } else {
         d->setOpenGLView(engine::GLView::createWithFrameSize(kViewName, static_cast<float>(width),
@@ -136,6 +136,7 @@ void DeviceGame::destroy() {
     engine::UserDefault::instance().flush();
     engine::UserDefault::instance().reset();
     frames_.reset();
+    surface_ = nullptr;
     created_ = launched_ = paused_ = false;
     width_ = height_ = 0;
     clock_.restart();
@@ -168,7 +169,7 @@ bool DeviceGame::frame(std::int64_t frameTimeNanos, std::uint8_t* rgba, std::siz
     // A buffer the host has not had from us before holds none of the earlier frames.
     if (rgba != lastBuffer_ || !changed) wholeFrameDue_ = true;
     const PixelRect region = wholeFrameDue_ ? PixelRect{0, 0, width_, height_} : changedRegion();
-    copyAsRgba(*frames_->frame(), region, rgba);
+    copyAsRgba(surfacePicture(), region, rgba);
     lastBuffer_ = rgba;
     wholeFrameDue_ = false;
     if (changed) *changed = region;
@@ -183,14 +184,31 @@ void DeviceGame::render(engine::Scene* scene) {
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
     if (!view) return;
     const engine::Size design = view->getDesignResolutionSize();
-    if (!frames_ || frames_->frame()->getPixelsWide() != width_ || frames_->frame()->getPixelsHigh() != height_ ||
+    // A surface of another shape than the game's shows it whole between bars, as the touches
+    // are read through the same viewport.
+    const platform::PixelRect game = platform::viewportPixels(*view);
+    if (!frames_ || frames_->frame()->getPixelsWide() != game.w || frames_->frame()->getPixelsHigh() != game.h ||
         frames_->designSize() != design) {
-        frames_ = std::make_unique<engine::FrameRenderer>(width_, height_, design);
+        frames_ = std::make_unique<engine::FrameRenderer>(game.w, game.h, design);
         wholeFrameDue_ = true;
     }
     frames_->render(scene);
+    if (!(game == platform::PixelRect{0, 0, width_, height_})) {
+        if (!surface_ || surface_->getPixelsWide() != width_ || surface_->getPixelsHigh() != height_ ||
+            !(surfaceGame_ == game)) {
+            surface_ = engine::Texture2D::createTransparent(width_, height_);
+            if (surface_) platform::paintBars(*surface_, game);
+            surfaceGame_ = game;
+            wholeFrameDue_ = true;
+        }
+        if (surface_) platform::placeGame(*surface_, *frames_->frame(), game);
+    } else {
+        surface_ = nullptr;
+    }
     rendered_ = true;
 }
+
+const engine::Texture2D& DeviceGame::surfacePicture() const { return surface_ ? *surface_ : *frames_->frame(); }
 
 void DeviceGame::watchScreen() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
@@ -232,6 +250,6 @@ void DeviceGame::observe(const std::function<void()>& look) {
     look();
 }
 
-const engine::Texture2D* DeviceGame::latestFrame() const { return frames_ ? frames_->frame() : nullptr; }
+const engine::Texture2D* DeviceGame::latestFrame() const { return frames_ ? &surfacePicture() : nullptr; }
 
 }  // namespace platform::android

@@ -21,6 +21,7 @@
 #include "platform/android/FrameClock.hpp"
 #include "platform/android/FramePixels.hpp"
 #include "platform/android/OneFinger.hpp"
+#include "platform/WindowFrame.hpp"
 
 namespace engine {
 class FrameRenderer;
@@ -93,6 +94,8 @@ private:
     void render(engine::Scene* scene);
     void watchScreen();
     PixelRect changedRegion() const;
+    // What the host is handed: the surface with its bars, or the game's frame when it fills it.
+    const engine::Texture2D& surfacePicture() const;
 
     std::mutex mutex_;  // the frame, surface and lifecycle entries
     bool created_ = false;
@@ -106,7 +109,11 @@ private:
 
     int width_ = 0, height_ = 0;
     FrameClock clock_;
-    std::unique_ptr<engine::FrameRenderer> frames_;
+    std::unique_ptr<engine::FrameRenderer> frames_;  // the game, at its viewport's size
+    // The surface when the game does not fill it: the bars, painted once for each shape, and
+    // the game's frame placed between them every frame.
+    engine::Ptr<engine::Texture2D> surface_;
+    platform::PixelRect surfaceGame_;
     bool rendered_ = false;
     bool wholeFrameDue_ = true;
     const std::uint8_t* lastBuffer_ = nullptr;

@@ -146,6 +146,8 @@ void AutoplayPlayer::shot(const std::string& label) {
     screenShot_ = true;
 }
 
+void AutoplayPlayer::screenShot() { shot(registry_ ? registry_->shotName(screen()) : screen().key()); }
+
 void AutoplayPlayer::finishStage(const std::string& button, double timeout) {
     const bool shown = waitUntil(
         [this, &button] {
@@ -157,7 +159,7 @@ void AutoplayPlayer::finishStage(const std::string& button, double timeout) {
         fail(button + " never appeared");
         return;
     }
-    shot(screen().key());
+    screenShot();
     tap(button, timeout);
 }
 
@@ -173,6 +175,11 @@ bool AutoplayRegistry::requiresMoves(const std::string& screenName) const {
     return std::find(required_.begin(), required_.end(), screenName) != required_.end();
 }
 
+std::string AutoplayRegistry::shotName(const ScreenInfo& screen) const {
+    const auto it = shotNames_.find(screen.key());
+    return it == shotNames_.end() ? screen.key() : it->second;
+}
+
 std::vector<std::string> AutoplayRegistry::keys() const {
     std::vector<std::string> k;
     for (const auto& [key, m] : moves_) k.push_back(key);
@@ -181,9 +188,33 @@ std::vector<std::string> AutoplayRegistry::keys() const {
 
 // ============================================================================ the run
 Autoplay::Autoplay(GameHands& hands, const AutoplayRegistry& registry, AutoplayOptions options)
-    : hands_(hands), registry_(registry), options_(std::move(options)),
-      player_(hands, options_.choices, options_.seed) {
+    : watch_(hands, *this), hands_(watch_), registry_(registry), options_(std::move(options)),
+      player_(watch_, options_.choices, options_.seed), sighted_(registry.sights().size(), false) {
     player_.shotsDir_ = options_.shotsDir;
+    player_.registry_ = &registry_;
+}
+
+void Autoplay::Watch::run(double seconds) {
+    // Frame by frame, so that no sight is missed between two looks.
+    double left = seconds;
+    do {
+        const double step = hands_.frameSeconds();
+        hands_.run(step);
+        left -= step;
+        autoplay_.lookForSights();
+    } while (left > 1e-9 && !hands_.stopped());
+}
+
+void Autoplay::lookForSights() {
+    const auto& sights = registry_.sights();
+    for (std::size_t i = 0; i < sights.size(); ++i) {
+        if (sighted_[i] || !sights[i].second(hands_)) continue;
+        sighted_[i] = true;
+        // A screen's own screenshot is still to come: this one does not stand for it.
+        const bool screenShot = player_.screenShot_;
+        player_.shot(sights[i].first);
+        player_.screenShot_ = screenShot;
+    }
 }
 
 bool Autoplay::waitForChange(unsigned long long from, const std::string& why) {
@@ -217,13 +248,13 @@ int Autoplay::run() {
         const ScreenInfo s = hands_.screen();
         const AutoplayMoves* moves = s.serial ? registry_.find(s.key()) : nullptr;
         if (!moves && s.serial && registry_.requiresMoves(s.name)) {
-            player_.shot(s.key() + "-no-moves");
+            player_.shot(registry_.shotName(s) + "-no-moves");
             error_ = "autoplay: " + s.key() + " has no moves yet: the cake stops there";
             return kNoMovesYet;
         }
         if (!moves) {
             if (!waitForChange(s.serial, s.serial ? "it has no moves" : "no scene runs")) {
-                player_.shot(s.key() + "-stuck");  // where the run stopped, for whoever reads the log
+                player_.shot(registry_.shotName(s) + "-stuck");  // where the run stopped, for whoever reads the log
                 return 1;
             }
             continue;
@@ -235,7 +266,7 @@ int Autoplay::run() {
             error_ = "autoplay: " + s.key() + ": " + player_.error();
             return 1;
         }
-        if (!player_.screenShot_) player_.shot(s.key());
+        if (!player_.screenShot_) player_.shot(registry_.shotName(s));
         if (result == AutoplayResult::CakeDone) {
             ++cakes_;
             engine::logInfo("autoplay", "cake " + std::to_string(cakes_) + " done");

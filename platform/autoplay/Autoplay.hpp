@@ -8,8 +8,11 @@
 //
 // The run: whenever a new screen is up, its moves are played; afterwards the autoplay waits for
 // the screen to change. With a shots folder, a screenshot is taken when each screen's moves are
-// done ("01-MainScreen.png", "02-Tortivo-0.png", ...). The moves that finish the cake return
-// AutoplayResult::CakeDone: the run ends there, or goes on to the next cake with `loop`.
+// done, named by what it shows when the registry names the screen ("01-home.png",
+// "03-mill.png"; else by its key, "02-Tortivo-0.png"), and once each time one of the
+// registry's sights first comes into view ("02-loading.png", "04-ad.png"). The moves that
+// finish the cake return AutoplayResult::CakeDone: the run ends there, or goes on to the next
+// cake with `loop`.
 
 #include <functional>
 #include <map>
@@ -30,6 +33,8 @@ struct AutoplayChoices {
 };
 
 enum class AutoplayResult { Continue, CakeDone };
+
+class AutoplayRegistry;
 
 // What moves play with. Every call plays the game on; a call that cannot do what it was asked
 // (a node that never appears) marks the player failed, and the rest of the moves do nothing.
@@ -78,6 +83,9 @@ public:
     const std::string& error() const { return error_; }
     // Saves a screenshot into the shots folder under this label (nothing without a folder).
     void shot(const std::string& label);
+    // The screen's own screenshot, named by what it shows (taken by moves that know the best
+    // moment; otherwise the autoplay takes it when the moves are done).
+    void screenShot();
     // Ends a screen that leaves through a button (a stage's Next): waits for the button to show,
     // takes the screen's screenshot while the finished screen is still up, then taps it.
     void finishStage(const std::string& button, double timeout = 10.0);
@@ -91,6 +99,7 @@ private:
     std::mt19937 random_;
     std::string error_;
     std::string shotsDir_;
+    const AutoplayRegistry* registry_ = nullptr;  // names the screenshots
     int shotCount_ = 0;
     bool screenShot_ = false;  // the current screen's moves took its screenshot themselves
 };
@@ -101,6 +110,15 @@ class AutoplayRegistry {
 public:
     // Registers (or replaces) the moves of a screen.
     void add(const std::string& screenKey, AutoplayMoves moves);
+    // What the screenshot of a screen is called (what it shows: "home", "mill"); screens not
+    // named go by their key.
+    void nameShot(const std::string& screenKey, const std::string& name) { shotNames_[screenKey] = name; }
+    std::string shotName(const ScreenInfo& screen) const;
+    // A screenshot called `name`, taken the first frame `inView` holds during the run (the
+    // loading screen, an ad), whatever screen is up.
+    using Sight = std::function<bool(GameHands&)>;
+    void shootWhen(const std::string& name, Sight inView) { sights_.push_back({name, std::move(inView)}); }
+    const std::vector<std::pair<std::string, Sight>>& sights() const { return sights_; }
     // Screens of this name are played, never waited out ("Tortivo": every kitchen stage): one
     // that has no moves ends the run at once, as far as the game can be played so far.
     void requireMoves(const std::string& screenName) { required_.push_back(screenName); }
@@ -112,6 +130,8 @@ public:
 private:
     std::map<std::string, AutoplayMoves> moves_;
     std::vector<std::string> required_;
+    std::map<std::string, std::string> shotNames_;
+    std::vector<std::pair<std::string, Sight>> sights_;
 };
 
 struct AutoplayOptions {
@@ -138,14 +158,38 @@ public:
     int cakes() const { return cakes_; }
 
 private:
-    bool waitForChange(unsigned long long from, const std::string& why);
+    // The game's hands, looked through after every frame for the registry's sights.
+    class Watch final : public GameHands {
+    public:
+        Watch(GameHands& hands, Autoplay& autoplay) : hands_(hands), autoplay_(autoplay) {}
+        void run(double seconds) override;
+        double frameSeconds() const override { return hands_.frameSeconds(); }
+        void touchDown(engine::Vec2 p) override { hands_.touchDown(p); }
+        void touchMove(engine::Vec2 p) override { hands_.touchMove(p); }
+        void touchUp(engine::Vec2 p) override { hands_.touchUp(p); }
+        void backKey() override { hands_.backKey(); }
+        engine::Node* find(const std::string& name) override { return hands_.find(name); }
+        ScreenInfo screen() override { return hands_.screen(); }
+        bool shot(const std::string& path) override { return hands_.shot(path); }
+        bool stopped() const override { return hands_.stopped(); }
+        bool adShowing() override { return hands_.adShowing(); }
 
+    private:
+        GameHands& hands_;
+        Autoplay& autoplay_;
+    };
+
+    bool waitForChange(unsigned long long from, const std::string& why);
+    void lookForSights();
+
+    Watch watch_;
     GameHands& hands_;
     const AutoplayRegistry& registry_;
     AutoplayOptions options_;
     AutoplayPlayer player_;
     std::string error_;
     std::vector<std::string> played_;
+    std::vector<bool> sighted_;
     int cakes_ = 0;
 };
 

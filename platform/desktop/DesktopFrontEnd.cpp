@@ -14,6 +14,7 @@
 #include "engine/services/Platform.hpp"
 #include "engine/services/UserDefault.hpp"
 #include "platform/Paths.hpp"
+#include "platform/WindowFrame.hpp"
 #include "platform/desktop/DesktopWindow.hpp"
 #include "platform/desktop/SdlAudio.hpp"
 #include "platform/desktop/SdlPlatform.hpp"
@@ -61,7 +62,6 @@ bool DesktopFrontEnd::start() {
     engine::Director* d = engine::Director::getInstance();
     sim::SimAdsOptions adOptions;
     adOptions.fill = config_.ads;
-    adOptions.bannerHeight = static_cast<int>(std::lround(window_->height() * 0.1));
     ads_ = std::make_unique<sim::SimAds>([d](std::function<void()> f) { d->postTask(std::move(f)); }, adOptions);
     engine::installAdKit(ads_.get());
 
@@ -112,6 +112,12 @@ bool DesktopFrontEnd::start() {
         error_ = "the game did not launch";
         return false;
     }
+    // The networks measure the game's screen, the part of the window the game is shown in:
+    // the banner is a tenth of its height. It keeps that share of the game when the window
+    // changes size.
+    const PixelRect game = viewportPixels(*d->getOpenGLView());
+    gameScreen_ = {static_cast<float>(game.w), static_cast<float>(game.h)};
+    ads_->options().bannerHeight = static_cast<int>(std::lround(game.h * 0.1));
     lastTicks_ = SDL_GetPerformanceCounter();
     return true;
 }
@@ -134,7 +140,9 @@ void DesktopFrontEnd::touch(int phase, double x, double y) {
         log_.touch(kNames[phase], static_cast<float>(x), static_cast<float>(y), w.x, w.y);
     }
     if (cardTouch_) {
-        ads_->touch(phase, x, y, window_->width(), window_->height());
+        // The card covers the game, not the bars beside it.
+        const PixelRect game = viewportPixels(*d->getOpenGLView());
+        ads_->touch(phase, x - game.x, y - game.y, game.w, game.h);
         if (phase == sim::SimAds::kTouchEnded) cardTouch_ = false;
         return;
     }
@@ -164,9 +172,11 @@ void DesktopFrontEnd::handleWindowEvents() {
         case WindowEvent::Back: backKey(); break;
         case WindowEvent::Quit: quit(); break;
         case WindowEvent::Resized:
-            // The game keeps its design resolution; only the stretch changes.
-            if (auto* v = engine::Director::getInstance()->getOpenGLView())
+            // The game keeps its design resolution; it is fitted into the new shape.
+            if (auto* v = engine::Director::getInstance()->getOpenGLView()) {
                 v->setFrameSize(static_cast<float>(window_->width()), static_cast<float>(window_->height()));
+                window_->setGameRect(viewportPixels(*v));
+            }
             break;
         case WindowEvent::Background:
             if (!background_) {
@@ -194,7 +204,8 @@ void DesktopFrontEnd::render(engine::Scene* scene) {
     if (!frames_ || frames_->frame()->getPixelsWide() != w || frames_->frame()->getPixelsHigh() != h)
         frames_ = std::make_unique<engine::FrameRenderer>(w, h, design);
     engine::Texture2D* f = frames_->render(scene);
-    sim::paintOverlay(*f, ads_.get(), host_, window_->width(), window_->height());
+    sim::paintOverlay(*f, ads_.get(), host_, gameScreen_.width, gameScreen_.height);
+    window_->setGameRect(viewportPixels(*view));
     window_->present(*f);
     rendered_ = true;
 }
@@ -223,7 +234,7 @@ void DesktopFrontEnd::frame() {
     }
     // A paused game draws nothing: keep the last picture up (and the ad card, which lives on).
     if (!rendered_ && frames_) {
-        sim::paintOverlay(*frames_->frame(), ads_.get(), host_, window_->width(), window_->height());
+        sim::paintOverlay(*frames_->frame(), ads_.get(), host_, gameScreen_.width, gameScreen_.height);
         window_->present(*frames_->frame());
     }
     if (background_) {
@@ -269,7 +280,11 @@ engine::Node* DesktopFrontEnd::find(const std::string& name) {
 
 bool DesktopFrontEnd::shot(const std::string& path) {
     if (!frames_) render(engine::Director::getInstance()->getRunningScene());
-    return frames_ && frames_->saveScreenshot(path);
+    if (!frames_) return false;
+    const PixelRect game = viewportPixels(*engine::Director::getInstance()->getOpenGLView());
+    if (game == PixelRect{0, 0, window_->width(), window_->height()}) return frames_->saveScreenshot(path);
+    // What the window shows: the game between its bars.
+    return saveWindowPicture(*frames_->frame(), window_->width(), window_->height(), game, path);
 }
 
 int DesktopFrontEnd::runAutoplay(const AutoplayOptions& options) {

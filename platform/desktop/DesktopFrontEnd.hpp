@@ -5,7 +5,8 @@
 //
 // The frame: window events become the game's touches, keys and lifecycle; the networks and
 // the host advance; the Director runs one frame of real time (clamped); the scene is drawn at
-// design resolution, the overlay painted on it, and the result stretched over the window.
+// design resolution, the overlay painted on it, and the result scaled into the view's viewport
+// with the bars of platform/WindowFrame beside it.
 
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,7 @@ public:
     ScreenInfo screen() override { return screen_; }
     bool shot(const std::string& path) override;
     bool stopped() const override { return stopped_; }
+    bool adShowing() override { return ads_ && ads_->card() != nullptr; }
 
 private:
     void frame();
@@ -95,6 +97,7 @@ private:
     engine::Ptr<engine::Scene> lastScene_;
     unsigned long long serial_ = 0;
     ScreenInfo screen_;
+    engine::Size gameScreen_;  // the part of the window the game had at launch, in pixels
     std::string error_;
 };
 

@@ -45,6 +45,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(int width, int height, const 
 }
 
 DesktopWindow::~DesktopWindow() {
+    if (bars_) SDL_DestroyTexture(bars_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -65,7 +66,28 @@ int DesktopWindow::height() const {
 
 void DesktopWindow::toggleFullscreen() {
     fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Full screen is asked of the window manager, and not every one (nor a display without one)
+    // does it; SDL then carries on with the screen's size for a window that kept its own, and
+    // the picture came out cut. So the window is also made borderless and as large as its
+    // screen by hand, and given its old size and place back by hand when it leaves.
+    if (fullscreen_) {
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+        SDL_Rect screen{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, screen.x, screen.y);
+            SDL_SetWindowSize(window_, screen.w, screen.h);
+        }
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    if (windowedW_ > 0 && windowedH_ > 0) {
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    }
 }
 
 void DesktopWindow::setClipboard(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
@@ -161,8 +183,34 @@ void DesktopWindow::present(const engine::Texture2D& frame) {
     }
     SDL_UpdateTexture(texture_, nullptr, frame.pixels().data(), w * 4);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);  // stretched to fill: the design's policy
+    if (gameRect_) {
+        drawBars(*gameRect_);
+        const SDL_Rect dst{gameRect_->x, gameRect_->y, gameRect_->w, gameRect_->h};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    } else {
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    }
     SDL_RenderPresent(renderer_);
+}
+
+void DesktopWindow::drawBars(PixelRect game) {
+    const int W = width(), H = height();
+    if (game == PixelRect{0, 0, W, H}) return;
+    if (!bars_ || !(barsFor_ == game) || barsW_ != W || barsH_ != H) {
+        if (bars_) SDL_DestroyTexture(bars_);
+        bars_ = nullptr;
+        engine::Ptr<engine::Texture2D> picture(engine::Texture2D::createTransparent(W, H));
+        if (!picture) return;
+        paintBars(*picture, game);
+        bars_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, W, H);
+        if (!bars_) return;
+        SDL_SetTextureBlendMode(bars_, SDL_BLENDMODE_NONE);
+        SDL_UpdateTexture(bars_, nullptr, picture->pixels().data(), W * 4);
+        barsFor_ = game;
+        barsW_ = W;
+        barsH_ = H;
+    }
+    SDL_RenderCopy(renderer_, bars_, nullptr, nullptr);
 }
 
 }  // namespace platform::desktop

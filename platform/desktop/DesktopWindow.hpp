@@ -1,7 +1,8 @@
 #pragma once
 // The game's window: titled "Tortivo", 3:4 portrait fitting the screen unless told otherwise,
 // resizable, F11 for full screen. Each finished frame (drawn at design resolution) is uploaded
-// to a streaming texture and stretched over the whole window.
+// to a streaming texture and scaled into the game's rectangle; the rest of the window shows the
+// bars of platform/WindowFrame, drawn once for each window size.
 //
 // Input comes out as the game sees it: the left mouse button is one finger (down, move, up in
 // window pixels, y down); Escape and the Android back key are the back key; closing the window
@@ -9,9 +10,11 @@
 // focusing brings it back. A finger that is down when focus goes is lifted first.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/render/Texture2D.hpp"
+#include "platform/WindowFrame.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -36,7 +39,9 @@ public:
 
     // The next input event, if any (never blocks).
     bool poll(WindowEvent& event);
-    // Shows the frame stretched over the window.
+    // Where the game's frame goes, in drawable pixels (y down); the whole window until set.
+    void setGameRect(PixelRect rect) { gameRect_ = rect; }
+    // Shows the frame in the game's rectangle, between the bars.
     void present(const engine::Texture2D& frame);
     // Drawable size in pixels.
     int width() const;
@@ -48,12 +53,18 @@ public:
 
 private:
     DesktopWindow() = default;
+    void drawBars(PixelRect game);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
+    std::optional<PixelRect> gameRect_;
+    SDL_Texture* bars_ = nullptr;  // the bars for barsFor_ in a window of barsW_ × barsH_
+    PixelRect barsFor_;
+    int barsW_ = 0, barsH_ = 0;
     bool fullscreen_ = false;
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;  // before full screen
     bool fingerDown_ = false;
     bool background_ = false;
     double lastX_ = 0, lastY_ = 0;

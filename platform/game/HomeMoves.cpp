@@ -38,7 +38,7 @@ AutoplayResult playHomeScreen(AutoplayPlayer& p) {
     }
     p.wait(kLookSeconds);
     // Taken before play: the press spins the button and fires the burst over the screen.
-    p.shot(p.screen().key());
+    p.screenShot();
     p.tap("playButton");
     return AutoplayResult::Continue;
 }

@@ -1,5 +1,7 @@
 #include "platform/game/TortivoHooks.hpp"
 
+#include <utility>
+
 #include "app/GameApp.hpp"
 #include "app/GameState.hpp"
 #include "app/HomeScene.hpp"
@@ -53,6 +55,13 @@ JsonValue gameState() {
     return s;
 }
 
+// What each screen's autoplay screenshot shows, by screen; a stage keeps its row.
+constexpr std::pair<const char*, const char*> kScreenshotNames[] = {
+    {"MainScreen", "home"},       {"Tortivo/0", "mill"},  {"Tortivo/1", "fruit-cut"},
+    {"Tortivo/2", "batter"},      {"Tortivo/3", "mould"}, {"Tortivo/4", "oven"},
+    {"Tortivo/5", "cream"},       {"Tortivo/6", "decoration"}, {"Tortivo/7", "tasting"},
+};
+
 }  // namespace
 
 GameHooks tortivoHooks() {
@@ -85,6 +94,9 @@ GameHooks tortivoHooks() {
         addMouldStageMoves(moves);
         addOvenStageMoves(moves);
         addCreamStageMoves(moves);
+        for (const auto& [screen, shows] : kScreenshotNames) moves.nameShot(screen, shows);
+        moves.shootWhen("loading", [](GameHands& g) { return g.find("loadingAnimation") != nullptr; });
+        moves.shootWhen("ad", [](GameHands& g) { return g.adShowing(); });
     };
     h.startAtStage = [](int stage, const AutoplayChoices& c) {
         requestCakeStart({.stage = stage, .fruit = c.fruit, .shape = c.shape, .table = c.table, .candle = c.candle});

@@ -17,6 +17,7 @@
 #include "engine/services/Platform.hpp"
 #include "engine/services/UserDefault.hpp"
 #include "platform/Paths.hpp"
+#include "platform/WindowFrame.hpp"
 #include "platform/headless/SceneQuery.hpp"
 #include "platform/headless/ServiceEvents.hpp"
 #include "platform/sim/Overlay.hpp"
@@ -70,7 +71,6 @@ HeadlessDriver::HeadlessDriver(GameHooks hooks, HeadlessConfig config)
     sim::SimAdsOptions adOptions;
     adOptions.fill = config_.ads;
     adOptions.autoCloseSeconds = config_.adAutoCloseSeconds;
-    adOptions.bannerHeight = static_cast<int>(std::lround(config_.height * 0.1));
     ads_ = std::make_unique<sim::SimAds>([d](std::function<void()> f) { d->postTask(std::move(f)); }, adOptions);
     ads_->setCallObserver([this](const std::string& net, const std::string& placement, const std::string& call,
                                  const JsonValue& result) { log_.ad(net, placement, call, result); });
@@ -103,9 +103,10 @@ HeadlessDriver::HeadlessDriver(GameHooks hooks, HeadlessConfig config)
     d->setRandomSeed(config_.seed);
     d->setOpenGLView(engine::GLView::createWithFrameSize("Tortivo", static_cast<float>(config_.width),
                                                          static_cast<float>(config_.height)));
-    d->setRenderCallback([this](engine::Scene* s) {
-        const engine::Size design = engine::Director::getInstance()->getOpenGLView()->getDesignResolutionSize();
-        gFrames.get(config_.width, config_.height, design).render(s);
+    d->setRenderCallback([](engine::Scene* s) {
+        const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+        const PixelRect game = viewportPixels(*view);
+        gFrames.get(game.w, game.h, view->getDesignResolutionSize()).render(s);
     });
 }
 
@@ -143,6 +144,11 @@ bool HeadlessDriver::start() {
         error_ = "the game did not launch";
         return false;
     }
+    // The networks measure the game's screen, the part of the window the game is shown in:
+    // the banner is a tenth of its height.
+    const PixelRect game = viewportPixels(*engine::Director::getInstance()->getOpenGLView());
+    gameScreen_ = {static_cast<float>(game.w), static_cast<float>(game.h)};
+    ads_->options().bannerHeight = static_cast<int>(std::lround(game.h * 0.1));
     started_ = true;
     return true;
 }
@@ -195,7 +201,9 @@ void HeadlessDriver::touch(int phase, engine::Vec2 world) {
     if (phase == sim::SimAds::kTouchBegan) cardTouch_ = ads_->card() != nullptr;
     log_.touch(kNames[phase], view.x, view.y, world.x, world.y);
     if (cardTouch_) {
-        ads_->touch(phase, view.x, view.y, config_.width, config_.height);
+        // The card covers the game, not the bars beside it.
+        const PixelRect game = viewportPixels(*engine::Director::getInstance()->getOpenGLView());
+        ads_->touch(phase, view.x - game.x, view.y - game.y, game.w, game.h);
         if (phase == sim::SimAds::kTouchEnded) cardTouch_ = false;
         return;
     }
@@ -223,13 +231,22 @@ void HeadlessDriver::backKey() {
 engine::Node* HeadlessDriver::find(const std::string& name) { return findNodeByName(runningScene(), name); }
 
 bool HeadlessDriver::shot(const std::string& path) {
-    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    const PixelRect window{0, 0, config_.width, config_.height};
+    const PixelRect game = view ? viewportPixels(*view) : window;
     const engine::Size design = view ? view->getDesignResolutionSize()
                                      : engine::Size(static_cast<float>(config_.width), static_cast<float>(config_.height));
-    engine::FrameRenderer& fr = gFrames.get(config_.width, config_.height, design);
+    engine::FrameRenderer& fr = gFrames.get(game.w, game.h, design);
     fr.render(runningScene());
-    sim::paintOverlay(*fr.frame(), ads_.get(), host_, config_.width, config_.height);
-    const bool ok = fr.saveScreenshot(path);
+    const engine::Size screen = gameScreen_.width > 0 ? gameScreen_ : engine::Size(game.w, game.h);
+    sim::paintOverlay(*fr.frame(), ads_.get(), host_, screen.width, screen.height);
+    bool ok = false;
+    if (game == window) {
+        ok = fr.saveScreenshot(path);
+    } else {
+        // The whole window, as a player would see it: the game between its bars.
+        ok = saveWindowPicture(*fr.frame(), window.w, window.h, game, path);
+    }
     log_.file(path, "shot", ok);
     return ok;
 }
@@ -298,6 +315,18 @@ void HeadlessDriver::quit() {
     stopped_ = true;
 }
 
+bool HeadlessDriver::onScreen(engine::Vec2 world) const {
+    const engine::Size s = engine::Director::getInstance()->getVisibleSize();
+    return engine::Rect(0, 0, s.width, s.height).containsPoint(world);
+}
+
+std::string HeadlessDriver::offScreen(engine::Vec2 world) const {
+    const engine::Size s = engine::Director::getInstance()->getVisibleSize();
+    return engine::formatString("the target (%g, %g) is outside the screen (0..%g, 0..%g); the touch lands beside the game",
+                                static_cast<double>(world.x), static_cast<double>(world.y),
+                                static_cast<double>(s.width), static_cast<double>(s.height));
+}
+
 std::optional<engine::Vec2> HeadlessDriver::resolve(const ScriptTarget& t, std::string* why) {
     const engine::Vec2 offset(static_cast<float>(t.x), static_cast<float>(t.y));
     if (!t.named) return offset;
@@ -325,6 +354,9 @@ int HeadlessDriver::runScript(const Script& script) {
                 log_.error(msg);
                 return kExitTargetMissing;
             }
+            // The touch is still made: it lands on a bar beside the game, and touches nothing.
+            for (const std::optional<engine::Vec2>& p : {a, b})
+                if (p && !onScreen(*p)) engine::logWarning("script", where(offScreen(*p)));
         }
         switch (c.op) {
         case ScriptOp::Wait: run(c.seconds); break;
@@ -352,8 +384,15 @@ int HeadlessDriver::runScript(const Script& script) {
         case ScriptOp::Key: backKey(); step(); break;
         case ScriptOp::Background: background(); break;
         case ScriptOp::Foreground: foreground(); break;
-        case ScriptOp::Shot: shot(c.name); break;
-        case ScriptOp::Dump: dump(c.name); break;
+        case ScriptOp::Shot:
+        case ScriptOp::Dump:
+            if (!(c.op == ScriptOp::Shot ? shot(c.name) : dump(c.name))) {
+                const std::string msg = where("cannot write " + c.name);
+                std::fprintf(stderr, "%s\n", msg.c_str());
+                log_.error(msg);
+                return kExitFailed;
+            }
+            break;
         case ScriptOp::Native: callNativeFromHostThread(c.name, c.args.empty() ? std::string() : c.args[0]); break;
         case ScriptOp::HostNetwork: host_->setNetwork(c.on); break;
         case ScriptOp::HostMissing: host_->setMissing(c.name); break;

@@ -86,6 +86,7 @@ public:
     ScreenInfo screen() override;
     bool shot(const std::string& path) override;
     bool stopped() const override { return stopped_; }
+    bool adShowing() override { return ads_ && ads_->card() != nullptr; }
 
     // ---------------------------------------------------------------- the rest of the script
     void background();
@@ -102,7 +103,9 @@ public:
     void quit();
 
     // Runs a parsed script; one of the exit codes. A target that names no node stops the run
-    // with "FILE:LINE: message" on stderr and an `error` event.
+    // with "FILE:LINE: message" on stderr and an `error` event (code 3), and so does a shot or
+    // dump that cannot be written (code 1). A target outside the screen is a warning
+    // "FILE:LINE: ..." (a log line); its touch lands beside the game.
     int runScript(const Script& script);
     // Runs the autoplay with the game's moves; 0 when the cake was made.
     int runAutoplay(const AutoplayOptions& options);
@@ -121,6 +124,9 @@ public:
 private:
     void touch(int phase, engine::Vec2 world);
     void watchScene();
+    // Whether a world point lies on the game's screen (the design area); why not, in words.
+    bool onScreen(engine::Vec2 world) const;
+    std::string offScreen(engine::Vec2 world) const;
     // The point a script target names, or empty with the reason in *why.
     std::optional<engine::Vec2> resolve(const ScriptTarget& t, std::string* why);
 
@@ -138,6 +144,7 @@ private:
     engine::Ptr<engine::Scene> lastScene_;
     unsigned long long serial_ = 0;
     ScreenInfo screen_;
+    engine::Size gameScreen_;  // the part of the window the game had at launch, in pixels
     std::string error_;
 };
 

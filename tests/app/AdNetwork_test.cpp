@@ -252,7 +252,7 @@ TEST_F(AdNetworkTest, HostBannerFailureAtFullScaleWritesNothingAndStartsNoAnimat
 
 TEST_F(AdNetworkTest, HostBannerFailureAfterABannerAnimatesBackToFullHeight) {
     startOnHome({.ads = platform::sim::AdFill::Never});
-    ASSERT_TRUE(run().native("bannerAdScaleGet", "192"));
+    ASSERT_TRUE(run().native("bannerAdScaleGet", "144"));
     runFor(1.1);
     ASSERT_FLOAT_EQ(running()->getScaleY(), 0.9f);
     ASSERT_TRUE(run().native("bannerAdScaleFaild"));

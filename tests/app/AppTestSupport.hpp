@@ -38,8 +38,9 @@ inline constexpr double kFrame = 1.0 / 60.0;
 inline constexpr double kOneFrame = kFrame + 1e-6;
 // A fixed epoch start, so clock arithmetic in tests is exact.
 inline constexpr std::int64_t kEpochStart = 1'700'000'000;
-// The default device: a 1080 × 1920 portrait phone (a banner of a tenth is 192 pixels).
-inline constexpr float kTenthOfTheWindow = 192.0f;
+// The default device: a 1080 × 1920 portrait phone. The 3:4 game is shown in its middle
+// 1080 × 1440, and the banner is measured against that: a tenth of it is 144 pixels.
+inline constexpr float kTenthOfTheGameScreen = 144.0f;
 
 struct Device {
     int width = 1080;

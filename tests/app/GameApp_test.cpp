@@ -62,31 +62,32 @@ INSTANTIATE_TEST_SUITE_P(StoredValues, GameAppSpacing,
 struct WindowCase {
     const char* name;
     int width, height;
-    engine::Size design;
-    int i5Height;
+    engine::Rect viewport;  // where the portrait game is shown, in window pixels (y down)
 };
 
 class GameAppWindow : public AppTest, public ::testing::WithParamInterface<WindowCase> {};
 
-TEST_P(GameAppWindow, ChoosesTheDesignResolutionByOrientation) {
+TEST_P(GameAppWindow, ShowsThePortraitDesignWholeAndCentredInAnyWindow) {
     const WindowCase& c = GetParam();
     start({.width = c.width, .height = c.height});
     engine::GLView* view = director()->getOpenGLView();
-    EXPECT_EQ(view->getDesignResolutionSize(), c.design);
-    EXPECT_EQ(view->getResolutionPolicy(), engine::ResolutionPolicy::ExactFit);
-    EXPECT_EQ(director()->getVisibleSize(), c.design);
-    const auto w = static_cast<float>(c.width), h = static_cast<float>(c.height);
-    EXPECT_EQ(CurscreenSize, engine::Size(w, h));
-    EXPECT_EQ(Win_SizeX, w);
-    EXPECT_EQ(Win_SizeY, h);
+    EXPECT_EQ(view->getDesignResolutionSize(), engine::Size(768, 1024));
+    EXPECT_EQ(view->getResolutionPolicy(), engine::ResolutionPolicy::ShowAll);
+    EXPECT_EQ(director()->getVisibleSize(), engine::Size(768, 1024));
+    EXPECT_EQ(view->getViewportRect(), c.viewport);
+    EXPECT_EQ(view->getScaleX(), view->getScaleY());
+    EXPECT_EQ(CurscreenSize, c.viewport.size);
+    EXPECT_EQ(Win_SizeX, static_cast<float>(c.width));
+    EXPECT_EQ(Win_SizeY, static_cast<float>(c.height));
     EXPECT_TRUE(isIphone5);
-    EXPECT_EQ(I5_Height, c.i5Height);
+    EXPECT_EQ(I5_Height, 44);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, GameAppWindow,
-                         ::testing::Values(WindowCase{"Portrait", 1080, 1920, {768, 1024}, 44},
-                                           WindowCase{"Square", 900, 900, {768, 1024}, 44},
-                                           WindowCase{"Landscape", 1920, 1080, {1024, 768}, 0}),
+                         ::testing::Values(WindowCase{"Portrait", 1080, 1920, {0, 240, 1080, 1440}},
+                                           WindowCase{"ThreeByFour", 768, 1024, {0, 0, 768, 1024}},
+                                           WindowCase{"Square", 900, 900, {112.5f, 0, 675, 900}},
+                                           WindowCase{"Landscape", 1920, 1080, {555, 0, 810, 1080}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameAppTest, LaunchSetsTheSurfaceAndFrameRateThenRunsTheSplash) {

@@ -17,7 +17,7 @@ TEST_F(HostNativesTest, NativesOnlyPostTheirWorkWhichRunsAtTheNextFrame) {
     start({.ads = platform::sim::AdFill::Never});
     frame();
     ASSERT_TRUE(run().native("rewardAdShowDone"));
-    ASSERT_TRUE(run().native("bannerAdScaleGet", "192"));
+    ASSERT_TRUE(run().native("bannerAdScaleGet", "144"));
     EXPECT_FALSE(store().getBool("IsVideoComplated"));
     EXPECT_EQ(store().getFloat("AdScale"), 1.0f);
     frame();

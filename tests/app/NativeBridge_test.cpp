@@ -133,8 +133,8 @@ protected:
 };
 
 TEST_F(ViewScale, SettingTheSameScaleTwiceLogsTwiceButStoresAndAnimatesOnce) {
-    banner(kTenthOfTheWindow);
-    banner(kTenthOfTheWindow);
+    banner(kTenthOfTheGameScreen);
+    banner(kTenthOfTheGameScreen);
     frame();
     EXPECT_EQ(logLinesStartingWith("Cur View Scale"),
               (std::vector<std::string>{"Cur View Scale 1.000000", "Cur View Scale 0.900000"}));
@@ -158,20 +158,43 @@ TEST_F(ViewScale, ABannerOfNoHeightAtFullScaleOnlyLogs) {
     EXPECT_EQ(running()->getNumberOfRunningActions(), 0u);
 }
 
-TEST_F(ViewScale, ABannerHeightOutsideTheWindowIsReportedAndIgnored) {
-    for (float h : {-10.0f, 1920.0f, 5000.0f}) banner(h);
+TEST_F(ViewScale, ABannerHeightOutsideTheGameScreenIsReportedAndIgnored) {
+    // 1440 is the whole height of the game's screen on the 1080 × 1920 phone.
+    for (float h : {-10.0f, 1440.0f, 5000.0f}) banner(h);
     frame();
     EXPECT_EQ(store().getFloat("AdScale"), 1.0f);
     EXPECT_EQ(run().count("log", "level", "error"), 3);
     EXPECT_TRUE(logLinesStartingWith("Cur View Scale").empty());
 }
 
-// A banner of a tenth of the window already up when the scenes switch.
+// The scene keeps its top edge and ends where the banner begins, while it shrinks too; what
+// is under a finger is found in the scene's own space by undoing that.
+TEST_F(ViewScale, TheSceneShrinksOntoTheTopOfTheBannerAndTouchesFollowIt) {
+    const float bannerTop = 1024.0f * 0.1f;
+    banner(kTenthOfTheGameScreen);
+    for (double t : {0.5, 1.1}) {  // half-way through the 1 s animation, then after it
+        runUntil(t + kFrame);
+        const engine::Rect box = running()->getBoundingBox();
+        EXPECT_NEAR(box.maxY(), 1024.0f, 1e-3f) << t << " s";
+        EXPECT_NEAR(box.minX(), 0.0f, 1e-3f) << t << " s";
+        EXPECT_NEAR(box.maxX(), 768.0f, 1e-3f) << t << " s";
+        const float scale = running()->getScaleY();
+        EXPECT_NEAR(box.minY(), 1024.0f * (1.0f - scale), 1e-3f) << t << " s";
+        const engine::Vec2 onScreen{200.0f, 1024.0f - (1024.0f - 300.0f) * scale};
+        const engine::Vec2 inScene = NativeBridge::sceneSpacePoint(onScreen);
+        EXPECT_NEAR(inScene.x, 200.0f, 1e-3f);
+        EXPECT_NEAR(inScene.y, 300.0f, 1e-2f) << t << " s";
+    }
+    EXPECT_FLOAT_EQ(running()->getBoundingBox().minY(), bannerTop);
+    EXPECT_NEAR(NativeBridge::sceneSpacePoint({384.0f, bannerTop}).y, 0.0f, 1e-3f);
+}
+
+// A banner of a tenth of the game's screen already up when the scenes switch.
 class ViewScaleAcrossSwitches : public ViewScale {
 protected:
     void SetUp() override {
         ViewScale::SetUp();
-        banner(kTenthOfTheWindow);
+        banner(kTenthOfTheGameScreen);
         runFor(1.1);
         ASSERT_FLOAT_EQ(running()->getScaleY(), 0.9f);
     }

@@ -307,6 +307,48 @@ TEST(GLView, StretchesTheDesignResolutionOverTheFrame) {
     AutoreleasePool::instance().drain();
 }
 
+TEST(GLView, ShowAllFitsTheWholeDesignCentredWithBarsAndMapsPointsThroughIt) {
+    struct Case {
+        const char* what;
+        Size frame;
+        Rect viewport;  // y down, window pixels
+    } cases[] = {
+        {"wider: bars at the sides", {1024, 768}, {224, 0, 576, 768}},
+        {"taller: bars above and below", {1080, 1920}, {0, 240, 1080, 1440}},
+        {"square", {800, 800}, {100, 0, 600, 800}},
+        {"the design's own shape: no bars", {1536, 2048}, {0, 0, 1536, 2048}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GLView* view = GLView::createWithFrameSize("Tortivo", c.frame.width, c.frame.height);
+        view->setDesignResolutionSize(768, 1024, ResolutionPolicy::ShowAll);
+        EXPECT_EQ(view->getVisibleSize(), Size(768, 1024));
+        EXPECT_EQ(view->getViewportRect(), c.viewport);
+        EXPECT_EQ(view->getScaleX(), view->getScaleY());
+        const Rect& v = c.viewport;
+        const struct {
+            Vec2 view, gl;
+        } points[] = {{{v.minX(), v.maxY()}, {0, 0}}, {{v.maxX(), v.minY()}, {768, 1024}}, {{v.midX(), v.midY()}, {384, 512}}};
+        for (const auto& p : points) {
+            const Vec2 gl = view->convertViewToGL(p.view);
+            EXPECT_NEAR(gl.x, p.gl.x, 1e-3f);
+            EXPECT_NEAR(gl.y, p.gl.y, 1e-3f);
+            const Vec2 back = view->convertGLToView(gl);
+            EXPECT_NEAR(back.x, p.view.x, 1e-3f);
+            EXPECT_NEAR(back.y, p.view.y, 1e-3f);
+            EXPECT_TRUE(view->isInViewport(p.view));
+        }
+        EXPECT_FALSE(view->isInViewport({v.minX() - 1, v.midY()}));
+        EXPECT_FALSE(view->isInViewport({v.midX(), v.maxY() + 1}));
+    }
+    // A resize fits the design again: the same design point moves with the viewport.
+    GLView* view = GLView::createWithFrameSize("Tortivo", 768, 1024);
+    view->setDesignResolutionSize(768, 1024, ResolutionPolicy::ShowAll);
+    view->setFrameSize(1024, 768);
+    EXPECT_EQ(view->convertGLToView({0, 0}), Vec2(224, 768));
+    AutoreleasePool::instance().drain();
+}
+
 TEST(GLView, RefusesUnusableSizesWithOneErrorEach) {
     ScopedLogCapture errors;
     GLView* view = GLView::createWithFrameSize("v", 0, 100);

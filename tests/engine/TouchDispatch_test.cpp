@@ -276,3 +276,30 @@ TEST_F(TouchDispatchTest, KeysReachKeyboardListenersAndBackIsEscape) {
     frame();
     EXPECT_EQ(keys.size(), 2u);
 }
+
+TEST_F(TouchDispatchTest, AFingerThatComesDownOnABarBesideTheGameTouchesNothing) {
+    // A wide window: the 768 × 1024 design fills 576 × 768 in its middle, 224 from each side.
+    director()->getOpenGLView()->setFrameSize(1024, 768);
+    director()->getOpenGLView()->setDesignResolutionSize(768, 1024, ResolutionPolicy::ShowAll);
+    listen(scene, "game", true);
+    touch(TouchPhase::Began, 100, 300);  // on the left bar
+    touch(TouchPhase::Moved, 500, 300);  // onto the game: still the same finger
+    touch(TouchPhase::Ended, 500, 300);
+    EXPECT_EQ(log, Log({}));
+    EXPECT_EQ(director()->getActiveTouchCount(), 0u);
+
+    Vec2 world;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        world = t->getLocation();
+        return false;
+    };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, scene);
+    touch(TouchPhase::Began, 224, 0);  // the game's top-left corner is on the game
+    EXPECT_EQ(log, Log({"game:began"}));
+    EXPECT_NEAR(world.x, 0, 1e-3f);
+    EXPECT_NEAR(world.y, 1024, 1e-3f);
+    // A finger on the game may slide onto a bar: its moves go on, outside the design.
+    touch(TouchPhase::Moved, 1000, 384);
+    EXPECT_EQ(log, Log({"game:began", "game:moved"}));
+}

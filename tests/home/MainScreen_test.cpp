@@ -268,26 +268,19 @@ TEST_F(HomeScreen, ASecondGameStartsAtStage0WithTheChoicesOfThePreviousOne) {
 
 // ================================================================== layout
 
-TEST_F(HomeScreen, OnALandscapeWindowTitleMoreAppsAndPrivacySitLowerBy44And123_2And127_6) {
-    struct Case {
-        const char* what;
-        hometest::Device device;
-        float title, moreApps, privacy;  // heights at creation
-    };
-    const Case cases[] = {
-        {"portrait", {768, 1024}, 865 + 1024 + 44, 930 + 123.2f, 997 + 127.6f},
-        {"landscape", {1024, 768}, 865 + 1024, 930, 997},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        launch(c.device);
+// The game is shown in portrait in every window, so every window gets the portrait layout with
+// its room for the top bar: title, more apps and privacy raised by 44, 123.2 and 127.6.
+TEST_F(HomeScreen, EveryWindowShapeGetsThePortraitLayoutOfTitleMoreAppsAndPrivacy) {
+    for (const hometest::Device device : {hometest::Device{768, 1024}, hometest::Device{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(device.width) + "x" + std::to_string(device.height));
+        launch(device);
         MainScreen* h = home();
         ASSERT_TRUE(h);
-        EXPECT_EQ(h->homeTitle->getPosition(), Vec2(345, c.title));
+        EXPECT_EQ(h->homeTitle->getPosition(), Vec2(345, 865 + 1024 + 44));
         EXPECT_NEAR(h->moreAppsButton->getPositionX(), 670, 1e-4);
-        EXPECT_NEAR(h->moreAppsButton->getPositionY(), c.moreApps, 1e-3);
+        EXPECT_NEAR(h->moreAppsButton->getPositionY(), 930 + 123.2f, 1e-3);
         EXPECT_NEAR(h->privacyButton->getPositionX(), 95, 1e-4);
-        EXPECT_NEAR(h->privacyButton->getPositionY(), c.privacy, 1e-3);
+        EXPECT_NEAR(h->privacyButton->getPositionY(), 997 + 127.6f, 1e-3);
     }
 }
 

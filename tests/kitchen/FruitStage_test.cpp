@@ -327,6 +327,25 @@ TEST_F(FruitStageTest, PanelComesDownAfter4sAndTouchesWaitFor4_9s) {
     EXPECT_EQ(sounds("Panel Exit.mp3"), 1);
 }
 
+// The strip holds more fruit than it shows: the hand swipes along it from the fourth fruit to
+// the second, fingertip on the fruits, until one is chosen.
+TEST_F(FruitStageTest, OnceThePanelIsDownTheHandSwipesAlongTheStripUntilAFruitIsChosen) {
+    until(4.9);
+    EXPECT_EQ(kitchen->handHint->getOpacity(), 0);
+    until(5.05);
+    const Vec2 from = hand();
+    EXPECT_NEAR(from.x, onItem(4).x, 0.5f);
+    EXPECT_NEAR(from.y, onItem(4).y + 31, 0.5f);
+    wait(1.0);
+    EXPECT_GT(kitchen->handHint->getOpacity(), 0);
+    EXPECT_LT(hand().x, from.x - 100) << "the hand does not swipe along the strip";
+    EXPECT_NEAR(hand().y, from.y, 0.5f);
+
+    tap(onItem(1));
+    EXPECT_EQ(kitchen->handHint->getOpacity(), 0);
+    EXPECT_TRUE(near(hand(), kParkPosition));
+}
+
 // ================================================================== the choice
 
 TEST_F(FruitStageTest, AFingerThatMoves10OrMoreIsAScrollNotAChoice) {

@@ -50,6 +50,8 @@ public:
         return true;
     }
     bool stopped() const override { return false; }
+    bool adShowing() override { return ad; }
+    bool ad = false;
 
 private:
     static std::string pt(engine::Vec2 p) {
@@ -96,6 +98,28 @@ TEST(Autoplay, PlaysEachScreensMovesWaitsOutTheOthersAndShootsEachOne) {
     EXPECT_EQ(game.shots[0], o.shotsDir + "/01-MainScreen.png");
     EXPECT_EQ(game.shots[1], o.shotsDir + "/02-Tortivo-0.png");
     EXPECT_GE(game.time, 7.0);
+}
+
+TEST(Autoplay, NamesShotsByWhatTheyShowAndTakesEachSightOnceWhenItFirstComes) {
+    FakeGame game;
+    game.show("SplashScreen");
+    game.everyFrame = [](FakeGame& g) {
+        // An ad from 2 s to 3 s and again from 4 s; the home screen at 6 s.
+        g.ad = (g.time >= 2.0 && g.time < 3.0) || g.time >= 4.0;
+        if (g.current.name == "SplashScreen" && g.time >= 6.0) g.show("MainScreen");
+    };
+    AutoplayRegistry reg;
+    reg.nameShot("MainScreen", "home");
+    reg.shootWhen("ad", [](platform::GameHands& g) { return g.adShowing(); });
+    reg.add("MainScreen", [](AutoplayPlayer& p) {
+        p.wait(0.5);
+        return AutoplayResult::CakeDone;
+    });
+    AutoplayOptions o;
+    o.shotsDir = testing::TempDir() + "autoplay_named_shots";
+    Autoplay a(game, reg, o);
+    ASSERT_EQ(a.run(), 0) << a.error();
+    EXPECT_EQ(game.shots, (std::vector<std::string>{o.shotsDir + "/01-ad.png", o.shotsDir + "/02-home.png"}));
 }
 
 TEST(Autoplay, GivesUpWithOneLineWhenAScreenStaysPut) {

@@ -62,14 +62,15 @@ TEST_F(Cli, HelpAndVersionExitZero) {
     EXPECT_EQ(version.out.rfind("tortivo ", 0), 0u);
 }
 
-TEST_F(Cli, ABadCommandLineIsOneLineAndTheUsageWithCode2) {
+TEST_F(Cli, ABadCommandLineIsOneLineAndAPointerToHelpWithCode2) {
     for (const char* args : {"--fly", "--window 10", "--ads many", "--script s.txt", "--stage 8", "--stage -1",
-                             "--stage x"}) {
+                             "--stage x", "--headless"}) {
         const Result r = runProgram(args);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_EQ(r.out.rfind("tortivo: ", 0), 0u) << r.out;
-        EXPECT_NE(r.out.find("\nusage: tortivo"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), "Try 'tortivo --help'.\n") << r.out;
     }
+    EXPECT_NE(runProgram("--headless").out.find("--headless needs --script FILE"), std::string::npos);
 }
 
 TEST_F(Cli, AMalformedScriptStopsBeforeTheRunWithFileLineAndCode2) {
@@ -104,9 +105,27 @@ TEST_F(Cli, AGoodScriptRunsToItsEndAndLeavesItsLogShotAndDump) {
 
 TEST_F(Cli, AScriptMayComeOnStandardInput) {
     const std::string script = write("stdin.txt", "wait 0.5\ntap @nothing\n");
-    const Result r = runProgram(headless() + " < " + script);
+    const Result r = runProgram(headless() + " --script - < " + script);
     EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.out.find("<stdin>:2: no node named 'nothing'"), std::string::npos) << r.out;
+}
+
+TEST_F(Cli, AShotOrDumpThatCannotBeWrittenFailsTheRunAtItsLineWithCode1) {
+    for (const char* command : {"shot", "dump"}) {
+        const std::string where = (dir / "no-such-folder" / (command == std::string("shot") ? "x.png" : "x.json")).string();
+        const std::string script = write("w.txt", std::string("wait 0.2\n") + command + " " + where + "\nquit\n");
+        const Result r = runProgram(headless() + " --script " + script);
+        EXPECT_EQ(r.code, 1) << command;
+        EXPECT_NE(r.out.find(script + ":2: cannot write " + where), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(Cli, ATargetOutsideTheScreenIsAWarningNamingItsLineAndTheRunGoesOn) {
+    const std::string script = write("off.txt", "wait 0.2\ntap 900 100\ntap @playButton+0,2000\nwait 0.2\n");
+    const Result r = runProgram(headless() + " --script " + script);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find(script + ":2: the target (900, 100) is outside the screen"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(script + ":3: the target"), std::string::npos) << r.out;
 }
 
 TEST_F(Cli, HeadlessAutoplayPlaysTheCakeAndWritesItsShots) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
 using platform::parseOptions;
 
 TEST(Options, ReadsEveryOptionInBothSpellings) {
@@ -118,4 +122,26 @@ TEST(Options, UsageNamesEveryOption) {
                              "--stage", "--no-parental-gate"})
         EXPECT_NE(u.find(name), std::string::npos) << name;
     EXPECT_EQ(platform::versionText().rfind("tortivo ", 0), 0u);
+}
+
+// Whoever reads the README instead of --help finds every option there too.
+TEST(Options, TheReadmeNamesEveryOptionTheUsageNames) {
+    std::ifstream in(TORTIVO_README);
+    ASSERT_TRUE(in) << TORTIVO_README;
+    const std::string readme((std::istreambuf_iterator<char>(in)), {});
+    const std::string usage = platform::usageText();
+    int options = 0;
+    for (std::size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+        std::size_t end = at + 2;
+        while (end < usage.size() && (std::isalnum(static_cast<unsigned char>(usage[end])) || usage[end] == '-')) ++end;
+        const std::string name = usage.substr(at, end - at);
+        ++options;
+        bool found = false;
+        for (std::size_t r = readme.find(name); r != std::string::npos && !found; r = readme.find(name, r + 1)) {
+            const char next = r + name.size() < readme.size() ? readme[r + name.size()] : ' ';
+            found = !std::isalnum(static_cast<unsigned char>(next)) && next != '-';
+        }
+        EXPECT_TRUE(found) << name << " is not in README.md";
+    }
+    EXPECT_GT(options, 20);
 }
