@@ -67,7 +67,7 @@ void Tortivo::ToolComplete_Par(engine::Vec2 point) {
 void Tortivo::CheckToolDone() {
     switch (View_InSeq) {
         case Stage::Batter: batter.CheckToolDone(*this); break;
-        // The decoration stage's completion test (every second while it runs) goes here.
+        case Stage::Decoration: decoration.CheckToolDone(*this); break;
         default: break;
     }
 }

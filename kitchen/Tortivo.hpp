@@ -96,7 +96,8 @@ public:
     // space), "PARTICLE1.mp3".
     void ToolComplete_Par(engine::Vec2 point);
     // A tool of the stage is finished: the stage's completion test (the batter's: once all its
-    // tools are poured, the blender comes).
+    // tools are poured, the blender comes; the decoration's, every second: once every category
+    // has been used, the celebration and Next).
     void CheckToolDone();
 
     // ============================================================== the oven's bake (kitchen/OvenStage.cpp)

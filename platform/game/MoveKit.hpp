@@ -105,18 +105,24 @@ inline void bringIntoView(AutoplayPlayer& p, const std::string& stripName, const
         p.fail("no " + item + " on " + stripName);
         return;
     }
-    const Vec2 viewLeft = strip->convertToWorldSpace({0, 0});
-    const Vec2 viewRight = strip->convertToWorldSpace({strip->getViewSize().width, strip->getViewSize().height});
-    const engine::Rect box = platform::worldBoundingBox(*it);
-    float shift = 0;
-    if (box.maxX() > viewRight.x) shift = viewRight.x - box.maxX() - 20;
-    if (box.minX() < viewLeft.x) shift = viewLeft.x - box.minX() + 20;
-    if (shift == 0) return;
+    // The strip glides on after the finger lifts and may carry the item past the window's other
+    // edge: a child scrolls again, until the item is in or the strip is at its end.
+    for (int tries = 0; tries < 3 && !p.failed(); ++tries) {
+        const Vec2 viewLeft = strip->convertToWorldSpace({0, 0});
+        const Vec2 viewRight = strip->convertToWorldSpace({strip->getViewSize().width, strip->getViewSize().height});
+        const engine::Rect box = platform::worldBoundingBox(*it);
+        float shift = 0;
+        if (box.maxX() > viewRight.x) shift = viewRight.x - box.maxX() - 20;
+        if (box.minX() < viewLeft.x) shift = viewLeft.x - box.minX() + 20;
+        if (shift == 0) return;
 
-    const Vec2 from{(viewLeft.x + viewRight.x) / 2, (viewLeft.y + viewRight.y) / 2};
-    p.dragAt(from, {from.x + shift, from.y}, 0.5);
-    p.waitUntil([strip] { return !strip->isMoving(); }, 3);
-    p.wait(kLookSeconds);
+        const Vec2 offset = strip->getContentOffset();
+        const Vec2 from{(viewLeft.x + viewRight.x) / 2, (viewLeft.y + viewRight.y) / 2};
+        p.dragAt(from, {from.x + shift, from.y}, 0.5);
+        p.waitUntil([strip] { return !strip->isMoving(); }, 3);
+        p.wait(kLookSeconds);
+        if (strip->getContentOffset() == offset) return;
+    }
 }
 
 }  // namespace movekit

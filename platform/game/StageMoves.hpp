@@ -26,5 +26,9 @@ void addOvenStageMoves(AutoplayRegistry& registry);
 // Stage 5 ("Tortivo/5"): scoops cream, then rubs the spoon's scoop over the cake's top row by
 // row until the cake is creamed, then Next.
 void addCreamStageMoves(AutoplayRegistry& registry);
+// Stage 6 ("Tortivo/6"): every category once — the autoplay's table, a colour rubbed in, a
+// topping, two or three sprinkles and chocolates each moved and turned, fruit tapped onto the
+// cake, the autoplay's candle — then Next.
+void addDecorationStageMoves(AutoplayRegistry& registry);
 
 }  // namespace platform

@@ -94,6 +94,7 @@ GameHooks tortivoHooks() {
         addMouldStageMoves(moves);
         addOvenStageMoves(moves);
         addCreamStageMoves(moves);
+        addDecorationStageMoves(moves);
         for (const auto& [screen, shows] : kScreenshotNames) moves.nameShot(screen, shows);
         moves.shootWhen("loading", [](GameHands& g) { return g.find("loadingAnimation") != nullptr; });
         moves.shootWhen("ad", [](GameHands& g) { return g.adShowing(); });

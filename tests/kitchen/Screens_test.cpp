@@ -241,6 +241,26 @@ const std::vector<ScreenCase>& screenCases() {
          },
          {"menuButton", "nextButton", "creamStand", "tableCake", "creamBowl", "creamSpoon"},
          {{"menuButton", kButtonSound}}},
+        {"stage 6",
+         [](Screens& s) {
+             s.enter(Stage::Decoration, true);
+             s.wait(2.0);
+         },
+         {"menuButton", "nextButton", "itemPanel", "categoryButtons[1]", "categoryButtons[4]", "tableCover",
+          "tableCake"},
+         {{"categoryButtons[4]", kTapSound}, {"itemButtons[4][1]", kTapSound}}},
+        {"side panel",
+         [](Screens& s) {
+             s.enter(Stage::Decoration, true);
+             s.wait(2.0);
+             s.run().tap("categoryButtons[4]");
+             s.wait(1.8);
+             s.run().tap("itemButtons[4][2]");
+             s.wait(1.0);
+         },
+         {"itemDoneButton", "sprinklePieces[1]", "sidePanelBack", "sidePanelButtons[1]", "sidePanelButtons[7]",
+          "sprinkleIcon"},
+         {{"sidePanelButtons[2]", kTapSound}, {"itemDoneButton", kButtonSound}}},
     };
     return cases;
 }
