@@ -9,6 +9,7 @@
 // under 120 MB.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,6 +38,12 @@ namespace {
 constexpr double kIdleRunSeconds = 90.0;
 
 std::string gProgramPath;
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // The driver's hands, taking a screenshot at every whole game second that passes.
 class ShotEverySecond final : public platform::GameHands {
@@ -105,20 +112,24 @@ RunResult playOnce(const std::string& dir, bool withShots) {
 
 void runCase(benchmark::State& state, bool withShots) {
     const fs::path dir = fs::temp_directory_path() / ("tortivo_headless_bench_" + std::to_string(::getpid()));
-    double game = 0;
+    double game = 0, cpu = 0;
     std::string played;
     for (auto _ : state) {
         fs::remove_all(dir);
         fs::create_directories(dir);
+        const double cpuBefore = threadCpuSeconds();
         const RunResult r = playOnce(dir.string(), withShots);
+        cpu += threadCpuSeconds() - cpuBefore;
         if (!r.ok) state.SkipWithError("the run did not finish");
         game += r.gameSeconds;
         played = r.played;
     }
     state.SetLabel(played);
     fs::remove_all(dir);
-    // Game seconds per wall second: the speed-up over real time.
+    // Game seconds per wall second: the speed-up over real time. The same per second of this
+    // thread's own CPU time, which the machine's other work and its disk do not stretch.
     state.counters["x_realtime"] = benchmark::Counter(game, benchmark::Counter::kIsRate);
+    state.counters["x_cpu"] = benchmark::Counter(cpu > 0 ? game / cpu : 0);
     state.counters["game_s"] = benchmark::Counter(game, benchmark::Counter::kAvgIterations);
 }
 
@@ -136,7 +147,8 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("headless runs of %s on %s: peak memory of the process %.1f MB (target: under 120 MB; "
-                "speed targets: x_realtime of NoDrawing at least 1000, of ShotEachSecond at least 300)\n",
+                "speed targets: x_realtime (x_cpu on one core) of NoDrawing at least 1000, of ShotEachSecond at least "
+                "300)\n",
                 kGameName, platform::defaultAssetsDir(gProgramPath).empty() ? "no pack" : "the pack",
                 static_cast<double>(usage.ru_maxrss) / 1024.0);
     return code;

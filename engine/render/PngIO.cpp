@@ -438,8 +438,8 @@ void unpremultiplyRow(const std::uint32_t* px, std::size_t n, unsigned char* out
 // Writes "<path>.tmp" with `write` and renames it over `path`: a reader finds the old file or
 // the new one, never a torn one; on failure the old file is left as it was. With `clearFirst`
 // the old file is removed just before the rename instead, so that for an instant there is none:
-// ext4 flushes a file renamed over another one at once, which costs a screenshot series more than
-// compressing its changes.
+// ext4 starts writing out at once a file renamed over another one, which costs a screenshot
+// series more than compressing its changes.
 template <class Write>
 bool writeAtomically(const std::string& path, std::string& error, Write&& write, bool clearFirst = false) {
     const std::string tmp = path + ".tmp";
