@@ -7,10 +7,16 @@
 // touch. Against the recording of the frame before, a node whose calls differ — moved, scaled,
 // turned, faded, tinted, another picture, a new place in the drawing order, added, removed,
 // hidden — damages the pixels it covered and those it covers now; a picture drawn into (a render
-// texture) damages only the part that was drawn into. Only the damaged rectangles are cleared
-// and drawn again, clipped to them; a frame with no damage draws nothing. The pixels are those
-// of a full redraw: every pixel of the frame is either untouched (nothing that covers it changed)
-// or drawn again from the scene as it is.
+// texture) damages only the part that was drawn into. A change undone before the frame (a
+// snapshot that moves and hides things and puts them back) damages nothing. Only the damaged
+// rectangles are cleared and drawn again, clipped to them; a frame with no damage draws nothing.
+//
+// The pixels are those of a full redraw, exactly: every pixel of the frame is either untouched
+// (nothing that covers it changed) or drawn again from the scene as it is. Cairo fits the
+// sampling of a resampled picture to the area it draws, so a scaled or turned picture that the
+// damage reaches is drawn whole (the damage grows to its bounds), unless it is composited from
+// its prescaled copy: a big picture drawn the same way as in the frame before gets one (see
+// Renderer::prepareCopies), which also spares resampling it every frame.
 //
 // The damage is in the frame's own pixels (origin top-left, y down) under the same mapping the
 // frame is drawn with, so a front end can upload exactly those rectangles to the screen.
