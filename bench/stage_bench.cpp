@@ -1,9 +1,10 @@
 // Real play rendered frame by frame: the autoplay of a cake on the real pack (every kitchen stage
 // it has moves for, so later stages join as their moves land), or a touch script given with
-// --script FILE (--record FILE writes the autoplay's touches as such a script, to replay later). Every frame of a kitchen stage is drawn twice from the same scene in the same
-// run: by the frame renderer as the game uses it (only what changed) and by a full redraw (the
-// baseline), in alternating order. The two frames are compared on every frame: every channel of
-// every pixel at most 1 apart, else the run fails.
+// --script FILE (--record FILE writes the autoplay's touches as such a script, to replay later).
+// Every frame of a kitchen stage is drawn twice from the same scene in the same run: by the frame
+// renderer as the game uses it (only what changed) and by a full redraw (the baseline), in
+// alternating order. The two frames are compared on every frame: every channel of every pixel at
+// most 1 apart, else the run fails.
 //
 // Reported: the median and 90th percentile of each (CPU time of this thread, which is what a
 // busy machine cannot inflate, and wall time), their ratios, what a frame with no change costs,
@@ -243,7 +244,8 @@ int play(const std::string& programPath, const std::string& scriptPath, const st
             if (code == platform::Autoplay::kNoMovesYet) code = 0;
             if (!recordPath.empty()) {
                 std::FILE* f = std::fopen(recordPath.c_str(), "w");
-                if (!f || std::fputs(hands.script().c_str(), f) < 0) std::fprintf(stderr, "cannot write %s\n", recordPath.c_str());
+                if (!f || std::fputs(hands.script().c_str(), f) < 0)
+                    std::fprintf(stderr, "cannot write %s\n", recordPath.c_str());
                 if (f) std::fclose(f);
             }
         } else {
@@ -301,7 +303,8 @@ int main(int argc, char** argv) {
     double mean = 0;
     for (double u : s.uploaded) mean += u;
     mean /= static_cast<double>(s.uploaded.size());
-    std::printf("uploaded to a window: median %.2f %% of the frame, p90 %.2f %%, mean %.2f %% (a full upload: 100 %%)\n",
+    std::printf("uploaded to a window: median %.2f %% of the frame, p90 %.2f %%, mean %.2f %% "
+                "(a full upload: 100 %%)\n",
                 100 * percentile(s.uploaded, 0.5), 100 * percentile(s.uploaded, 0.9), 100 * mean);
     if (s.mismatched > 0) {
         std::printf("pixels: %ld frames differ from the full redraw by more than 1 (worst %d): FAILED\n", s.mismatched,

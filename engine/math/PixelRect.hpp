@@ -48,8 +48,10 @@ struct PixelRect {
     static PixelRect covering(const Rect& r) {
         static constexpr float kFar = 1.0e7f;
         const auto clampf = [](float v) { return std::isfinite(v) ? std::clamp(v, -kFar, kFar) : 0.0f; };
-        const int l = static_cast<int>(std::floor(clampf(r.minX()))), t = static_cast<int>(std::floor(clampf(r.minY())));
-        const int rr = static_cast<int>(std::ceil(clampf(r.maxX()))), b = static_cast<int>(std::ceil(clampf(r.maxY())));
+        const int l = static_cast<int>(std::floor(clampf(r.minX())));
+        const int t = static_cast<int>(std::floor(clampf(r.minY())));
+        const int rr = static_cast<int>(std::ceil(clampf(r.maxX())));
+        const int b = static_cast<int>(std::ceil(clampf(r.maxY())));
         return rr > l && b > t ? PixelRect{l, t, rr - l, b - t} : PixelRect{};
     }
 };

@@ -239,8 +239,8 @@ Texture2D* FrameRenderer::render(Node* scene, Color4F background) {
             grew = false;
             for (const DrawOp& op : last_->all) {
                 if (!damageTouches(op.bounds) || r.drawsAlikeWhenClipped(op)) continue;
-                if (std::any_of(damage_.begin(), damage_.end(), [&](const PixelRect& d) { return d.contains(op.bounds); }))
-                    continue;
+                const auto holds = [&](const PixelRect& d) { return d.contains(op.bounds); };
+                if (std::any_of(damage_.begin(), damage_.end(), holds)) continue;
                 addDamage(damage_, op.bounds);
                 grew = true;
             }

@@ -273,9 +273,8 @@ bool decodeCommonPng(const unsigned char* data, std::size_t size, std::vector<st
             // 8 bits, RGBA or RGB, deflate, standard filters, no interlacing.
             if (body[8] != 8 || (body[9] != 6 && body[9] != 2) || body[10] != 0 || body[11] != 0 || body[12] != 0)
                 return false;
-            if (w == 0 || h == 0 || w > static_cast<std::uint32_t>(maxSide) || h > static_cast<std::uint32_t>(maxSide) ||
-                std::size_t{w} * h > maxPixels)
-                return false;
+            const auto side = static_cast<std::uint32_t>(maxSide);
+            if (w == 0 || h == 0 || w > side || h > side || std::size_t{w} * h > maxPixels) return false;
             rgba = body[9] == 6;
             seenHeader = true;
         } else if (is("IDAT")) {
@@ -302,7 +301,8 @@ bool decodeCommonPng(const unsigned char* data, std::size_t size, std::vector<st
         idat = joined.data();
         idatSize = joined.size();
     }
-    static const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(libdeflate_alloc_decompressor());
+    thread_local const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(
+        libdeflate_alloc_decompressor());
     if (!inflater) return false;
     const std::size_t bpp = rgba ? 4 : 3, stride = static_cast<std::size_t>(w) * bpp;
     std::vector<unsigned char> raw;
@@ -313,9 +313,8 @@ bool decodeCommonPng(const unsigned char* data, std::size_t size, std::vector<st
         return false;
     }
     std::size_t got = 0;
-    if (libdeflate_zlib_decompress(inflater.get(), idat, idatSize, raw.data(), raw.size(), &got) != LIBDEFLATE_SUCCESS ||
-        got != raw.size())
-        return false;
+    const auto result = libdeflate_zlib_decompress(inflater.get(), idat, idatSize, raw.data(), raw.size(), &got);
+    if (result != LIBDEFLATE_SUCCESS || got != raw.size()) return false;
     const unsigned char* prior = nullptr;
     for (std::uint32_t y = 0; y < h; ++y) {
         unsigned char* row = raw.data() + y * (stride + 1);
@@ -627,7 +626,8 @@ bool PngSeries::save(const Texture2D& texture, const std::string& path, std::str
     const unsigned char zlibHeader[2] = {0x78, 0x5E};
     putChunk(head, "IDAT", zlibHeader, sizeof zlibHeader);
     uLong adler = 1;
-    for (const State::Band& band : st.bands) adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.rawBytes));
+    for (const State::Band& band : st.bands)
+        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.rawBytes));
     std::vector<unsigned char> tail = {0x01, 0x00, 0x00, 0xFF, 0xFF};  // the final, empty stored block
     putBig32(tail, static_cast<std::uint32_t>(adler));
     std::vector<unsigned char> end;
