@@ -144,7 +144,8 @@ void runBaseline(benchmark::State& state, bool allTurned) {
 
 void runTortivo(benchmark::State& state, bool allTurned) {
     Kitchen k = buildKitchen(allTurned);
-    FrameRenderer frames(kWidth, kHeight, {kWidth, kHeight});
+    // Every frame drawn whole: this measures drawing, not what a frame can leave out.
+    FrameRenderer frames(kWidth, kHeight, {kWidth, kHeight}, FrameRenderer::Mode::Full);
     const std::uint64_t before = frames.renderer().drawCalls();
     for (auto _ : state) {
         frames.render(k.scene.get());

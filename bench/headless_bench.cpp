@@ -1,11 +1,15 @@
-// How fast the headless front end plays the game: game seconds simulated per wall-clock second
-// (the baseline is real time itself: 1×), without drawing and with a screenshot every game
-// second, and the peak memory of the process. A run is the autoplay of a whole cake where the
-// game has its moves; until then, the game's first 90 seconds (launch, splash, home).
+// How fast the headless front end plays the game on its real picture and sound pack: game
+// seconds simulated per wall-clock second (the baseline is real time itself: 1×), without
+// drawing and with a screenshot every game second, and the peak memory of the process. A run is
+// the autoplay of a whole cake as far as the game has moves for it (it stops at the first
+// kitchen stage without moves, so later stages join the run as their moves land); the stand-in
+// game, which has no moves, plays its first 90 seconds.
 //
-// Targets: at least 300× real time without drawing; peak memory under 120 MB.
+// Targets: at least 1000× real time without drawing, 300× with a shot every second; peak memory
+// under 120 MB.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +18,7 @@
 #include <string>
 
 #include "BenchRatio.hpp"
+#include "platform/Paths.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
 
 #if TORTIVO_HAVE_GAME
@@ -31,6 +36,14 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kIdleRunSeconds = 90.0;
+
+std::string gProgramPath;
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // The driver's hands, taking a screenshot at every whole game second that passes.
 class ShotEverySecond final : public platform::GameHands {
@@ -65,12 +78,14 @@ private:
 struct RunResult {
     double gameSeconds = 0;
     bool ok = false;
+    std::string played;  // the screens played
 };
 
 RunResult playOnce(const std::string& dir, bool withShots) {
     platform::HeadlessConfig c;
     c.dataDir = dir + "/data";
     c.picturesDir = dir + "/pictures";
+    c.assetsDir = platform::defaultAssetsDir(gProgramPath);
     c.network = true;
     c.epoch = 1700000000;
     platform::HeadlessDriver driver(gameHooks(), c);
@@ -86,7 +101,10 @@ RunResult playOnce(const std::string& dir, bool withShots) {
         r.ok = true;
     } else {
         platform::Autoplay autoplay(hands, registry, {});
-        r.ok = autoplay.run() == 0;
+        const int code = autoplay.run();
+        // Stopping at a stage that has no moves yet is the end of what can be played.
+        r.ok = code == 0 || code == platform::Autoplay::kNoMovesYet;
+        for (const std::string& key : autoplay.played()) r.played += (r.played.empty() ? "" : " ") + key;
     }
     r.gameSeconds = driver.now();
     return r;
@@ -94,17 +112,24 @@ RunResult playOnce(const std::string& dir, bool withShots) {
 
 void runCase(benchmark::State& state, bool withShots) {
     const fs::path dir = fs::temp_directory_path() / ("tortivo_headless_bench_" + std::to_string(::getpid()));
-    double game = 0;
+    double game = 0, cpu = 0;
+    std::string played;
     for (auto _ : state) {
         fs::remove_all(dir);
         fs::create_directories(dir);
+        const double cpuBefore = threadCpuSeconds();
         const RunResult r = playOnce(dir.string(), withShots);
+        cpu += threadCpuSeconds() - cpuBefore;
         if (!r.ok) state.SkipWithError("the run did not finish");
         game += r.gameSeconds;
+        played = r.played;
     }
+    state.SetLabel(played);
     fs::remove_all(dir);
-    // Game seconds per wall second: the speed-up over real time.
+    // Game seconds per wall second: the speed-up over real time. The same per second of this
+    // thread's own CPU time, which the machine's other work and its disk do not stretch.
     state.counters["x_realtime"] = benchmark::Counter(game, benchmark::Counter::kIsRate);
+    state.counters["x_cpu"] = benchmark::Counter(cpu > 0 ? game / cpu : 0);
     state.counters["game_s"] = benchmark::Counter(game, benchmark::Counter::kAvgIterations);
 }
 
@@ -117,11 +142,14 @@ BENCHMARK(BM_HeadlessRun_NoDrawing)->Unit(benchmark::kMillisecond)->UseRealTime(
 BENCHMARK(BM_HeadlessRun_ShotEachSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
+    gProgramPath = argv[0];
     const int code = benchratio::runAll(argc, argv);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("headless runs of %s: peak memory of the process %.1f MB (target: under 120 MB; "
-                "speed target: x_realtime of NoDrawing at least 300)\n",
-                kGameName, static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("headless runs of %s on %s: peak memory of the process %.1f MB (target: under 120 MB; "
+                "speed targets: x_realtime (x_cpu on one core) of NoDrawing at least 1000, of ShotEachSecond at least "
+                "300)\n",
+                kGameName, platform::defaultAssetsDir(gProgramPath).empty() ? "no pack" : "the pack",
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
     return code;
 }

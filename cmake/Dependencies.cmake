@@ -15,6 +15,8 @@ endfunction()
 tortivo_require_pkg(CAIRO cairo libcairo2-dev)
 tortivo_require_pkg(PUGIXML pugixml libpugixml-dev)
 tortivo_require_pkg(LIBPNG libpng libpng-dev)
+tortivo_require_pkg(ZLIB zlib zlib1g-dev)
+tortivo_require_pkg(LIBDEFLATE libdeflate libdeflate-dev)
 
 if(TORTIVO_BUILD_DESKTOP)
   tortivo_require_pkg(SDL2 sdl2 libsdl2-dev)

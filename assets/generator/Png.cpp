@@ -67,6 +67,9 @@ std::vector<unsigned char> encodePng(cairo_surface_t* surface, std::string& erro
   png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 6);
+  // No Paeth or Average rows: the game decodes rows of the other filters twice as fast, for
+  // files a few percent larger.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_UP);
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);

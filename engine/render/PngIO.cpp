@@ -1,14 +1,22 @@
 #include "engine/render/PngIO.hpp"
 
+#include <libdeflate.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <png.h>
+#include <zlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 #include <new>
-#include <system_error>
 #include <vector>
 
 namespace engine {
@@ -21,6 +29,15 @@ constexpr std::uintmax_t kMaxPngFileBytes = 64u * 1024u * 1024u;
 inline std::uint32_t mulDiv255(std::uint32_t c, std::uint32_t a) {
     const std::uint32_t t = c * a + 0x80u;
     return (t + (t >> 8)) >> 8;
+}
+
+FileStamp stampOf(const struct stat& st) {
+    FileStamp s;
+    s.size = static_cast<std::uintmax_t>(st.st_size);
+    s.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.inode = static_cast<std::uint64_t>(st.st_ino);
+    return s;
 }
 
 struct ImageGuard {
@@ -65,43 +82,288 @@ bool writeRgbaPng(std::FILE* f, const unsigned char* rgba, png_uint_32 w, png_ui
 
 }  // namespace
 
-Texture2D* decodePng(const void* data, std::size_t size, std::string& error, int maxSide, std::size_t maxPixels) {
-    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (!data || size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) {
-        error = "not a PNG file";
-        return nullptr;
+namespace {
+
+// Reads a whole file of at most kMaxPngFileBytes; `stamp` (optional) gets the stamp of the very
+// file read.
+bool readPngFile(const std::string& path, std::vector<unsigned char>& data, std::string& error, FileStamp* stamp) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = errno == ENOENT ? std::string("not found") : std::string("cannot open (") + std::strerror(errno) + ")";
+        return false;
     }
-    png_image image;
+    struct stat st {};
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        error = "not a regular file";
+        return false;
+    }
+    const auto bytes = static_cast<std::uintmax_t>(st.st_size);
+    if (bytes > kMaxPngFileBytes) {
+        std::fclose(f);
+        error = "file of " + std::to_string(bytes) + " bytes is too large for a picture";
+        return false;
+    }
+    if (stamp) *stamp = stampOf(st);
+    data.resize(static_cast<std::size_t>(bytes));
+    const std::size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
+    const bool readError = std::ferror(f) != 0;
+    std::fclose(f);
+    if (readError) {
+        error = "read error";
+        return false;
+    }
+    data.resize(got);
+    return true;
+}
+
+// Checks the signature and the header; the size on success.
+bool readPngHeader(const void* data, std::size_t size, png_image& image, std::string& error, int maxSide,
+                   std::size_t maxPixels) {
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    ImageGuard guard{&image};
+    if (!data || size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) {
+        error = "not a PNG file";
+        return false;
+    }
     if (!png_image_begin_read_from_memory(&image, data, size)) {
         error = std::string("bad PNG header (") + image.message + ")";
-        return nullptr;
+        return false;
     }
     if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(maxSide) ||
         image.height > static_cast<png_uint_32>(maxSide)) {
         error = "picture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                 " pixels is over the limit of " + std::to_string(maxSide) + " on a side";
-        return nullptr;
+        return false;
     }
     if (std::size_t{image.width} * image.height > maxPixels) {
         error = "picture of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                 " pixels is over the limit of " + std::to_string(maxPixels) + " pixels";
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool fileStampOf(const std::string& path, FileStamp& stamp) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    stamp = stampOf(st);
+    return true;
+}
+
+namespace {
+
+std::uint32_t big32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// Undoes a row's PNG filter in place; `prior` is the row above, already unfiltered (null for
+// the first row). Pictures with smooth shading are mostly Up and Paeth rows, which therefore go
+// four bytes (one RGBA pixel) or sixteen at a time.
+bool unfilterRow(unsigned char filter, unsigned char* row, const unsigned char* prior, std::size_t bytes,
+                 std::size_t bpp) {
+    static const std::vector<unsigned char> zeros(std::size_t{8192} * 4 + 16, 0);
+    if (!prior) prior = zeros.data();  // the row above the first is all zeros
+    std::size_t i = 0;
+    switch (filter) {
+    case 0: return true;
+    case 1:
+        if (bpp == 4) {
+            std::uint32_t left = 0;
+            for (; i + 4 <= bytes; i += 4) {
+                std::uint32_t x;
+                std::memcpy(&x, row + i, 4);
+                // Four bytewise additions in one word.
+                x = ((x & 0x7F7F7F7Fu) + (left & 0x7F7F7F7Fu)) ^ ((x ^ left) & 0x80808080u);
+                std::memcpy(row + i, &x, 4);
+                left = x;
+            }
+        }
+        for (i = std::max(i, bpp); i < bytes; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - bpp]);
+        return true;
+    case 2:
+#if defined(__SSE2__)
+        for (; i + 16 <= bytes; i += 16) {
+            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prior + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(r, u));
+        }
+#endif
+        for (; i < bytes; ++i) row[i] = static_cast<unsigned char>(row[i] + prior[i]);
+        return true;
+    case 3:
+        for (; i < bytes; ++i) {
+            const unsigned left = i >= bpp ? row[i - bpp] : 0;
+            row[i] = static_cast<unsigned char>(row[i] + ((left + prior[i]) >> 1));
+        }
+        return true;
+    case 4:
+#if defined(__SSE2__)
+        if (bpp == 4) {
+            // a = left, b = up, c = up-left, in 16-bit lanes; the predictor is the one of a, b, c
+            // nearest to a + b - c, ties going to a, then b.
+            const __m128i zero = _mm_setzero_si128();
+            __m128i a = zero, c = zero;
+            for (; i + 4 <= bytes; i += 4) {
+                std::uint32_t up, x;
+                std::memcpy(&up, prior + i, 4);
+                std::memcpy(&x, row + i, 4);
+                const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(up)), zero);
+                const __m128i pa = _mm_sub_epi16(b, c), pb = _mm_sub_epi16(a, c);
+                const __m128i pc = _mm_add_epi16(pa, pb);
+                const auto abs16 = [](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); };
+                const __m128i apa = abs16(pa), apb = abs16(pb), apc = abs16(pc);
+                // Take a where pa <= pb and pa <= pc; else b where pb <= pc; else c.
+                const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(apa, apb), _mm_cmpgt_epi16(apa, apc));
+                const __m128i notB = _mm_cmpgt_epi16(apb, apc);
+                const __m128i bOrC = _mm_or_si128(_mm_andnot_si128(notB, b), _mm_and_si128(notB, c));
+                const __m128i pred = _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bOrC));
+                const __m128i out =
+                    _mm_add_epi8(_mm_cvtsi32_si128(static_cast<int>(x)), _mm_packus_epi16(pred, zero));
+                const std::uint32_t o = static_cast<std::uint32_t>(_mm_cvtsi128_si32(out));
+                std::memcpy(row + i, &o, 4);
+                a = _mm_unpacklo_epi8(out, zero);
+                c = b;
+            }
+        }
+#endif
+        for (; i < bytes; ++i) {
+            const int a = i >= bpp ? row[i - bpp] : 0, b = prior[i], c = i >= bpp ? prior[i - bpp] : 0;
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            const int pred = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+            row[i] = static_cast<unsigned char>(row[i] + pred);
+        }
+        return true;
+    default: return false;
+    }
+}
+
+struct DecompressorDeleter {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// The common case of our pictures, 8-bit RGBA or RGB without interlacing and without colour
+// chunks that ask for conversions, decoded without libpng: libdeflate inflates such pictures
+// (large flat areas, long runs) several times faster than zlib. Anything else, and anything that
+// does not check out (a bad CRC, short data), is left to libpng, which also words the errors.
+bool decodeCommonPng(const unsigned char* data, std::size_t size, std::vector<std::uint32_t>& px, int& width,
+                     int& height, int maxSide, std::size_t maxPixels) {
+    if (size < 8 + 25) return false;
+    std::size_t at = 8;
+    std::uint32_t w = 0, h = 0;
+    bool rgba = false, seenHeader = false, seenData = false, dataEnded = false;
+    std::vector<unsigned char> joined;
+    const unsigned char* idat = nullptr;
+    std::size_t idatSize = 0;
+    for (;;) {
+        if (size - at < 12) return false;
+        const std::uint32_t length = big32(data + at);
+        if (length > size - at - 12) return false;
+        const unsigned char* type = data + at + 4;
+        const unsigned char* body = data + at + 8;
+        if (libdeflate_crc32(0, type, length + 4) != big32(body + length)) return false;
+        const auto is = [type](const char* name) { return std::memcmp(type, name, 4) == 0; };
+        if (!seenHeader) {
+            if (!is("IHDR") || length != 13) return false;
+            w = big32(body);
+            h = big32(body + 4);
+            // 8 bits, RGBA or RGB, deflate, standard filters, no interlacing.
+            if (body[8] != 8 || (body[9] != 6 && body[9] != 2) || body[10] != 0 || body[11] != 0 || body[12] != 0)
+                return false;
+            const auto side = static_cast<std::uint32_t>(maxSide);
+            if (w == 0 || h == 0 || w > side || h > side || std::size_t{w} * h > maxPixels) return false;
+            rgba = body[9] == 6;
+            seenHeader = true;
+        } else if (is("IDAT")) {
+            if (dataEnded) return false;
+            if (!seenData) {
+                idat = body;
+                idatSize = length;
+            } else {
+                if (joined.empty()) joined.assign(idat, idat + idatSize);
+                joined.insert(joined.end(), body, body + length);
+            }
+            seenData = true;
+        } else if (is("IEND")) {
+            break;
+        } else if (is("tEXt") || is("zTXt") || is("iTXt") || is("pHYs") || is("tIME")) {
+            dataEnded = seenData;
+        } else {
+            return false;  // palettes, transparency keys, gamma and colour profiles: libpng's work
+        }
+        at += 12 + length;
+    }
+    if (!seenData) return false;
+    if (!joined.empty()) {
+        idat = joined.data();
+        idatSize = joined.size();
+    }
+    thread_local const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(
+        libdeflate_alloc_decompressor());
+    if (!inflater) return false;
+    const std::size_t bpp = rgba ? 4 : 3, stride = static_cast<std::size_t>(w) * bpp;
+    std::vector<unsigned char> raw;
+    try {
+        raw.resize((stride + 1) * h);
+        px.resize(static_cast<std::size_t>(w) * h);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::size_t got = 0;
+    const auto result = libdeflate_zlib_decompress(inflater.get(), idat, idatSize, raw.data(), raw.size(), &got);
+    if (result != LIBDEFLATE_SUCCESS || got != raw.size()) return false;
+    const unsigned char* prior = nullptr;
+    for (std::uint32_t y = 0; y < h; ++y) {
+        unsigned char* row = raw.data() + y * (stride + 1);
+        if (!unfilterRow(row[0], row + 1, prior, stride, bpp)) return false;
+        prior = row + 1;
+        std::uint32_t* out = px.data() + static_cast<std::size_t>(y) * w;
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const unsigned char* p = row + 1 + x * bpp;
+            const std::uint32_t a = rgba ? p[3] : 255;
+            std::uint32_t r = p[0], g = p[1], b = p[2];
+            if (a != 255) {
+                r = mulDiv255(r, a);
+                g = mulDiv255(g, a);
+                b = mulDiv255(b, a);
+            }
+            out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+}  // namespace
+
+bool decodePngPixels(const void* data, std::size_t size, std::vector<std::uint32_t>& px, int& width, int& height,
+                     std::string& error, int maxSide, std::size_t maxPixels) {
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (data && size >= sizeof kSignature && std::memcmp(data, kSignature, sizeof kSignature) == 0 &&
+        decodeCommonPng(static_cast<const unsigned char*>(data), size, px, width, height, maxSide, maxPixels))
+        return true;
+    png_image image;
+    if (!readPngHeader(data, size, image, error, maxSide, maxPixels)) {
+        png_image_free(&image);
+        return false;
+    }
+    ImageGuard guard{&image};
     image.format = PNG_FORMAT_RGBA;
     const std::size_t w = image.width, h = image.height;
-    std::vector<std::uint32_t> px;
     try {
         px.resize(w * h);
     } catch (const std::bad_alloc&) {
         error = "out of memory for " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
-        return nullptr;
+        return false;
     }
     if (!png_image_finish_read(&image, nullptr, px.data(), static_cast<png_int_32>(w * 4), nullptr)) {
         error = std::string("corrupt or truncated PNG (") + image.message + ")";
-        return nullptr;
+        px.clear();
+        return false;
     }
     // RGBA bytes in place → premultiplied native ARGB32.
     auto* bytes = reinterpret_cast<unsigned char*>(px.data());
@@ -116,49 +378,44 @@ Texture2D* decodePng(const void* data, std::size_t size, std::string& error, int
         }
         px[i] = (a << 24) | (r << 16) | (g << 8) | b;
     }
-    Texture2D* t = Texture2D::createWithPixels(static_cast<int>(w), static_cast<int>(h), std::move(px));
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+Texture2D* decodePng(const void* data, std::size_t size, std::string& error, int maxSide, std::size_t maxPixels) {
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    if (!decodePngPixels(data, size, px, w, h, error, maxSide, maxPixels)) return nullptr;
+    Texture2D* t = Texture2D::createWithPixels(w, h, std::move(px));
     if (!t) error = "out of memory";
     return t;
 }
 
 Texture2D* loadPngTexture(const std::string& path, std::string& error) {
-    std::error_code ec;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = "cannot read (" + ec.message() + ")";
-        return nullptr;
-    }
-    if (bytes > kMaxPngFileBytes) {
-        error = "file of " + std::to_string(bytes) + " bytes is too large for a picture";
-        return nullptr;
-    }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = std::string("cannot open (") + std::strerror(errno) + ")";
-        return nullptr;
-    }
-    std::vector<unsigned char> data(static_cast<std::size_t>(bytes));
-    const std::size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
-    const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readError) {
-        error = "read error";
-        return nullptr;
-    }
-    data.resize(got);
+    std::vector<unsigned char> data;
+    if (!readPngFile(path, data, error, nullptr)) return nullptr;
     return decodePng(data.data(), data.size(), error);
 }
 
-bool savePng(const Texture2D& texture, const std::string& path, std::string& error) {
-    const std::size_t w = static_cast<std::size_t>(texture.getPixelsWide());
-    const std::size_t h = static_cast<std::size_t>(texture.getPixelsHigh());
-    if (w == 0 || h == 0) {
-        error = "empty picture";
-        return false;
-    }
-    std::vector<unsigned char> rgba(w * h * 4);
-    const std::vector<std::uint32_t>& px = texture.pixels();
-    for (std::size_t i = 0; i < w * h; ++i) {
+Texture2D* openPngTexture(const std::string& path, const std::string& name, std::string& error, FileStamp* stamp) {
+    std::vector<unsigned char> data;
+    if (!readPngFile(path, data, error, stamp)) return nullptr;
+    png_image image;
+    const bool sound = readPngHeader(data.data(), data.size(), image, error, kMaxPictureSide, kMaxPicturePixels);
+    png_image_free(&image);
+    if (!sound) return nullptr;
+    Texture2D* t = Texture2D::createFromPng(static_cast<int>(image.width), static_cast<int>(image.height),
+                                            std::move(data), name);
+    if (!t) error = "out of memory";
+    return t;
+}
+
+namespace {
+
+// Premultiplied native ARGB32 → straight RGBA bytes.
+void unpremultiplyRow(const std::uint32_t* px, std::size_t n, unsigned char* out) {
+    for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t v = px[i];
         const std::uint32_t a = v >> 24;
         std::uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
@@ -169,38 +426,221 @@ bool savePng(const Texture2D& texture, const std::string& path, std::string& err
             g = (g * 255 + a / 2) / a;
             b = (b * 255 + a / 2) / a;
         }
-        unsigned char* o = &rgba[i * 4];
+        unsigned char* o = out + i * 4;
         o[0] = static_cast<unsigned char>(r > 255 ? 255 : r);
         o[1] = static_cast<unsigned char>(g > 255 ? 255 : g);
         o[2] = static_cast<unsigned char>(b > 255 ? 255 : b);
         o[3] = static_cast<unsigned char>(a);
     }
+}
 
+// Writes "<path>.tmp" with `write` and renames it over `path`: a reader finds the old file or
+// the new one, never a torn one; on failure the old file is left as it was. With `clearFirst`
+// the old file is removed just before the rename instead, so that for an instant there is none:
+// ext4 starts writing out at once a file renamed over another one, which costs a screenshot
+// series more than compressing its changes.
+template <class Write>
+bool writeAtomically(const std::string& path, std::string& error, Write&& write, bool clearFirst = false) {
     const std::string tmp = path + ".tmp";
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) {
         error = "cannot create " + tmp + " (" + std::strerror(errno) + ")";
         return false;
     }
-    char message[128] = "";
-    const bool encoded = writeRgbaPng(f, rgba.data(), static_cast<png_uint_32>(w), static_cast<png_uint_32>(h),
-                                      message, sizeof message);
-    const std::string encodeMessage = message;
+    std::string writeError;
+    const bool written = write(f, writeError);
     const bool flushed = std::fflush(f) == 0 && std::ferror(f) == 0;
     const int flushErrno = errno;
     const bool closed = std::fclose(f) == 0;
-    if (!encoded || !flushed || !closed) {
+    if (!written || !flushed || !closed) {
         std::remove(tmp.c_str());
-        error = !encoded ? "PNG encoding failed (" + encodeMessage + ")"
-                         : std::string("write failed (") + std::strerror(flushErrno) + ")";
+        error = !written ? writeError : std::string("write failed (") + std::strerror(flushErrno) + ")";
         return false;
     }
+    if (clearFirst) ::unlink(path.c_str());
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         error = std::string("cannot replace the file (") + std::strerror(errno) + ")";
         std::remove(tmp.c_str());
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool savePng(const Texture2D& texture, const std::string& path, std::string& error) {
+    const std::size_t w = static_cast<std::size_t>(texture.getPixelsWide());
+    const std::size_t h = static_cast<std::size_t>(texture.getPixelsHigh());
+    if (w == 0 || h == 0) {
+        error = "empty picture";
+        return false;
+    }
+    std::vector<unsigned char> rgba(w * h * 4);
+    unpremultiplyRow(texture.pixels().data(), w * h, rgba.data());
+    return writeAtomically(path, error, [&](std::FILE* f, std::string& why) {
+        char message[128] = "";
+        if (writeRgbaPng(f, rgba.data(), static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), message,
+                         sizeof message))
+            return true;
+        why = std::string("PNG encoding failed (") + message + ")";
+        return false;
+    });
+}
+
+// ------------------------------------------------------------------------------ PngSeries
+
+namespace {
+
+// Rows per band: small enough that a change costs little beyond itself, big enough to compress
+// well on their own (a band does not refer back to the one before).
+constexpr std::size_t kBandRows = 16;
+
+void putBig32(std::vector<unsigned char>& out, std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<unsigned char>(v >> s));
+}
+
+// A PNG chunk: length, type, data, CRC of type and data.
+void putChunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data, std::size_t size) {
+    putBig32(out, static_cast<std::uint32_t>(size));
+    const std::size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    putBig32(out, libdeflate_crc32(0, out.data() + typeAt, size + 4));
+}
+
+}  // namespace
+
+struct PngSeries::State {
+    struct Band {
+        std::vector<unsigned char> chunk;  // a whole IDAT chunk of its compressed rows
+        uLong adler = 1;
+        std::size_t rawBytes = 0;
+        bool opaque = false;
+    };
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> previous;  // the pixels saved last
+    std::vector<Band> bands;
+    bool rgb = false;  // the bands hold RGB rows (every pixel was opaque)
+    z_stream zs{};
+    bool zsReady = false;
+    std::vector<unsigned char> raw, deflated;
+    ~State() {
+        if (zsReady) deflateEnd(&zs);
+    }
+};
+
+PngSeries::PngSeries() : state_(std::make_unique<State>()) {}
+PngSeries::~PngSeries() = default;
+
+bool PngSeries::save(const Texture2D& texture, const std::string& path, std::string& error) {
+    State& st = *state_;
+    const int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    if (w <= 0 || h <= 0) {
+        error = "empty picture";
+        return false;
+    }
+    if (!st.zsReady) {
+        // Raw deflate (the zlib wrapper is written by hand around the bands), level 3 as savePng.
+        if (deflateInit2(&st.zs, 3, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            error = "out of memory";
+            return false;
+        }
+        st.zsReady = true;
+    }
+    const std::vector<std::uint32_t>& px = texture.pixels();
+    const bool sameShape = st.width == w && st.height == h;
+    if (!sameShape) {
+        st.width = w;
+        st.height = h;
+        st.previous.assign(px.size(), 0);
+        st.bands.assign((static_cast<std::size_t>(h) + kBandRows - 1) / kBandRows, {});
+    }
+    compressed_ = 0;
+    const std::size_t row = static_cast<std::size_t>(w);
+    // Which bands changed, and whether every pixel is opaque: then the file is RGB, a quarter
+    // less to compress (a frame always is).
+    std::vector<char> changed(st.bands.size(), 0);
+    bool opaque = true;
+    for (std::size_t b = 0; b < st.bands.size(); ++b) {
+        const std::size_t first = b * kBandRows, rows = std::min(kBandRows, static_cast<std::size_t>(h) - first);
+        const std::uint32_t* now = px.data() + first * row;
+        State::Band& band = st.bands[b];
+        if (!sameShape || band.chunk.empty() || !std::equal(now, now + rows * row, st.previous.data() + first * row)) {
+            changed[b] = 1;
+            band.opaque = std::all_of(now, now + rows * row, [](std::uint32_t v) { return (v >> 24) == 0xFF; });
+        }
+        opaque = opaque && band.opaque;
+    }
+    if (opaque != st.rgb) std::fill(changed.begin(), changed.end(), 1);
+    st.rgb = opaque;
+    const std::size_t bpp = opaque ? 3 : 4, rowBytes = row * bpp + 1;
+    for (std::size_t b = 0; b < st.bands.size(); ++b) {
+        if (!changed[b]) continue;
+        const std::size_t first = b * kBandRows, rows = std::min(kBandRows, static_cast<std::size_t>(h) - first);
+        const std::uint32_t* now = px.data() + first * row;
+        State::Band& band = st.bands[b];
+        std::copy(now, now + rows * row, st.previous.data() + first * row);
+        // Each row: filter type 0 (none), then its straight RGBA (or RGB) bytes.
+        st.raw.resize(rows * rowBytes);
+        for (std::size_t r = 0; r < rows; ++r) {
+            unsigned char* out = st.raw.data() + r * rowBytes;
+            out[0] = 0;
+            const std::uint32_t* in = now + r * row;
+            if (opaque) {
+                for (std::size_t x = 0; x < row; ++x) {
+                    out[1 + x * 3] = static_cast<unsigned char>(in[x] >> 16);
+                    out[2 + x * 3] = static_cast<unsigned char>(in[x] >> 8);
+                    out[3 + x * 3] = static_cast<unsigned char>(in[x]);
+                }
+            } else {
+                unpremultiplyRow(in, row, out + 1);
+            }
+        }
+        deflateReset(&st.zs);
+        st.deflated.resize(deflateBound(&st.zs, static_cast<uLong>(st.raw.size())) + 16);
+        st.zs.next_in = st.raw.data();
+        st.zs.avail_in = static_cast<uInt>(st.raw.size());
+        st.zs.next_out = st.deflated.data();
+        st.zs.avail_out = static_cast<uInt>(st.deflated.size());
+        // A sync flush ends the band on a byte boundary with no final block: bands join as they are.
+        if (deflate(&st.zs, Z_SYNC_FLUSH) != Z_OK || st.zs.avail_in != 0) {
+            // Nothing half-done is kept: the next save starts over.
+            for (State::Band& each : st.bands) each.chunk.clear();
+            error = "PNG encoding failed (deflate)";
+            return false;
+        }
+        band.chunk.clear();
+        putChunk(band.chunk, "IDAT", st.deflated.data(), st.deflated.size() - st.zs.avail_out);
+        band.adler = libdeflate_adler32(1, st.raw.data(), st.raw.size());
+        band.rawBytes = st.raw.size();
+        ++compressed_;
+    }
+
+    std::vector<unsigned char> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<unsigned char> ihdr;
+    putBig32(ihdr, static_cast<std::uint32_t>(w));
+    putBig32(ihdr, static_cast<std::uint32_t>(h));
+    // 8 bits, RGB or RGBA, deflate, adaptive filters, no interlace.
+    ihdr.insert(ihdr.end(), {8, static_cast<unsigned char>(st.rgb ? 2 : 6), 0, 0, 0});
+    putChunk(head, "IHDR", ihdr.data(), ihdr.size());
+    const unsigned char zlibHeader[2] = {0x78, 0x5E};
+    putChunk(head, "IDAT", zlibHeader, sizeof zlibHeader);
+    uLong adler = 1;
+    for (const State::Band& band : st.bands)
+        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.rawBytes));
+    std::vector<unsigned char> tail = {0x01, 0x00, 0x00, 0xFF, 0xFF};  // the final, empty stored block
+    putBig32(tail, static_cast<std::uint32_t>(adler));
+    std::vector<unsigned char> end;
+    putChunk(end, "IDAT", tail.data(), tail.size());
+    putChunk(end, "IEND", nullptr, 0);
+    return writeAtomically(path, error, [&](std::FILE* f, std::string& why) {
+        bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
+        for (const State::Band& band : st.bands)
+            ok = ok && std::fwrite(band.chunk.data(), 1, band.chunk.size(), f) == band.chunk.size();
+        ok = ok && std::fwrite(end.data(), 1, end.size(), f) == end.size();
+        if (!ok) why = std::string("write failed (") + std::strerror(errno) + ")";
+        return ok;
+    }, /*clearFirst=*/true);
 }
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Texture2D.hpp"
 
@@ -23,9 +25,30 @@ inline constexpr std::size_t kMaxPicturePixels = std::size_t{4096} * 4096;
 // to stay fast).
 Texture2D* decodePng(const void* data, std::size_t size, std::string& error,
                      int maxSide = kMaxPictureSide, std::size_t maxPixels = kMaxPicturePixels);
+// The same into a pixel vector (top row first): false with `error` set on failure.
+bool decodePngPixels(const void* data, std::size_t size, std::vector<std::uint32_t>& pixels, int& width,
+                     int& height, std::string& error, int maxSide = kMaxPictureSide,
+                     std::size_t maxPixels = kMaxPicturePixels);
 
 // Reads and decodes a PNG file. Null on failure, with `error` set to a short reason.
 Texture2D* loadPngTexture(const std::string& path, std::string& error);
+
+// What tells one version of a file from another: a file rewritten in place or replaced by a
+// rename differs in at least one of these.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::uint64_t device = 0, inode = 0;
+    constexpr bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file at `path` now; false when there is no such file.
+bool fileStampOf(const std::string& path, FileStamp& stamp);
+
+// Reads a PNG file and checks its header, leaving the pixels to be decoded when first needed
+// (see Texture2D); `name` is what an error line of that decoding calls it. Null on failure, with
+// `error` set to a short reason. `stamp`, when given, receives the stamp of the file read.
+Texture2D* openPngTexture(const std::string& path, const std::string& name, std::string& error,
+                          FileStamp* stamp = nullptr);
 
 // Writes the texture as an 8-bit RGBA PNG with straight alpha, top row first (upright in any
 // viewer). The bytes go to "<path>.tmp" first and are renamed over `path`, so a reader finds the
@@ -33,5 +56,27 @@ Texture2D* loadPngTexture(const std::string& path, std::string& error);
 // The file is not fsynced: a snapshot is rewritten whenever it is needed, and a sync would stall
 // the frame it is taken in.
 bool savePng(const Texture2D& texture, const std::string& path, std::string& error);
+
+// Saves a series of pictures of one size (screenshots of a run) as PNG files, as savePng does,
+// but at the cost of what changed: the rows are compressed in bands, each on its own, and a band
+// whose pixels are those of the picture saved before is written from its compressed bytes of
+// then. The files decode to the same pixels as savePng's (RGB when every pixel is opaque). Each
+// file is written under a temporary name and moved into place, the old one removed just before:
+// never torn, though for an instant there is none.
+class PngSeries {
+public:
+    PngSeries();
+    ~PngSeries();
+    PngSeries(const PngSeries&) = delete;
+    PngSeries& operator=(const PngSeries&) = delete;
+    bool save(const Texture2D& texture, const std::string& path, std::string& error);
+    // Bands compressed by the last save (tests, benchmarks).
+    int bandsCompressedLastTime() const { return compressed_; }
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    int compressed_ = 0;
+};
 
 }  // namespace engine

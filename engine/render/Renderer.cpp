@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/render/CairoTexture.hpp"
@@ -14,8 +15,44 @@
 namespace engine {
 namespace {
 
+// Prescaled copies of all pictures (see Renderer::prepareCopies), kept under kPrescaledBudget bytes.
+std::vector<CairoTexture*> gWithCopies;
+std::size_t gPrescaledBytes = 0;
+constexpr std::size_t kPrescaledBudget = std::size_t{32} << 20;
+// Smaller pictures resample fast enough; a copy would only cost memory.
+constexpr std::int64_t kPrescaleMinPixels = 128 * 128;
+
+std::size_t surfaceBytes(cairo_surface_t* s) {
+    return static_cast<std::size_t>(cairo_image_surface_get_stride(s)) *
+           static_cast<std::size_t>(cairo_image_surface_get_height(s));
+}
+
+void dropPrescaled(CairoTexture& ct) {
+    if (!ct.prescaled) return;
+    gPrescaledBytes -= surfaceBytes(ct.prescaled);
+    cairo_surface_destroy(ct.prescaled);
+    ct.prescaled = nullptr;
+    gWithCopies.erase(std::remove(gWithCopies.begin(), gWithCopies.end(), &ct), gWithCopies.end());
+}
+
+// Whether the matrix puts picture pixels on whole target pixels, one for one (an exact copy).
+bool onWholePixels(const AffineTransform& m) {
+    return m.b == 0 && m.c == 0 && std::fabs(m.a) == 1 && std::fabs(m.d) == 1 && m.tx == std::round(m.tx) &&
+           m.ty == std::round(m.ty);
+}
+
+// Where a copy of the whole picture under m lies on a target of w × h pixels.
+PixelRect copyArea(const AffineTransform& m, float tw, float th, int w, int h) {
+    const bool axisAligned = m.b == 0 && m.c == 0;
+    const float margin = axisAligned ? 0.0f : 1.0f;
+    return PixelRect::covering(m.applyToRect(Rect(-margin, -margin, tw + 2 * margin, th + 2 * margin)))
+        .grown(1)
+        .intersection({0, 0, w, h});
+}
+
 void destroyCairoTexture(void* p) {
     auto* ct = static_cast<CairoTexture*>(p);
+    dropPrescaled(*ct);
     if (ct->tintedPattern) cairo_pattern_destroy(ct->tintedPattern);
     if (ct->tinted) cairo_surface_destroy(ct->tinted);
     if (ct->pattern) cairo_pattern_destroy(ct->pattern);
@@ -39,6 +76,13 @@ cairo_pattern_t* bilinearPattern(cairo_surface_t* s) {
     return p;
 }
 
+std::uint64_t mixKey(std::uint64_t key, std::uint32_t v) {
+    std::uint64_t z = key ^ (v + 0x9E3779B97F4A7C15ull + (key << 6) + (key >> 2));
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 cairo_matrix_t toCairo(const AffineTransform& t) {
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
@@ -50,14 +94,6 @@ cairo_matrix_t toCairo(const AffineTransform& t) {
 bool drawable(const AffineTransform& t) {
     const float det = t.a * t.d - t.b * t.c;
     return std::isfinite(det) && std::isfinite(t.tx) && std::isfinite(t.ty) && std::fabs(det) > 1e-9f;
-}
-
-// Whether the box of rect (0, 0, w, h) under t reaches the target at all (plus a pixel of
-// filter margin). Parked nodes (far off screen) cost nothing this way.
-bool reachesTarget(const AffineTransform& t, float w, float h, int tw, int th) {
-    const Rect box = t.applyToRect(Rect(0, 0, w, h));
-    return box.maxX() > -1.0f && box.maxY() > -1.0f && box.minX() < static_cast<float>(tw) + 1.0f &&
-           box.minY() < static_cast<float>(th) + 1.0f;
 }
 
 }  // namespace
@@ -95,6 +131,18 @@ bool isWhiteTexture(Texture2D& texture) {
         ct->whiteVersion = texture.version();
     }
     return ct->white;
+}
+
+bool isOpaqueTexture(Texture2D& texture) {
+    CairoTexture* ct = cairoTextureOf(texture);
+    if (!ct) return false;
+    if (!ct->opaqueKnown || ct->opaqueVersion != texture.version()) {
+        ct->opaque = std::all_of(texture.pixels().begin(), texture.pixels().end(),
+                                 [](std::uint32_t v) { return (v >> 24) == 0xFF; });
+        ct->opaqueKnown = true;
+        ct->opaqueVersion = texture.version();
+    }
+    return ct->opaque;
 }
 
 cairo_pattern_t* tintedPatternOf(Texture2D& texture, Color3B tint) {
@@ -137,6 +185,9 @@ Renderer::Renderer(int width, int height) : target_(Texture2D::createTransparent
 
 Renderer::Renderer(Texture2D* target) : target_(target) { attach(); }
 
+Renderer::Renderer(int width, int height, DrawRecorder& recorder)
+    : width_(std::max(0, width)), height_(std::max(0, height)), recorder_(&recorder) {}
+
 void Renderer::attach() {
     if (!target_) {
         logError("render", "cannot allocate a render target");
@@ -172,12 +223,40 @@ bool Renderer::ensureUsable() {
     cr_ = cairo_create(s);
     cairo_surface_destroy(s);
     clipDepth_ = 0;
-    return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+    clips_.clear();
+    clipKeys_.clear();
+    if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) return false;
+    if (restricted_) {
+        // A partial redraw must stay inside its region, or it would draw over what it did not clear.
+        cairo_save(cr_);
+        cairo_new_path(cr_);
+        for (const PixelRect& r : region_) cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
+        cairo_clip(cr_);
+    }
+    return true;
 }
 
-void Renderer::markDrawn() {
+void Renderer::markDrawn(const PixelRect& where) {
     ++drawCalls_;
-    target_->pixelsChanged();
+    target_->pixelsChanged(where);
+}
+
+bool Renderer::place(DrawOp& op, float margin) {
+    const Rect box = op.m.applyToRect(Rect(-margin, -margin, op.width + 2 * margin, op.height + 2 * margin));
+    // One pixel more for pixman's fixed-point rounding at the edges.
+    op.clip = currentClip();
+    op.clipKey = clipKeys_.empty() ? 0 : clipKeys_.back();
+    op.bounds = PixelRect::covering(box).grown(1).intersection(op.clip);
+    if (op.bounds.empty()) return false;
+    if (recorder_) {
+        op.node = drawingNode_;
+        recorder_->record(op);
+        return false;
+    }
+    if (!restricted_) return true;
+    for (const PixelRect& r : region_)
+        if (r.intersects(op.bounds)) return true;
+    return false;
 }
 
 AffineTransform Renderer::bottomLeftOrigin() const {
@@ -200,12 +279,67 @@ void Renderer::clear(Color4F color) {
                           std::clamp(color.b, 0.0f, 1.0f), std::clamp(color.a, 0.0f, 1.0f));
     cairo_paint(cr_);
     cairo_restore(cr_);
-    markDrawn();
+    markDrawn({0, 0, width_, height_});
+}
+
+void Renderer::clearRect(const PixelRect& rect, Color4F color) {
+    const PixelRect r = rect.intersection({0, 0, width_, height_});
+    if (recorder_ || r.empty() || !ensureUsable()) return;
+    cairo_save(cr_);
+    cairo_reset_clip(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr_, std::clamp(color.r, 0.0f, 1.0f), std::clamp(color.g, 0.0f, 1.0f),
+                          std::clamp(color.b, 0.0f, 1.0f), std::clamp(color.a, 0.0f, 1.0f));
+    cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+    markDrawn(r);
+}
+
+void Renderer::restrictTo(const std::vector<PixelRect>& region) {
+    if (recorder_) return;
+    unrestrict();
+    if (!ensureUsable()) return;
+    region_.clear();
+    const PixelRect whole{0, 0, width_, height_};
+    for (const PixelRect& r : region)
+        if (PixelRect c = r.intersection(whole); !c.empty()) region_.push_back(c);
+    restricted_ = true;
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_new_path(cr_);
+    for (const PixelRect& r : region_) cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
+    cairo_clip(cr_);
+}
+
+void Renderer::unrestrict() {
+    if (!restricted_) return;
+    while (clipDepth_ > 0) popClip();
+    restricted_ = false;
+    region_.clear();
+    if (cr_) cairo_restore(cr_);
+}
+
+bool Renderer::coversOpaquely(const DrawOp& op, const PixelRect& rect) {
+    if (op.kind != DrawOp::Kind::Picture || !op.texture || op.opacity != 255 || !(op.color == Color3B{}) ||
+        cairoOperatorFor(op.blend) != CAIRO_OPERATOR_OVER || !op.clip.contains(rect))
+        return false;
+    // Only an unturned picture fills its box with whole pixels inside.
+    constexpr float kEps = 1e-4f;
+    if (std::fabs(op.m.b) >= kEps || std::fabs(op.m.c) >= kEps) return false;
+    const Rect box = op.m.applyToRect(Rect(0, 0, op.width, op.height));
+    if (box.minX() > static_cast<float>(rect.x) || box.minY() > static_cast<float>(rect.y) ||
+        box.maxX() < static_cast<float>(rect.right()) || box.maxY() < static_cast<float>(rect.bottom()))
+        return false;
+    auto* texture = const_cast<Texture2D*>(op.texture);
+    return texture->version() == op.textureVersion && isOpaqueTexture(*texture);
 }
 
 void Renderer::drawTexture(Texture2D* texture, const AffineTransform& nodeToTarget, Size contentSize,
                            std::uint8_t opacity, Color3B tint, BlendFunc blend, bool flipX, bool flipY) {
-    if (!texture || opacity == 0 || texture == target_.get() || !ensureUsable()) return;
+    if (!texture || opacity == 0 || (target_ && texture == target_.get())) return;
+    if (!recorder_ && !ensureUsable()) return;
     const float tw = static_cast<float>(texture->getPixelsWide());
     const float th = static_cast<float>(texture->getPixelsHigh());
     if (tw <= 0 || th <= 0 || contentSize.width <= 0 || contentSize.height <= 0) return;
@@ -214,9 +348,7 @@ void Renderer::drawTexture(Texture2D* texture, const AffineTransform& nodeToTarg
     const AffineTransform texToNode{flipX ? -sx : sx, 0, 0, flipY ? sy : -sy, flipX ? contentSize.width : 0.0f,
                                     flipY ? 0.0f : contentSize.height};
     AffineTransform m = nodeToTarget * texToNode;
-    if (!drawable(m) || !reachesTarget(m, tw, th, width_, height_)) return;
-    CairoTexture* ct = cairoTextureOf(*texture);
-    if (!ct) return;
+    if (!drawable(m)) return;
 
     // Three shapes of placement, each on cairo's fastest path for it:
     //  - at its own size, unturned: placed on whole pixels, an exact copy (a sub-pixel offset
@@ -232,16 +364,44 @@ void Renderer::drawTexture(Texture2D* texture, const AffineTransform& nodeToTarg
         m = {m.a > 0 ? 1.0f : -1.0f, 0, 0, m.d > 0 ? 1.0f : -1.0f, std::round(m.tx), std::round(m.ty)};
     else if (axisAligned)
         m.b = m.c = 0;
-    if (ownSize && blend == kBlendEraser && opacity == 255 && tint == Color3B{} && clipDepth_ == 0) {
+
+    DrawOp op;
+    op.texture = texture;
+    op.textureId = texture->id();
+    op.textureVersion = texture->version();
+    op.m = m;
+    op.width = tw;
+    op.height = th;
+    op.opacity = opacity;
+    op.color = tint;
+    op.blend = blend;
+    // A turned picture's soft edge reaches a texel beyond it.
+    if (!place(op, axisAligned ? 0.0f : 1.0f)) return;
+    if (!texture->isDecoded()) {
+        texture->load();
+        // A picture that did not decode is the placeholder now, of another size: place that.
+        if (texture->getPixelsWide() != static_cast<int>(tw) || texture->getPixelsHigh() != static_cast<int>(th)) {
+            drawTexture(texture, nodeToTarget, contentSize, opacity, tint, blend, flipX, flipY);
+            return;
+        }
+    }
+    CairoTexture* ct = cairoTextureOf(*texture);
+    if (!ct) return;
+
+    if (ownSize && blend == kBlendEraser && opacity == 255 && tint == Color3B{} && clipDepth_ == 0 && !restricted_) {
         eraseAtOwnSize(*texture, m);
-        markDrawn();
+        markDrawn(op.bounds);
+        return;
+    }
+    const bool tinted = !(tint == Color3B{});
+    if (prescale_ && !ownSize && !tinted && drawFromCopy(*texture, m, opacity, blend)) {
+        markDrawn(op.bounds);
         return;
     }
     const cairo_matrix_t cm = toCairo(m);
     cairo_set_matrix(cr_, &cm);
     cairo_set_operator(cr_, static_cast<cairo_operator_t>(cairoOperatorFor(blend)));
 
-    const bool tinted = !(tint == Color3B{});
     const bool maskByWhite = tinted && isWhiteTexture(*texture);
     cairo_pattern_t* pattern = ct->pattern;
     if (tinted && !maskByWhite) pattern = tintedPatternOf(*texture, tint);
@@ -276,7 +436,115 @@ void Renderer::drawTexture(Texture2D* texture, const AffineTransform& nodeToTarg
             cairo_paint_with_alpha(cr_, opacity / 255.0);
         }
     }
-    markDrawn();
+    markDrawn(op.bounds);
+}
+
+// A copy holds the picture resampled and faded exactly as a source-over draw does it, onto
+// nothing; composited unfaded it gives that draw's pixels. (Fading the copy while compositing
+// it would round one apart.) A tint or another blend is drawn the usual way.
+bool copyDrawsAlike(const DrawOp& op) {
+    return op.kind == DrawOp::Kind::Picture && op.texture && op.color == Color3B{} &&
+           cairoOperatorFor(op.blend) == CAIRO_OPERATOR_OVER;
+}
+
+bool Renderer::worthACopy(const DrawOp& op) const {
+    return copyDrawsAlike(op) && !onWholePixels(op.m) &&
+           copyArea(op.m, op.width, op.height, width_, height_).area() >= kPrescaleMinPixels;
+}
+
+void Renderer::prepareCopies(const std::vector<const DrawOp*>& draws) {
+    if (recorder_) return;
+    std::vector<CairoTexture*> wanted;
+    for (const DrawOp* op : draws) {
+        if (!worthACopy(*op)) continue;
+        auto* texture = const_cast<Texture2D*>(op->texture);
+        texture->load();
+        if (texture->version() != op->textureVersion || texture->getPixelsWide() != static_cast<int>(op->width) ||
+            texture->getPixelsHigh() != static_cast<int>(op->height))
+            continue;
+        CairoTexture* ct = cairoTextureOf(*texture);
+        if (!ct) continue;
+        wanted.push_back(ct);
+        const PixelRect at = copyArea(op->m, op->width, op->height, width_, height_);
+        if (ct->prescaled && ct->prescaledMatrix == op->m && ct->prescaledAt == at &&
+            ct->prescaledVersion == texture->version() && ct->prescaledOpacity == op->opacity)
+            continue;
+        dropPrescaled(*ct);
+        // The copy shares the target's pixel coordinates (it reaches from the target's corner to
+        // the far corner of the picture): cairo fits its sampling to where a picture lands, and
+        // a copy drawn anywhere else would sample a fraction of a unit off.
+        const std::size_t bytes = static_cast<std::size_t>(at.right()) * static_cast<std::size_t>(at.bottom()) * 4;
+        if (gPrescaledBytes + bytes > kPrescaledBudget) continue;
+        cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, at.right(), at.bottom());
+        if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(copy);
+            continue;
+        }
+        // Drawn onto nothing, exactly as a draw onto the target resamples it (source-over onto
+        // transparent pixels leaves the source as it is).
+        const bool axisAligned = op->m.b == 0 && op->m.c == 0;
+        cairo_t* c = cairo_create(copy);
+        const cairo_matrix_t cm = toCairo(op->m);
+        cairo_set_matrix(c, &cm);
+        cairo_pattern_set_extend(ct->pattern, axisAligned ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+        cairo_set_source(c, ct->pattern);
+        // The same calls as drawTexture makes for this placement and fade.
+        if (axisAligned) {
+            cairo_rectangle(c, 0, 0, op->width, op->height);
+            if (op->opacity == 255) {
+                cairo_fill(c);
+            } else {
+                cairo_clip(c);
+                cairo_paint_with_alpha(c, op->opacity / 255.0);
+            }
+        } else if (op->opacity == 255) {
+            cairo_paint(c);
+        } else {
+            cairo_paint_with_alpha(c, op->opacity / 255.0);
+        }
+        cairo_destroy(c);
+        cairo_surface_flush(copy);
+        ct->prescaled = copy;
+        ct->prescaledMatrix = op->m;
+        ct->prescaledAt = at;
+        ct->prescaledVersion = texture->version();
+        ct->prescaledOpacity = op->opacity;
+        gPrescaledBytes += surfaceBytes(copy);
+        gWithCopies.push_back(ct);
+    }
+    // Copies of pictures that moved, changed or went are only memory now.
+    for (CairoTexture* ct : std::vector<CairoTexture*>(gWithCopies))
+        if (std::find(wanted.begin(), wanted.end(), ct) == wanted.end()) dropPrescaled(*ct);
+}
+
+bool Renderer::drawsAlikeWhenClipped(const DrawOp& op) const {
+    if (op.kind == DrawOp::Kind::Fill || onWholePixels(op.m)) return true;
+    if (!prescale_ || !copyDrawsAlike(op)) return false;
+    const auto* ct = static_cast<const CairoTexture*>(op.texture->backendData());
+    return ct && ct->prescaled && ct->prescaledMatrix == op.m && ct->prescaledVersion == op.texture->version() &&
+           op.textureVersion == op.texture->version() && ct->prescaledOpacity == op.opacity &&
+           ct->prescaledAt == copyArea(op.m, op.width, op.height, width_, height_);
+}
+
+// A copy resampled under the same matrix at the same version is composited on whole pixels in
+// its place: no resampling, the same pixels.
+bool Renderer::drawFromCopy(Texture2D& texture, const AffineTransform& m, std::uint8_t opacity, BlendFunc blend) {
+    if (cairoOperatorFor(blend) != CAIRO_OPERATOR_OVER) return false;
+    const auto* ct = static_cast<const CairoTexture*>(texture.backendData());
+    const float tw = static_cast<float>(texture.getPixelsWide()), th = static_cast<float>(texture.getPixelsHigh());
+    if (!ct || !ct->prescaled || !(ct->prescaledMatrix == m) || ct->prescaledVersion != texture.version() ||
+        ct->prescaledOpacity != opacity ||
+        !(ct->prescaledAt == copyArea(m, tw, th, width_, height_)))
+        return false;
+    const PixelRect at = ct->prescaledAt;
+    cairo_identity_matrix(cr_);
+    cairo_set_operator(cr_, static_cast<cairo_operator_t>(cairoOperatorFor(blend)));
+    cairo_set_source_surface(cr_, ct->prescaled, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, at.x, at.y, at.w, at.h);
+    cairo_fill(cr_);
+    return true;
 }
 
 // A paint stroke lays its eraser dot by the hundred, each a small picture at its own size on
@@ -338,23 +606,47 @@ void Renderer::eraseAtOwnSize(const Texture2D& dot, const AffineTransform& m) {
 
 void Renderer::fillRect(const AffineTransform& nodeToTarget, const Rect& rect, Color3B color,
                         std::uint8_t opacity, BlendFunc blend) {
-    if (opacity == 0 || rect.empty() || !drawable(nodeToTarget) || !ensureUsable()) return;
+    if (opacity == 0 || rect.empty() || !drawable(nodeToTarget)) return;
+    if (!recorder_ && !ensureUsable()) return;
     const AffineTransform m = nodeToTarget * AffineTransform{1, 0, 0, 1, rect.origin.x, rect.origin.y};
-    if (!reachesTarget(m, rect.size.width, rect.size.height, width_, height_)) return;
+    DrawOp op;
+    op.kind = DrawOp::Kind::Fill;
+    op.m = m;
+    op.width = rect.size.width;
+    op.height = rect.size.height;
+    op.opacity = opacity;
+    op.color = color;
+    op.blend = blend;
+    if (!place(op, 0.0f)) return;
     const cairo_matrix_t cm = toCairo(m);
     cairo_set_matrix(cr_, &cm);
     cairo_set_operator(cr_, static_cast<cairo_operator_t>(cairoOperatorFor(blend)));
     cairo_set_source_rgba(cr_, color.r / 255.0, color.g / 255.0, color.b / 255.0, opacity / 255.0);
     cairo_rectangle(cr_, 0, 0, rect.size.width, rect.size.height);
     cairo_fill(cr_);
-    markDrawn();
+    markDrawn(op.bounds);
 }
 
 void Renderer::pushClip(const AffineTransform& nodeToTarget, const Rect& rect) {
+    const bool degenerate = rect.empty() || !drawable(nodeToTarget);
+    const PixelRect box = degenerate ? PixelRect{} : PixelRect::covering(nodeToTarget.applyToRect(rect));
+    // The exact clip, not only its box: a clip edge moving within a pixel changes that pixel.
+    std::uint64_t key = clipKeys_.empty() ? 0x9E3779B97F4A7C15ull : clipKeys_.back();
+    for (float v : {nodeToTarget.a, nodeToTarget.b, nodeToTarget.c, nodeToTarget.d, nodeToTarget.tx, nodeToTarget.ty,
+                    rect.origin.x, rect.origin.y, rect.size.width, rect.size.height})
+        key = mixKey(key, std::bit_cast<std::uint32_t>(v));
+    if (recorder_) {
+        clips_.push_back(box.intersection(currentClip()));
+        clipKeys_.push_back(key);
+        ++clipDepth_;
+        return;
+    }
     if (!ensureUsable()) return;
     cairo_save(cr_);
     ++clipDepth_;
-    if (rect.empty() || !drawable(nodeToTarget)) {
+    clips_.push_back(box.intersection(currentClip()));
+    clipKeys_.push_back(key);
+    if (degenerate) {
         cairo_identity_matrix(cr_);
         cairo_rectangle(cr_, 0, 0, 0, 0);
     } else {
@@ -366,9 +658,11 @@ void Renderer::pushClip(const AffineTransform& nodeToTarget, const Rect& rect) {
 }
 
 void Renderer::popClip() {
-    if (!cr_ || clipDepth_ == 0) return;
+    if (clipDepth_ == 0) return;
     --clipDepth_;
-    cairo_restore(cr_);
+    if (!clips_.empty()) clips_.pop_back();
+    if (!clipKeys_.empty()) clipKeys_.pop_back();
+    if (cr_ && !recorder_) cairo_restore(cr_);
 }
 
 void Renderer::flush() {

@@ -9,6 +9,7 @@
 #include "engine/base/Director.hpp"
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/input/Touch.hpp"
+#include "engine/render/Renderer.hpp"
 #include "engine/scheduler/Scheduler.hpp"
 #include "engine/services/Log.hpp"
 
@@ -298,6 +299,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToTarget) {
     const AffineTransform toTarget = parentToTarget * getNodeToParentTransform();
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, toTarget);
+    renderer.setDrawingNode(this);
     draw(renderer, toTarget);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, toTarget);
 }

@@ -102,6 +102,8 @@ public:
     // as a new arrival).
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZOrder_; }
+    // Grows (over all nodes) each time the node takes a new place among its siblings: added, or
+    // its z changed. A frame whose node or ancestor arrived anew is redrawn where that node draws.
     std::uint64_t getOrderOfArrival() const { return orderOfArrival_; }
 
     Node* getParent() const { return parent_; }

@@ -120,6 +120,8 @@ void DeviceGame::resume() {
     if (!paused_) return;
     paused_ = false;
     clock_.restart();
+    // Whatever the host showed while away is not to be trusted: the next frame goes over whole.
+    wholeFrameDue_ = true;
     if (!launched_) return;
     engine::Application::getInstance()->applicationWillEnterForeground();
     openInput(true);
@@ -176,9 +178,13 @@ bool DeviceGame::frame(std::int64_t frameTimeNanos, std::uint8_t* rgba, std::siz
     return !region.empty();
 }
 
-// The part of the new frame that differs from the one the host holds. The renderer redraws the
-// whole frame today; once it reports the rectangle it damaged, this is the one place to ask it.
-PixelRect DeviceGame::changedRegion() const { return {0, 0, width_, height_}; }
+// The part of the new frame that differs from the one the host holds: the box of what the
+// renderer drew again (nothing, when nothing changed).
+PixelRect DeviceGame::changedRegion() const {
+    engine::PixelRect box;
+    for (const engine::PixelRect& r : frames_->damage()) box = box.unite(r);
+    return clampToFrame({box.x, box.y, box.w, box.h}, width_, height_);
+}
 
 void DeviceGame::render(engine::Scene* scene) {
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();

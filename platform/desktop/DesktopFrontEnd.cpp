@@ -201,12 +201,13 @@ void DesktopFrontEnd::render(engine::Scene* scene) {
     const engine::Size design = view->getDesignResolutionSize();
     const int w = std::max(1, static_cast<int>(std::lround(design.width)));
     const int h = std::max(1, static_cast<int>(std::lround(design.height)));
-    if (!frames_ || frames_->frame()->getPixelsWide() != w || frames_->frame()->getPixelsHigh() != h)
-        frames_ = std::make_unique<engine::FrameRenderer>(w, h, design);
-    engine::Texture2D* f = frames_->render(scene);
-    sim::paintOverlay(*f, ads_.get(), host_, gameScreen_.width, gameScreen_.height);
+    if (!frames_) frames_ = std::make_unique<engine::FrameRenderer>(w, h, design);
+    frames_->resize(w, h);
+    frames_->setDesignSize(design);
+    // Only what changed is drawn and uploaded; a frame where nothing changed costs next to nothing.
+    engine::Texture2D* f = overlaid_.render(*frames_, scene, ads_.get(), host_, gameScreen_.width, gameScreen_.height);
     window_->setGameRect(viewportPixels(*view));
-    window_->present(*f);
+    window_->present(*f, frames_->damage());
     rendered_ = true;
 }
 
@@ -232,11 +233,9 @@ void DesktopFrontEnd::frame() {
         screen_.serial = s ? serial_ : 0;
         if (logging_) log_.scene(screen_.name, screen_.stage);
     }
-    // A paused game draws nothing: keep the last picture up (and the ad card, which lives on).
-    if (!rendered_ && frames_) {
-        sim::paintOverlay(*frames_->frame(), ads_.get(), host_, gameScreen_.width, gameScreen_.height);
-        window_->present(*frames_->frame());
-    }
+    // A paused game draws nothing of its own, but the ad card lives on over the last picture:
+    // drawing the unchanged scene again costs nothing, and the card is painted where it changed.
+    if (!rendered_ && frames_) render(d->getRunningScene());
     if (background_) {
         SDL_Delay(kBackgroundPollMs);
         return;

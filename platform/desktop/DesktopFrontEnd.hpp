@@ -17,6 +17,7 @@
 #include "platform/GameHands.hpp"
 #include "platform/GameHooks.hpp"
 #include "platform/headless/EventLog.hpp"
+#include "platform/sim/Overlay.hpp"
 #include "platform/sim/SimAds.hpp"
 #include "platform/sim/SimHost.hpp"
 
@@ -85,6 +86,7 @@ private:
     sim::SimHost* host_ = nullptr;
     std::unique_ptr<engine::Application> app_;
     std::unique_ptr<engine::FrameRenderer> frames_;
+    sim::OverlaidFrames overlaid_;
     EventLog log_;
     bool logging_ = false;
     double gameSeconds_ = 0;

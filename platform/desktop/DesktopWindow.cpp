@@ -137,7 +137,10 @@ bool DesktopWindow::poll(WindowEvent& out) {
                 out = {WindowEvent::Quit};
                 return true;
             }
+            if (we == SDL_WINDOWEVENT_EXPOSED || we == SDL_WINDOWEVENT_SHOWN || we == SDL_WINDOWEVENT_RESTORED)
+                showAgain_ = true;
             if (we == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                showAgain_ = true;
                 out = {WindowEvent::Resized};
                 return true;
             }
@@ -169,8 +172,14 @@ bool DesktopWindow::poll(WindowEvent& out) {
 }
 
 void DesktopWindow::present(const engine::Texture2D& frame) {
+    present(frame, {{0, 0, frame.getPixelsWide(), frame.getPixelsHigh()}});
+}
+
+void DesktopWindow::present(const engine::Texture2D& frame, const std::vector<engine::PixelRect>& changed) {
     const int w = frame.getPixelsWide(), h = frame.getPixelsHigh();
     if (w <= 0 || h <= 0) return;
+    const engine::PixelRect whole{0, 0, w, h};
+    bool fresh = false;
     if (!texture_ || w != textureW_ || h != textureH_) {
         if (texture_) SDL_DestroyTexture(texture_);
         // Cairo's ARGB32 in native byte order is SDL's ARGB8888; the frame is opaque, so its
@@ -180,8 +189,22 @@ void DesktopWindow::present(const engine::Texture2D& frame) {
         textureH_ = h;
         if (!texture_) return;
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        fresh = true;
     }
-    SDL_UpdateTexture(texture_, nullptr, frame.pixels().data(), w * 4);
+    const std::uint32_t* pixels = frame.pixels().data();
+    const auto upload = [&](const engine::PixelRect& r) {
+        const SDL_Rect area{r.x, r.y, r.w, r.h};
+        SDL_UpdateTexture(texture_, &area, pixels + static_cast<std::size_t>(r.y) * w + r.x, w * 4);
+        uploaded_ += static_cast<std::uint64_t>(r.area());
+    };
+    if (fresh) {
+        upload(whole);
+    } else {
+        for (const engine::PixelRect& r : changed)
+            if (engine::PixelRect c = r.intersection(whole); !c.empty()) upload(c);
+    }
+    if (!fresh && changed.empty() && !showAgain_) return;
+    showAgain_ = false;
     SDL_RenderClear(renderer_);
     if (gameRect_) {
         drawBars(*gameRect_);

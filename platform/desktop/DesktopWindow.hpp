@@ -9,10 +9,13 @@
 // is a quit; minimising or losing focus sends the game to the background and restoring or
 // focusing brings it back. A finger that is down when focus goes is lifted first.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/math/PixelRect.hpp"
 #include "engine/render/Texture2D.hpp"
 #include "platform/WindowFrame.hpp"
 
@@ -40,9 +43,18 @@ public:
     // The next input event, if any (never blocks).
     bool poll(WindowEvent& event);
     // Where the game's frame goes, in drawable pixels (y down); the whole window until set.
-    void setGameRect(PixelRect rect) { gameRect_ = rect; }
+    void setGameRect(PixelRect rect) {
+        if (!gameRect_ || !(*gameRect_ == rect)) showAgain_ = true;
+        gameRect_ = rect;
+    }
     // Shows the frame in the game's rectangle, between the bars.
     void present(const engine::Texture2D& frame);
+    // The same, uploading only the rectangles of the frame that changed since the frame shown
+    // last (all of it when the window has no copy of that size yet). With none changed, the
+    // window is left as it is unless it needs showing again (exposed, resized).
+    void present(const engine::Texture2D& frame, const std::vector<engine::PixelRect>& changed);
+    // Frame pixels uploaded to the window so far.
+    std::uint64_t uploadedPixels() const { return uploaded_; }
     // Drawable size in pixels.
     int width() const;
     int height() const;
@@ -63,6 +75,8 @@ private:
     SDL_Texture* bars_ = nullptr;  // the bars for barsFor_ in a window of barsW_ × barsH_
     PixelRect barsFor_;
     int barsW_ = 0, barsH_ = 0;
+    std::uint64_t uploaded_ = 0;
+    bool showAgain_ = true;  // the window lost its picture (exposed, resized) or has none yet
     bool fullscreen_ = false;
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;  // before full screen
     bool fingerDown_ = false;

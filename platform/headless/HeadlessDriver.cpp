@@ -27,13 +27,16 @@ namespace platform {
 namespace {
 
 // The one frame renderer of headless runs (screenshots), made on first use: a run that never
-// asks for a picture never allocates one.
+// asks for a picture never allocates one. It lives from shot to shot, so that a shot costs what
+// changed since the one before.
 struct Frames {
     std::unique_ptr<engine::FrameRenderer> renderer;
+    sim::OverlaidFrames overlaid;
     engine::FrameRenderer& get(int w, int h, engine::Size design) {
-        if (!renderer || renderer->frame()->getPixelsWide() != w || renderer->frame()->getPixelsHigh() != h ||
-            !(renderer->designSize() == design))
+        if (!renderer)
             renderer = std::make_unique<engine::FrameRenderer>(w, h, design);
+        renderer->resize(w, h);
+        renderer->setDesignSize(design);
         return *renderer;
     }
 };
@@ -61,7 +64,8 @@ HeadlessDriver::HeadlessDriver(GameHooks hooks, HeadlessConfig config)
     engine::Audio::instance().reset();
     engine::Platform::instance().reset();
     engine::UserDefault::instance().reset();
-    engine::TextureCache::instance().removeAllTextures();
+    // A run starts from nothing: no picture of an earlier run kept aside.
+    engine::TextureCache::instance().purge();
     auto& files = engine::FileUtils::instance();
     files.setWritablePath(config_.dataDir);
 
@@ -103,11 +107,7 @@ HeadlessDriver::HeadlessDriver(GameHooks hooks, HeadlessConfig config)
     d->setRandomSeed(config_.seed);
     d->setOpenGLView(engine::GLView::createWithFrameSize("Tortivo", static_cast<float>(config_.width),
                                                          static_cast<float>(config_.height)));
-    d->setRenderCallback([](engine::Scene* s) {
-        const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-        const PixelRect game = viewportPixels(*view);
-        gFrames.get(game.w, game.h, view->getDesignResolutionSize()).render(s);
-    });
+    d->setRenderCallback([this](engine::Scene* s) { renderFrame(s); });
 }
 
 HeadlessDriver::~HeadlessDriver() {
@@ -121,7 +121,7 @@ HeadlessDriver::~HeadlessDriver() {
     engine::Audio::instance().reset();
     engine::Platform::instance().reset();
     engine::UserDefault::instance().reset();
-    engine::TextureCache::instance().removeAllTextures();
+    engine::TextureCache::instance().purge();
     gFrames.renderer.reset();
     log_.closeFile();
 }
@@ -230,16 +230,22 @@ void HeadlessDriver::backKey() {
 
 engine::Node* HeadlessDriver::find(const std::string& name) { return findNodeByName(runningScene(), name); }
 
-bool HeadlessDriver::shot(const std::string& path) {
+engine::FrameRenderer& HeadlessDriver::renderFrame(engine::Scene* scene) {
     const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    const PixelRect window{0, 0, config_.width, config_.height};
-    const PixelRect game = view ? viewportPixels(*view) : window;
+    const PixelRect game = view ? viewportPixels(*view) : PixelRect{0, 0, config_.width, config_.height};
     const engine::Size design = view ? view->getDesignResolutionSize()
                                      : engine::Size(static_cast<float>(config_.width), static_cast<float>(config_.height));
     engine::FrameRenderer& fr = gFrames.get(game.w, game.h, design);
-    fr.render(runningScene());
     const engine::Size screen = gameScreen_.width > 0 ? gameScreen_ : engine::Size(game.w, game.h);
-    sim::paintOverlay(*fr.frame(), ads_.get(), host_, screen.width, screen.height);
+    gFrames.overlaid.render(fr, scene, ads_.get(), host_, screen.width, screen.height);
+    return fr;
+}
+
+bool HeadlessDriver::shot(const std::string& path) {
+    engine::FrameRenderer& fr = renderFrame(runningScene());
+    const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    const PixelRect window{0, 0, config_.width, config_.height};
+    const PixelRect game = view ? viewportPixels(*view) : window;
     bool ok = false;
     if (game == window) {
         ok = fr.saveScreenshot(path);

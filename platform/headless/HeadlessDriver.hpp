@@ -26,6 +26,7 @@
 #include "platform/sim/SimHost.hpp"
 
 namespace engine {
+class FrameRenderer;
 class Scene;
 }
 
@@ -123,6 +124,8 @@ public:
 
 private:
     void touch(int phase, engine::Vec2 world);
+    // Draws the scene (where it changed) with the simulated host's and networks' overlay.
+    engine::FrameRenderer& renderFrame(engine::Scene* scene);
     void watchScene();
     // Whether a world point lies on the game's screen (the design area); why not, in words.
     bool onScreen(engine::Vec2 world) const;

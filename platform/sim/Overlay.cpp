@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/render/FrameRenderer.hpp"
 #include "platform/sim/SimAds.hpp"
 #include "platform/sim/SimHost.hpp"
 
@@ -122,14 +123,19 @@ void paintBanner(cairo_t* cr, double w, double h, double bh) {
     centredText(cr, "Banner ad (simulated)", w / 2, h - bh * 0.35, bh * 0.38, w * 0.9, false);
 }
 
+double noticeTextSize(double w, double h) { return std::min(w, h) * 0.045; }
+double noticeTop(double w, double h, double bannerHeight) {
+    return h - bannerHeight - noticeTextSize(w, h) * 2.0 - h * 0.04;
+}
+
 void paintNotice(cairo_t* cr, const std::string& text, double w, double h, double bannerHeight) {
-    const double size = std::min(w, h) * 0.045;
+    const double size = noticeTextSize(w, h);
     cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);
     const double pw = ext.x_advance + size * 1.6, ph = size * 2.0;
-    const double x = (w - pw) / 2, y = h - bannerHeight - ph - h * 0.04;
+    const double x = (w - pw) / 2, y = noticeTop(w, h, bannerHeight);
     roundedRect(cr, x, y, pw, ph, ph / 2);
     cairo_set_source_rgba(cr, 0.1, 0.1, 0.1, 0.85);
     cairo_fill(cr);
@@ -166,6 +172,57 @@ bool paintOverlay(engine::Texture2D& frame, const SimAds* ads, const SimHost* ho
     cairo_surface_destroy(s);
     frame.pixelsChanged();
     return true;
+}
+
+OverlayLook overlayLook(int frameWidth, int frameHeight, const SimAds* ads, const SimHost* host, double windowWidth,
+                        double windowHeight) {
+    OverlayLook out;
+    const AdCard* card = ads ? ads->card() : nullptr;
+    const int banner = ads ? ads->bannerHeight() : 0;
+    const std::string notice = host ? host->notice() : std::string();
+    if ((!card && banner <= 0 && notice.empty()) || frameWidth <= 0 || frameHeight <= 0 || windowWidth <= 0 ||
+        windowHeight <= 0)
+        return out;
+    const double w = frameWidth, h = frameHeight;
+    const double bannerPx = banner * (h / windowHeight);
+    const engine::PixelRect frame{0, 0, frameWidth, frameHeight};
+    // A pixel more all round than the shapes reach: their edges are smoothed.
+    const auto rows = [&](double top, double bottom) {
+        return engine::PixelRect::covering(engine::Rect(0.0f, static_cast<float>(top), static_cast<float>(w),
+                                                        static_cast<float>(bottom - top)))
+            .grown(2)
+            .intersection(frame);
+    };
+    if (bannerPx > 0) out.area = out.area.unite(rows(h - bannerPx, h));
+    if (!notice.empty()) {
+        const double top = noticeTop(w, h, bannerPx);
+        out.area = out.area.unite(rows(top, top + noticeTextSize(w, h) * 2.0));
+    }
+    if (card) out.area = frame;
+    out.look = std::to_string(frameWidth) + "x" + std::to_string(frameHeight) + " banner " +
+               std::to_string(bannerPx) + " notice " + notice;
+    if (card) {
+        // What the card paints: its network and placement, and the status line (whole seconds).
+        out.look += " card " + card->network + "/" + card->placement + (card->rewarded ? " rewarded " : " full ") +
+                    (card->rewardEarned ? "earned" : std::to_string(static_cast<int>(std::ceil(card->countdown - 1e-9))));
+    }
+    return out;
+}
+
+engine::Texture2D* OverlaidFrames::render(engine::FrameRenderer& frames, engine::Node* scene, const SimAds* ads,
+                                          const SimHost* host, double windowWidth, double windowHeight) {
+    engine::Texture2D* frame = frames.frame();
+    const int w = frame ? frame->getPixelsWide() : 0, h = frame ? frame->getPixelsHigh() : 0;
+    const OverlayLook look = overlayLook(w, h, ads, host, windowWidth, windowHeight);
+    // Another frame renderer knows nothing of what was painted: start from the look of nothing.
+    if (frames_ != &frames) last_ = {};
+    frames_ = &frames;
+    if (look.look != last_.look) frames.invalidate(last_.area.unite(look.area));
+    frames.setOverlayArea(look.area);
+    frame = frames.render(scene);
+    if (!look.area.empty() && frames.damageTouches(look.area)) paintOverlay(*frame, ads, host, windowWidth, windowHeight);
+    last_ = look;
+    return frame;
 }
 
 }  // namespace platform::sim

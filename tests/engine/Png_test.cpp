@@ -1,13 +1,19 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
 #include "RenderTestSupport.hpp"
+#include "engine/render/FrameRenderer.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/scene/Sprite.hpp"
 
 using namespace engine;
 using namespace rendertest;
@@ -78,28 +84,215 @@ TEST(Png, RefusesPicturesOverTheSideOrPixelLimitBeforeAllocating) {
     EXPECT_NE(decodePng(good.data(), good.size(), error, 4, 8), nullptr) << error;
 }
 
-TEST(TextureCache, RereadsARewrittenPictureOnlyAfterRemoveAllTextures) {
+TEST(TextureCache, AFileRewrittenOnDiskIsReadAfreshOnlyAfterTheCacheIsEmptied) {
     ScratchDir scratch;
     FileSetup files({scratch.path()}, scratch.path());
     TextureCache& cache = TextureCache::instance();
-    cache.removeAllTextures();
     const std::uint32_t red = argb(255, 255, 0, 0), blue = argb(255, 0, 0, 255);
     std::string error;
-    ASSERT_TRUE(savePng(*solidTexture(2, 2, red), scratch.file("pic.png"), error)) << error;
+    ASSERT_TRUE(savePng(*solidTexture(2, 2, blue), scratch.file("blue2.png"), error)) << error;
+    ASSERT_TRUE(savePng(*solidTexture(3, 3, blue), scratch.file("blue3.png"), error)) << error;
+    const std::string path = scratch.file("pic.png");
+    struct Case {
+        const char* how;
+        std::function<void()> rewrite;
+    };
+    const Case cases[] = {
+        {"replaced through a new file (a snapshot)",
+         [&] { ASSERT_TRUE(savePng(*solidTexture(2, 2, blue), path, error)) << error; }},
+        {"overwritten in place with another size",
+         [&] { std::ofstream(path, std::ios::binary | std::ios::trunc) << readAll(scratch.file("blue3.png")); }},
+        {"overwritten in place with the same size, later",
+         [&] {
+             const auto when = std::filesystem::last_write_time(path);
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << readAll(scratch.file("blue2.png"));
+             std::filesystem::last_write_time(path, when + std::chrono::seconds(2));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        cache.purge();
+        ASSERT_TRUE(savePng(*solidTexture(2, 2, red), path, error)) << error;
+        ASSERT_EQ(readAll(path).size(), readAll(scratch.file("blue2.png")).size()) << "the fixture needs equal sizes";
+        Ptr<Texture2D> shown = cache.addImage("pic.png");
+        ASSERT_EQ(hex(shown->pixels()[0]), hex(red));
+        c.rewrite();
+        EXPECT_EQ(hex(cache.addImage("pic.png")->pixels()[0]), hex(red)) << "served from the cache until emptied";
 
-    Ptr<Texture2D> shown = cache.addImage("pic.png");
-    ASSERT_EQ(hex(shown->pixels()[0]), hex(red));
-    ASSERT_TRUE(savePng(*solidTexture(2, 2, blue), scratch.file("pic.png"), error)) << error;
-    EXPECT_EQ(hex(cache.addImage("pic.png")->pixels()[0]), hex(red)) << "served from the cache until emptied";
+        cache.removeAllTextures();
+        cache.removeUnusedTextures();
+        EXPECT_EQ(hex(cache.addImage("pic.png")->pixels()[0]), hex(blue));
+        EXPECT_EQ(hex(shown->pixels()[0]), hex(red)) << "a texture still shown keeps its pixels";
+        // A full path (a snapshot in the writable folder) is loaded as it is.
+        EXPECT_EQ(hex(cache.addImage(path)->pixels()[0]), hex(blue));
+    }
+    cache.purge();
+}
 
+TEST(TextureCache, AnUnchangedFileKeepsItsDecodedPictureWhenTheCacheIsEmptied) {
+    ScratchDir scratch;
+    FileSetup files({scratch.path()}, scratch.path());
+    TextureCache& cache = TextureCache::instance();
+    cache.purge();
+    std::string error;
+    ASSERT_TRUE(savePng(*solidTexture(4, 4, argb(255, 0, 200, 0)), scratch.file("kept.png"), error)) << error;
+    Texture2D* first = cache.addImage("kept.png");
+    first->load();
     cache.removeAllTextures();
     cache.removeUnusedTextures();
-    EXPECT_EQ(hex(cache.addImage("pic.png")->pixels()[0]), hex(blue));
-    EXPECT_EQ(hex(shown->pixels()[0]), hex(red)) << "a texture still shown keeps its pixels";
+    AutoreleasePool::instance().drain();  // nobody but the cache held it
+    Texture2D* again = cache.addImage("kept.png");
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(again->isDecoded()) << "not decoded a second time";
+    cache.purge();
+}
 
-    // A full path (a snapshot in the writable folder) is loaded as it is.
-    EXPECT_EQ(hex(cache.addImage(scratch.file("pic.png"))->pixels()[0]), hex(blue));
-    cache.removeAllTextures();
+namespace {
+
+// A picture with smooth shading, edges and noise, so that every row filter has work to do.
+std::vector<unsigned char> shadedRgba(int w, int h) {
+    std::vector<unsigned char> px(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = static_cast<unsigned char>(x * 255 / w);
+            p[1] = static_cast<unsigned char>((y * 7 + x * 3) & 255);
+            p[2] = static_cast<unsigned char>(((x * 31) ^ (y * 17)) & 255);
+            p[3] = static_cast<unsigned char>(x < 3 ? 0 : 64 + (y * 191) / h);
+        }
+    return px;
+}
+
+// Writes the picture with libpng using one row filter only, as RGBA or RGB.
+void writeWithFilter(const std::string& path, const std::vector<unsigned char>& rgba, int w, int h, int filter,
+                     bool alpha) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filter);
+    png_set_compression_buffer_size(png, 512);  // several IDAT chunks
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    png_text note{};
+    note.compression = PNG_TEXT_COMPRESSION_NONE;
+    note.key = const_cast<char*>("Comment");
+    note.text = const_cast<char*>("made by a test");
+    png_set_text(png, info, &note, 1);
+    png_write_info(png, info);
+    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < (alpha ? 4 : 3); ++c)
+                row[static_cast<std::size_t>(x) * (alpha ? 4 : 3) + c] = rgba[(static_cast<std::size_t>(y) * w + x) * 4 + c];
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+// The file's pixels as cairo's own PNG reader gives them (premultiplied ARGB, top row first).
+std::vector<std::uint32_t> cairoPixels(const std::string& path) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    std::vector<std::uint32_t> out;
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        const auto* data = cairo_image_surface_get_data(s);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out.push_back(reinterpret_cast<const std::uint32_t*>(data + y * stride)[x]);
+    }
+    cairo_surface_destroy(s);
+    return out;
+}
+
+}  // namespace
+
+TEST(TextureCache, APictureIsDecodedWhenFirstDrawnToThePixelsOfAnyReader) {
+    ScratchDir scratch;
+    FileSetup files({scratch.path()}, scratch.path());
+    TextureCache::instance().purge();
+    constexpr int kW = 37, kH = 23;  // odd sizes: every byte-at-a-time tail runs
+    const std::vector<unsigned char> rgba = shadedRgba(kW, kH);
+    struct Case {
+        const char* what;
+        int filter;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"RGBA, no filter", PNG_FILTER_NONE, true},   {"RGBA, Sub", PNG_FILTER_SUB, true},
+        {"RGBA, Up", PNG_FILTER_UP, true},            {"RGBA, Average", PNG_FILTER_AVG, true},
+        {"RGBA, Paeth", PNG_FILTER_PAETH, true},      {"RGBA, any filter", PNG_ALL_FILTERS, true},
+        {"RGB, Sub", PNG_FILTER_SUB, false},          {"RGB, Paeth", PNG_FILTER_PAETH, false},
+        {"RGB, Average", PNG_FILTER_AVG, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("shaded_") + std::to_string(c.filter) + (c.alpha ? "a" : "") + ".png";
+        writeWithFilter(scratch.file(name), rgba, kW, kH, c.filter, c.alpha);
+        Texture2D* lazy = TextureCache::instance().addImage(name);
+        EXPECT_FALSE(lazy->isDecoded()) << "not decoded before anything draws it";
+        EXPECT_EQ(lazy->getContentSize(), Size(kW, kH)) << "the size comes from the header";
+
+        Ptr<Scene> scene = Scene::create();
+        Sprite* sprite = Sprite::createWithTexture(lazy);
+        sprite->setPosition(kW / 2.0f, kH / 2.0f);
+        scene->addChild(sprite);
+        FrameRenderer frames(kW, kH, {kW, kH});
+        frames.render(scene.get(), {0, 0, 0, 0});
+        EXPECT_TRUE(lazy->isDecoded());
+
+        std::string error;
+        Ptr<Texture2D> atLoad = loadPngTexture(scratch.file(name), error);
+        ASSERT_TRUE(atLoad) << error;
+        EXPECT_EQ(lazy->pixels(), atLoad->pixels());
+        EXPECT_EQ(lazy->pixels(), cairoPixels(scratch.file(name)));
+        // Drawn at its own size onto nothing, the frame is the picture itself.
+        EXPECT_EQ(frames.frame()->pixels(), cairoPixels(scratch.file(name)));
+    }
+    TextureCache::instance().purge();
+}
+
+TEST(PngSeries, ShotsDecodeToTheirPicturesAndOnlyChangedRowsAreCompressedAgain) {
+    ScratchDir scratch;
+    const std::string path = scratch.file("shot.png");
+    constexpr int kW = 40, kH = 100;  // 7 bands of 16 rows
+    Ptr<Texture2D> frame = Texture2D::createWithPixels(kW, kH, std::vector<std::uint32_t>(kW * kH, argb(255, 10, 20, 30)));
+    for (int i = 0; i < kW * kH; ++i) frame->mutablePixels()[i] = argb(255, i & 255, (i / 7) & 255, 99);
+    const auto paint = [&](int y0, int y1, std::uint32_t pixel) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < kW; ++x) frame->mutablePixels()[y * kW + x] = pixel;
+    };
+    PngSeries series;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int bands;  // compressed again
+    };
+    const Step steps[] = {
+        {"the first shot", [] {}, 7},
+        {"two rows change", [&] { paint(40, 42, argb(255, 200, 0, 0)); }, 1},
+        {"nothing changes", [] {}, 0},
+        {"rows across two bands change", [&] { paint(60, 70, argb(255, 0, 200, 0)); }, 2},
+        {"a pixel turns translucent (RGBA from now on)", [&] { frame->mutablePixels()[5] = argb(128, 60, 0, 0); }, 7},
+        {"the last band changes", [&] { paint(97, 100, argb(255, 0, 0, 250)); }, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        std::string error;
+        ASSERT_TRUE(series.save(*frame, path, error)) << error;
+        EXPECT_EQ(series.bandsCompressedLastTime(), s.bands);
+        const std::vector<std::uint32_t> back = cairoPixels(path);
+        ASSERT_EQ(back.size(), frame->pixels().size());
+        int worst = 0;
+        for (std::size_t i = 0; i < back.size(); ++i) worst = std::max(worst, channelDistance(back[i], frame->pixels()[i]));
+        EXPECT_LE(worst, 1) << "translucent pixels round-trip through straight alpha within 1";
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    }
 }
 
 TEST(Png, SavedPictureIsUprightWithStraightAlpha) {

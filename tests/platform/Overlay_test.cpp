@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include "engine/render/FrameRenderer.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/scene/Sprite.hpp"
+
 #include "platform/sim/SimAds.hpp"
 #include "platform/sim/SimHost.hpp"
 
@@ -68,4 +75,44 @@ TEST(Overlay, CardCoversTheGameWithItsCloseButtonWhereTouchesFindIt) {
     const auto button = at(*s.frame, static_cast<int>(l.closeX + l.closeSize * 0.15),
                            static_cast<int>(l.closeY + l.closeSize * 0.5));
     EXPECT_LT(button.r, 90);  // the dark disc, not the cream card
+}
+
+TEST(OverlaidFrames, TheOverlayLandsOnceOnCleanPixelsHoweverTheFrameChangesUnderIt) {
+    Screen s;
+    engine::Ptr<engine::Scene> scene = engine::Scene::create();
+    std::vector<std::uint32_t> px(768 * 1024);
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | static_cast<std::uint32_t>((i * 2654435761u) >> 8);
+    engine::Sprite* background = engine::Sprite::createWithTexture(engine::Texture2D::createWithPixels(768, 1024, px));
+    background->setPosition(384, 512);
+    scene->addChild(background);
+    engine::Sprite* ball = engine::Sprite::createWithTexture(
+        engine::Texture2D::createWithPixels(60, 60, std::vector<std::uint32_t>(3600, 0x80402010u)));
+    ball->setPosition(300, 600);
+    scene->addChild(ball);
+
+    engine::FrameRenderer frames(384, 512, {768, 1024});
+    platform::sim::OverlaidFrames overlaid;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a banner shows", [&] { s.ads.admob().show("home"); }},
+        {"a translucent picture moves under the banner", [&] { ball->setPosition(310, 60); }},
+        {"it moves on within the banner's rows", [&] { ball->setPosition(330, 50); }},
+        {"it leaves the banner", [&] { ball->setPosition(300, 600); }},
+        {"nothing changes", [] {}},
+        {"a full-screen ad shows", [&] { s.ads.admob().show("gameover"); }},
+        {"the picture moves under the ad", [&] { ball->setPosition(200, 500); }},
+        {"the ad closes", [&] { s.ads.closeCard(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        overlaid.render(frames, scene.get(), &s.ads, nullptr, 768, 1024);
+        engine::FrameRenderer full(384, 512, {768, 1024}, engine::FrameRenderer::Mode::Full);
+        full.render(scene.get());
+        platform::sim::paintOverlay(*full.frame(), &s.ads, nullptr, 768, 1024);
+        EXPECT_EQ(frames.frame()->pixels(), full.frame()->pixels());
+    }
 }

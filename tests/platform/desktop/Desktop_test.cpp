@@ -160,6 +160,38 @@ TEST(DesktopWindow, ShowsFramesOfAnySizeStretched) {
     engine::AutoreleasePool::instance().drain();
 }
 
+TEST(DesktopWindow, UploadsOnlyTheRectanglesThatChanged) {
+    std::string err;
+    auto w = DesktopWindow::open(64, 48, "Tortivo", &err);
+    ASSERT_TRUE(w) << err;
+    engine::Ptr<engine::Texture2D> frame =
+        engine::Texture2D::createWithPixels(64, 48, std::vector<std::uint32_t>(64 * 48, 0xFFFF0000u));
+    // What the window shows at a pixel, read back from its renderer.
+    const auto shown = [&](int x, int y) {
+        std::uint32_t p = 0;
+        const SDL_Rect one{x, y, 1, 1};
+        SDL_RenderReadPixels(SDL_GetRenderer(w->sdlWindow()), &one, SDL_PIXELFORMAT_ARGB8888, &p, 4);
+        return p;
+    };
+    w->present(*frame, {});
+    EXPECT_EQ(w->uploadedPixels(), 64u * 48u) << "a window without a picture gets all of it";
+    EXPECT_EQ(shown(5, 5), 0xFFFF0000u);
+
+    for (int y = 10; y < 20; ++y)
+        for (int x = 30; x < 40; ++x) frame->mutablePixels()[y * 64 + x] = 0xFF0000FFu;
+    frame->mutablePixels()[0] = 0xFF00FF00u;  // changed, but not said to have changed
+    w->present(*frame, {{30, 10, 10, 10}});
+    EXPECT_EQ(w->uploadedPixels(), 64u * 48u + 100u);
+    EXPECT_EQ(shown(35, 15), 0xFF0000FFu);
+    EXPECT_EQ(shown(29, 15), 0xFFFF0000u);
+    EXPECT_EQ(shown(0, 0), 0xFFFF0000u) << "only the rectangles named are uploaded";
+
+    w->present(*frame, {});
+    EXPECT_EQ(w->uploadedPixels(), 64u * 48u + 100u) << "nothing changed, nothing uploaded";
+    frame = nullptr;
+    engine::AutoreleasePool::instance().drain();
+}
+
 TEST(SdlAudio, PlaysEffectsWithIdsStopsThemAndKeepsMusicAndVolumes) {
     const fs::path dir = scratch("audio");
     writeTone(dir / "tone.wav");
