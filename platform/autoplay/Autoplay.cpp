@@ -81,7 +81,17 @@ void AutoplayPlayer::tap(const std::string& name, double timeout) {
     tapAt(centre(name));
 }
 
+void AutoplayPlayer::closeAd() {
+    if (failed() || hands_.stopped() || !hands_.adShowing()) return;
+    // Headless cards close by themselves; in a window the ad waits for its close button, which
+    // a child reaches with the back key after watching for a moment.
+    if (waitUntil([this] { return !hands_.adShowing(); }, kAdWatchSeconds)) return;
+    backKey();
+    if (!waitUntil([this] { return !hands_.adShowing(); }, kAdCloseSeconds)) fail("the ad would not close");
+}
+
 void AutoplayPlayer::tapAt(engine::Vec2 p) {
+    closeAd();
     if (failed() || hands_.stopped()) return;
     hands_.touchDown(p);
     hands_.run(hands_.frameSeconds());
@@ -112,6 +122,7 @@ void AutoplayPlayer::dragTo(const std::string& from, engine::Vec2 to, double sec
 }
 
 void AutoplayPlayer::stroke(const std::vector<engine::Vec2>& points, double secondsPerSegment) {
+    closeAd();
     if (failed() || hands_.stopped() || points.empty()) return;
     hands_.touchDown(points.front());
     hands_.run(hands_.frameSeconds());

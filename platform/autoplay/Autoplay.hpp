@@ -54,6 +54,11 @@ public:
     // Down, moves through each point in turn (a stroke), up at the last.
     void stroke(const std::vector<engine::Vec2>& points, double secondsPerSegment);
     void backKey();
+    // A full-screen ad covering the game is watched for a moment and then closed, as a child
+    // would before touching the game again; every touch above does this first.
+    void closeAd();
+    static constexpr double kAdWatchSeconds = 2.5;
+    static constexpr double kAdCloseSeconds = 3.0;
 
     // ----------------------------------------------------------- waiting and looking
     void wait(double seconds);

@@ -76,6 +76,7 @@ inline void followHint(AutoplayPlayer& p, const char* what, double timeout) {
 
 // ------------------------------------------------------------------ a finger held down
 inline void press(AutoplayPlayer& p, Vec2 world) {
+    p.closeAd();
     p.hands().touchDown(world);
     p.wait(p.hands().frameSeconds());
 }
