@@ -170,6 +170,34 @@ TEST(Autoplay, AMoveThatCannotFindItsNodeFailsTheRunAndStopsTheRestOfItsMoves) {
     EXPECT_TRUE(game.did.empty());
 }
 
+TEST(Autoplay, AnAdCoveringTheGameIsWatchedThenClosedWithBackBeforeTheNextTouch) {
+    struct Case {
+        const char* what;
+        double closesAfter;  // by itself; 0: only the back key closes it
+        bool back;
+    };
+    for (const Case c : {Case{"an ad that waits for its close button", 0, true},
+                         Case{"an ad that closes by itself", 1.0, false}}) {
+        SCOPED_TRACE(c.what);
+        FakeGame game;
+        game.ad = true;
+        game.everyFrame = [&c](FakeGame& g) {
+            if (c.closesAfter > 0 && g.time >= c.closesAfter) g.ad = false;
+            if (!g.did.empty() && g.did.back() == "back") g.ad = false;
+        };
+        AutoplayPlayer player(game, {}, 1);
+        player.tapAt({10, 20});
+        EXPECT_FALSE(player.failed()) << player.error();
+        const std::vector<std::string> expected =
+            c.back ? std::vector<std::string>{"back", "down 10,20", "up 10,20"}
+                   : std::vector<std::string>{"down 10,20", "up 10,20"};
+        EXPECT_EQ(game.did, expected);
+        if (c.back) {
+            EXPECT_GE(game.time, AutoplayPlayer::kAdWatchSeconds);  // watched it first
+        }
+    }
+}
+
 TEST(Autoplay, MakesTheOpenChoicesOnceFromTheSeedAndKeepsTheGivenOnes) {
     FakeGame game;
     platform::AutoplayChoices given{3, 0, 0, 9};
