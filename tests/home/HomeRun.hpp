@@ -16,7 +16,7 @@
 
 #include "app/BuildSettings.hpp"
 #include "app/GameState.hpp"
-#include "app/HomeScene.hpp"
+#include "app/SceneRoutes.hpp"
 #include "engine/base/Director.hpp"
 #include "engine/scene/Layer.hpp"
 #include "home/MainScreen.hpp"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/GameState.hpp"
-#include "app/HomeScene.hpp"
+#include "app/SceneRoutes.hpp"
 #include "engine/base/Director.hpp"
 #include "engine/scene/Layer.hpp"
 #include "kitchen/Tortivo.hpp"
