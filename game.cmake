@@ -1,5 +1,11 @@
-# The game: app/, ads/, kitchen/, panel/ and home/ in one static library on top of the engine.
+# The game: one static library on top of the engine, in layers that only include downwards.
+# Lowest first: app/ the foundation (shared state, host bridge and calls, layout, sound names,
+# clock, secrets, build settings, parental gate, web-address check, scene routes); ads/ the ad
+# networks; loading/ the splash and loading screens; panel/ the step panel; kitchen/ the kitchen
+# and its stages; home/ the home screen; launch/ the application object, the natives exported
+# to the host and the registration of the routes. tests/layers checks the order.
 # Sources are globbed per folder so each subsystem can grow without touching this file.
+set(TORTIVO_GAME_LAYERS app ads loading panel kitchen home launch)
 
 # Build settings that differ per published build (never literals in the code).
 set(TORTIVO_HOST_ACTIVITY_CLASS_PATH "org/tortivo/game/TortivoActivity" CACHE STRING
@@ -18,7 +24,7 @@ configure_file(${PROJECT_SOURCE_DIR}/app/BuildSettings.hpp.in
   ${TORTIVO_GENERATED_DIR}/app/BuildSettings.hpp @ONLY)
 
 set(TORTIVO_GAME_SOURCES)
-foreach(dir app ads kitchen panel home)
+foreach(dir IN LISTS TORTIVO_GAME_LAYERS)
   file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   list(APPEND TORTIVO_GAME_SOURCES ${dir_sources})
 endforeach()

@@ -4,7 +4,7 @@
 
 #include "app/EpochClock.hpp"
 #include "app/GameState.hpp"
-#include "app/HostNatives.hpp"
+#include "app/HostActivity.hpp"
 #include "app/NativeBridge.hpp"
 #include "engine/services/Log.hpp"
 

@@ -7,9 +7,9 @@
 #include "engine/services/Log.hpp"
 
 #include "app/BuildSettings.hpp"
-#include "app/HostNatives.hpp"
-#include "app/NativeBridge.hpp"
 #include "app/EpochClock.hpp"
+#include "app/HostActivity.hpp"
+#include "app/NativeBridge.hpp"
 
 int View_InSeq = 0;
 int WhichFruit = 1;

@@ -21,6 +21,18 @@ class Texture2D;
 
 // Current kitchen stage, 0..7 (milling, fruit, batter, mould, oven, cream, decoration, tasting).
 extern int View_InSeq;
+// The stage indices View_InSeq takes.
+namespace Stage {
+inline constexpr int Milling = 0;
+inline constexpr int Fruit = 1;
+inline constexpr int Batter = 2;
+inline constexpr int Mould = 3;
+inline constexpr int Oven = 4;
+inline constexpr int Cream = 5;
+inline constexpr int Decoration = 6;
+inline constexpr int Tasting = 7;
+}  // namespace Stage
+
 // Fruit chosen in stage 1 (1..5); never reset, a new game keeps the last choice.
 extern int WhichFruit;
 // Mould shape chosen in stage 3 (1..7).

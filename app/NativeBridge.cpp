@@ -1,7 +1,7 @@
 #include "app/NativeBridge.hpp"
 
 #include "app/GameState.hpp"
-#include "app/HostNatives.hpp"
+#include "app/HostActivity.hpp"
 #include "engine/actions/IntervalActions.hpp"
 #include "engine/base/Director.hpp"
 #include "engine/services/AudioEngine.hpp"

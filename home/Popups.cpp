@@ -11,6 +11,7 @@
 #include "app/NativeBridge.hpp"
 #include "app/ParentalGate.hpp"
 #include "app/SoundNames.hpp"
+#include "app/WebAddress.hpp"
 #include "engine/actions/EaseActions.hpp"
 #include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"
@@ -20,7 +21,6 @@
 #include "engine/services/Log.hpp"
 #include "home/ButtonHit.hpp"
 #include "home/MainScreen.hpp"
-#include "home/WebAddress.hpp"
 
 namespace {
 

@@ -2,9 +2,8 @@
 
 #include "ads/AdNetwork.hpp"
 #include "app/GameState.hpp"
-#include "app/HostNatives.hpp"
+#include "app/HostActivity.hpp"
 #include "app/Layout.hpp"
-#include "app/LoadingScreen.hpp"
 #include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"
 #include "engine/actions/Sequence.hpp"
@@ -12,6 +11,7 @@
 #include "engine/input/EventListener.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/nodes/RenderTexture.hpp"
+#include "loading/LoadingScreen.hpp"
 #include "panel/SettingPanel.hpp"
 
 namespace {
@@ -216,6 +216,18 @@ void Tortivo::listenToTouches() {
 }
 
 bool Tortivo::isInternetConnected() { return HostActivity::isNetworkConnected(); }
+
+std::vector<engine::Sprite*> Tortivo::videoLockBadges() {
+    std::vector<engine::Sprite*> badges;
+    if (View_InSeq == Stage::Mould) {
+        badges.assign(mould.lockBadges.begin(), mould.lockBadges.end());
+    } else if (View_InSeq == Stage::Decoration) {
+        // Only the even items carry a badge; no category open reads no table.
+        const int c = decoration.openCategory;
+        for (int k = 2; k <= DecorationStage::itemCount(c); k += 2) badges.push_back(decoration.itemLockBadges[c][k]);
+    }
+    return badges;
+}
 
 // ================================================================== touches
 

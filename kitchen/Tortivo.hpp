@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameState.hpp"  // View_InSeq and its Stage indices
 #include "engine/math/Geometry.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
@@ -28,6 +29,7 @@
 #include "kitchen/MouldStage.hpp"
 #include "kitchen/OvenStage.hpp"
 #include "kitchen/TastingStage.hpp"
+#include "panel/PanelKitchen.hpp"
 
 namespace engine {
 class Event;
@@ -40,24 +42,12 @@ class Touch;
 
 class SettingPanel;
 
-// Stage indices (View_InSeq).
-namespace Stage {
-inline constexpr int Milling = 0;
-inline constexpr int Fruit = 1;
-inline constexpr int Batter = 2;
-inline constexpr int Mould = 3;
-inline constexpr int Oven = 4;
-inline constexpr int Cream = 5;
-inline constexpr int Decoration = 6;
-inline constexpr int Tasting = 7;
-}  // namespace Stage
-
 // Value of toolStep that makes the began handler ignore touches.
 inline constexpr int kToolStepLocked = 200;
 // Drags cannot reach below this kitchen-space y.
 inline constexpr float kLowestDragY = 150.0f;
 
-class Tortivo : public engine::Layer {
+class Tortivo : public engine::Layer, public PanelKitchen {
 public:
     // ============================================================== creation
     // An empty scene holding one new kitchen (left out when it cannot be built).
@@ -78,6 +68,8 @@ public:
 
     // Host "NetworkisConnected": true only when the method is found and answers true.
     bool isInternetConnected();
+    // The step panel's rewarded-unlock popup unlocks these (see PanelKitchen).
+    std::vector<engine::Sprite*> videoLockBadges() override;
 
     // ============================================================== routines the stages share
     // Runs on handHint: wait `delay`, jump to `from`, then forever (2.6 s a cycle) fade in over
@@ -139,7 +131,7 @@ public:
     // Saves the decorated cake without the candle as "cakemaitain_final.png" for the tasting
     // stage and keeps it in memory; returns the file's full path. The step panel calls it when
     // Next leaves the decoration stage. A failed write is handled as for Maintaincake.
-    std::string TakeScreenShot();
+    std::string TakeScreenShot() override;
     // The pictures the next stages show, never failing: the file as written, else the copy
     // kept in memory by this game, else the creamed table cake of the chosen fruit and shape
     // laid out as such a snapshot would hold it (one warning line names the file that could

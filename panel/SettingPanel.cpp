@@ -4,10 +4,10 @@
 
 #include "app/BuildSettings.hpp"
 #include "app/GameState.hpp"
-#include "app/HomeScene.hpp"
 #include "app/Layout.hpp"
-#include "app/LoadingScreen.hpp"
 #include "app/ParentalGate.hpp"
+#include "app/SceneRoutes.hpp"
+#include "app/WebAddress.hpp"
 #include "engine/actions/EaseActions.hpp"
 #include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"
@@ -19,8 +19,8 @@
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/services/AudioEngine.hpp"
-#include "home/WebAddress.hpp"
-#include "kitchen/Tortivo.hpp"
+#include "loading/LoadingScreen.hpp"
+#include "panel/PanelKitchen.hpp"
 
 namespace {
 
@@ -337,17 +337,17 @@ void SettingPanel::pressNext() {
     leaveKitchen();
     View_InSeq = View_InSeq + 1;
     if (View_InSeq != Stage::Tasting) {
-        replaceRunningScene(Tortivo::createScene());
+        replaceRunningScene(createKitchenScene());
         return;
     }
     // Leaving the decoration: the decorated cake is saved first, for the tasting stage to show.
-    auto* kitchen = dynamic_cast<Tortivo*>(getParent());
+    auto* kitchen = dynamic_cast<PanelKitchen*>(getParent());
     panelLock->runAction(engine::Sequence::create({
         engine::CallFunc::create([kitchen] {
             if (kitchen) kitchen->TakeScreenShot();
         }),
         engine::DelayTime::create(kSnapshotBeforeLeaving),
-        engine::CallFunc::create([] { replaceRunningScene(Tortivo::createScene()); }),
+        engine::CallFunc::create([] { replaceRunningScene(createKitchenScene()); }),
     }));
 }
 

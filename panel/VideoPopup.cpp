@@ -10,7 +10,7 @@
 
 #include "ads/AdNetwork.hpp"
 #include "app/GameState.hpp"
-#include "app/HostNatives.hpp"
+#include "app/HostActivity.hpp"
 #include "app/Layout.hpp"
 #include "app/NativeBridge.hpp"
 #include "engine/actions/InstantActions.hpp"
@@ -19,7 +19,7 @@
 #include "engine/actions/Spawn.hpp"
 #include "engine/services/AudioEngine.hpp"
 #include "engine/services/Platform.hpp"
-#include "kitchen/Tortivo.hpp"
+#include "panel/PanelKitchen.hpp"
 #include "panel/SettingPanel.hpp"
 
 namespace {
@@ -47,10 +47,6 @@ constexpr const char* kCheckKey = "CheckVideoComplete";
 constexpr float kBadgeStaysSeconds = 0.6f;
 // Looks the same as a locked badge, but no longer counts as one.
 constexpr std::uint8_t kUnlockedBadge = 254;
-
-// The decoration stage's badged items: the even ones, up to 10 (up to 8 in category 6).
-constexpr int kFewerItemsCategory = 6;
-constexpr int kLastItemOfFewer = 8;
 
 void play(const char* sound) { engine::Audio::instance().playEffect(sound); }
 
@@ -172,17 +168,9 @@ void SettingPanel::CheckVideoComplete(float) {
 }
 
 void SettingPanel::HideItemParent() {
-    auto* kitchen = dynamic_cast<Tortivo*>(getParent());
+    auto* kitchen = dynamic_cast<PanelKitchen*>(getParent());
     if (!kitchen) return;
-    if (View_InSeq == Stage::Mould) {
-        for (engine::Sprite* badge : kitchen->mould.lockBadges) unlockBadge(badge);
-    } else if (View_InSeq == Stage::Decoration) {
-        const int c = kitchen->decoration.openCategory;
-        // No category open (or a stray number): nothing to unlock, and no table to read past.
-        if (c < 1 || c > DecorationStage::kCategories) return;
-        const int last = c == kFewerItemsCategory ? kLastItemOfFewer : DecorationStage::kMaxItems;
-        for (int k = 2; k <= last; k += 2) unlockBadge(kitchen->decoration.itemLockBadges[c][k]);
-    }
+    for (engine::Sprite* badge : kitchen->videoLockBadges()) unlockBadge(badge);
 }
 
 bool SettingPanel::isInternetConnected() { return HostActivity::isNetworkConnected(); }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/GameApp.hpp"
 #include "engine/base/Application.hpp"
 #include "engine/base/Director.hpp"
 #include "engine/render/FrameRenderer.hpp"
@@ -11,6 +10,7 @@
 #include "engine/services/FileUtils.hpp"
 #include "engine/services/Log.hpp"
 #include "engine/services/UserDefault.hpp"
+#include "launch/GameApp.hpp"
 #include "platform/GameHooks.hpp"
 #include "platform/Paths.hpp"
 #include "platform/android/SilentAudio.hpp"

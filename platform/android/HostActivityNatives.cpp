@@ -12,8 +12,8 @@
 #include <exception>
 #include <string>
 
-#include "app/HostNatives.hpp"
 #include "engine/services/Log.hpp"
+#include "launch/HostNatives.hpp"
 #include "platform/android/DeviceGame.hpp"
 #include "platform/android/HostActivityJni.hpp"
 #include "platform/android/JniStrings.hpp"

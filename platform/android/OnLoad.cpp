@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "app/GameApp.hpp"
 #include "engine/services/HostCalls.hpp"
+#include "launch/GameApp.hpp"
 #include "platform/android/AndroidLog.hpp"
 #include "platform/android/JavaVm.hpp"
 #include "platform/android/JniHost.hpp"

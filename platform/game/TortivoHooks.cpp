@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "app/GameApp.hpp"
 #include "app/GameState.hpp"
-#include "app/HomeScene.hpp"
-#include "app/HostNatives.hpp"
+#include "app/SceneRoutes.hpp"
 #include "engine/base/Director.hpp"
 #include "engine/scene/Layer.hpp"
 #include "kitchen/Tortivo.hpp"
+#include "launch/GameApp.hpp"
+#include "launch/HostNatives.hpp"
 #include "platform/autoplay/Autoplay.hpp"
 #include "platform/game/HomeMoves.hpp"
 #include "platform/game/StageMoves.hpp"

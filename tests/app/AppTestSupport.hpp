@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "app/GameState.hpp"
-#include "app/HomeScene.hpp"
-#include "app/HostNatives.hpp"
+#include "app/NativeBridge.hpp"
+#include "app/SceneRoutes.hpp"
 #include "engine/base/Director.hpp"
 #include "engine/scene/Layer.hpp"
-#include "app/NativeBridge.hpp"
 #include "engine/services/AudioEngine.hpp"
 #include "engine/services/Log.hpp"
 #include "engine/services/UserDefault.hpp"
+#include "launch/HostNatives.hpp"
 #include "platform/game/TortivoHooks.hpp"
 #include "platform/headless/TestFixture.hpp"
 

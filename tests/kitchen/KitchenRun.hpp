@@ -1,60 +1,37 @@
 #pragma once
-// The real game in a headless run, launched and waited to its home screen, then entered into a
-// kitchen stage the way the screen before it does (the home screen's play for stage 0, the
-// step panel's Next for the others: View_InSeq set, a fresh kitchen scene). From there tests
-// play with touches, keys and the clock and read what the player would see.
+// The real game in a headless run, launched and waited to its home screen (the shared
+// LaunchedGame), then entered into a kitchen stage the way the screen before it does (the home
+// screen's play for stage 0, the step panel's Next for the others: View_InSeq set, a fresh
+// kitchen scene). From there tests play with touches, keys and the clock and read what the
+// player would see.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/GameState.hpp"
-#include "app/HomeScene.hpp"
+#include "app/SceneRoutes.hpp"
 #include "engine/base/Director.hpp"
 #include "engine/scene/Layer.hpp"
 #include "kitchen/Tortivo.hpp"
 #include "panel/SettingPanel.hpp"
-#include "platform/game/TortivoHooks.hpp"
-#include "platform/headless/TestFixture.hpp"
+#include "tests/support/LaunchedGame.hpp"
 
 namespace kitchentest {
 
-inline constexpr double kFrame = 1.0 / 60.0;
-// Timed steps land within a frame of their second; samples are taken this far to either side.
-inline constexpr double kMargin = 2.0 * kFrame;
-inline constexpr std::int64_t kEpochStart = 1'700'000'000;
+using gametest::kEpochStart;
+using gametest::kFrame;
+using gametest::kMargin;
 // Splash (6 s) → home screen, with the ad networks loaded on the way.
 inline constexpr double kLaunchToHome = 6.1;
 
-struct RunOptions {
-    bool online = true;
-    std::uint32_t seed = 1;
-    // How the simulated ad networks fill (Never: no video or full-screen ad ever shows).
-    platform::sim::AdFill ads = platform::sim::AdFill::Ready;
-    bool parentalGate = true;  // false: as --no-parental-gate
-};
+using RunOptions = gametest::Launch;
 
-class KitchenRun : public ::testing::Test {
+class KitchenRun : public gametest::LaunchedGame {
 protected:
-    void start(RunOptions options = {}) {
-        resetGameState();
-        platform::HeadlessConfig config;
-        config.assetsDir = TORTIVO_ASSET_PACK_DIR;
-        config.epoch = kEpochStart;
-        config.network = options.online;
-        config.seed = options.seed;
-        config.ads = options.ads;
-        platform::GameHooks hooks = platform::tortivoHooks();
-        if (!options.parentalGate) hooks.turnParentalGateOff();
-        run_ = std::make_unique<platform::GameRun>(std::move(hooks), config);
-        ASSERT_TRUE(run_->started()) << run_->error();
-        run_->run(kLaunchToHome);
-    }
+    void start(RunOptions options = {}) { launchToHome(options); }
 
     // A fresh kitchen at the stage, running from the next frame on; `fromHome` as the home
     // screen's play leaves the flags. The clock of since() starts with the kitchen.
@@ -62,7 +39,7 @@ protected:
         View_InSeq = stage;
         IsHomeScreen = fromHome;
         engine::Director::getInstance()->replaceScene(Tortivo::createScene());
-        entered_ = run_->now();
+        startClock();
         run_->step();
         run_->clearEvents();
         return kitchen();
@@ -71,15 +48,7 @@ protected:
     Tortivo* kitchen() { return run_->nodeAs<Tortivo>("Tortivo"); }
     SettingPanel* panel() { return run_->nodeAs<SettingPanel>("stepPanel"); }
 
-    // Seconds since the kitchen started running.
-    double since() const { return run_->now() - entered_; }
-    // Runs the game until `seconds` after the kitchen started (nothing when already past).
-    void until(double seconds) {
-        while (since() + 1e-9 < seconds) run_->step();
-    }
-
-    // The scene that follows a kitchen left by Home: the home screen (or the shell's stand-in
-    // for it).
+    // The scene that follows a kitchen left by Home: the home screen (or the stand-in for it).
     static bool isHome(engine::Scene* scene) {
         if (!scene) return false;
         if (scene->getName() == kHomeStandInName) return true;
@@ -88,10 +57,8 @@ protected:
     }
     engine::Scene* runningScene() { return engine::Director::getInstance()->getRunningScene(); }
 
-    int soundsNamed(const std::string& name) { return run_->count("sound", "name", platform::JsonValue(name)); }
-
-    std::unique_ptr<platform::GameRun> run_;
-    double entered_ = 0.0;
+    // The stage tests' name for sounds().
+    int soundsNamed(const std::string& name) { return sounds(name); }
 };
 
 // A stage played frame by frame with touches in kitchen space, keeping every toolStep value the

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/GameState.hpp"
-#include "app/HomeScene.hpp"
-#include "app/LoadingScreen.hpp"
-#include "app/SplashScreen.hpp"
+#include "app/SceneRoutes.hpp"
 #include "engine/base/Director.hpp"
 #include "kitchen/Tortivo.hpp"
+#include "loading/LoadingScreen.hpp"
+#include "loading/SplashScreen.hpp"
 #include "platform/game/TortivoHooks.hpp"
 #include "platform/headless/SceneQuery.hpp"
 #include "platform/headless/TestFixture.hpp"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/BuildSettings.hpp"
-#include "app/LoadingScreen.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/services/AudioEngine.hpp"
+#include "loading/LoadingScreen.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::kFrame;

@@ -1,15 +1,18 @@
-#include "app/GameApp.hpp"
+#include "launch/GameApp.hpp"
 
 #include <memory>
 
 #include "app/EpochClock.hpp"
 #include "app/GameState.hpp"
 #include "app/NativeBridge.hpp"
-#include "app/SplashScreen.hpp"
+#include "app/SceneRoutes.hpp"
 #include "engine/base/Director.hpp"
 #include "engine/services/AudioEngine.hpp"
 #include "engine/services/Log.hpp"
 #include "engine/services/UserDefault.hpp"
+#include "home/MainScreen.hpp"
+#include "kitchen/Tortivo.hpp"
+#include "loading/SplashScreen.hpp"
 
 namespace {
 
@@ -40,6 +43,10 @@ void GameApp::initGLContextAttrs() {
 }
 
 bool GameApp::applicationDidFinishLaunching() {
+    // The screens below open the home screen and the kitchen by these routes, never by name.
+    setHomeSceneFactory(&MainScreen::createScene);
+    setKitchenSceneFactory(&Tortivo::createScene);
+
     engine::Director* director = engine::Director::getInstance();
     engine::UserDefault& store = engine::UserDefault::instance();
 

@@ -1,4 +1,4 @@
-#include "app/SplashScreen.hpp"
+#include "loading/SplashScreen.hpp"
 
 #include <vector>
 

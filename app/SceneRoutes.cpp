@@ -1,22 +1,21 @@
-#include "app/HomeScene.hpp"
+#include "app/SceneRoutes.hpp"
 
 #include <optional>
 
 #include "app/GameState.hpp"
 #include "engine/scene/Layer.hpp"
-#include "home/MainScreen.hpp"
-#include "kitchen/Tortivo.hpp"
 
 namespace {
 
-SceneFactory gHomeSceneFactory = &MainScreen::createScene;
+SceneFactory gHomeSceneFactory = nullptr;
+SceneFactory gKitchenSceneFactory = nullptr;
 std::optional<CakeStart> gCakeStart;
 
-// Stands in for the home screen when null is registered: a bare scene carrying a name that
-// says what it is, so a run (or a test) can see where the home screen would open.
-engine::Scene* createHomeStandIn() {
+// Stands in for a screen whose route is unregistered: a bare scene carrying a name that says
+// what it is, so a run (or a test) can see where that screen would open.
+engine::Scene* createStandIn(const char* name) {
     engine::Scene* scene = engine::Scene::create();
-    if (scene) scene->setName(kHomeStandInName);
+    if (scene) scene->setName(name);
     return scene;
 }
 
@@ -25,7 +24,13 @@ engine::Scene* createHomeStandIn() {
 void setHomeSceneFactory(SceneFactory factory) { gHomeSceneFactory = factory; }
 
 engine::Scene* createHomeScene() {
-    return gHomeSceneFactory ? gHomeSceneFactory() : createHomeStandIn();
+    return gHomeSceneFactory ? gHomeSceneFactory() : createStandIn(kHomeStandInName);
+}
+
+void setKitchenSceneFactory(SceneFactory factory) { gKitchenSceneFactory = factory; }
+
+engine::Scene* createKitchenScene() {
+    return gKitchenSceneFactory ? gKitchenSceneFactory() : createStandIn(kKitchenStandInName);
 }
 
 void requestCakeStart(const CakeStart& start) { gCakeStart = start; }
@@ -40,5 +45,5 @@ engine::Scene* createSceneAfterSplash() {
     which_table = start.table;
     which_candle = start.candle;
     IsHomeScreen = true;
-    return Tortivo::createScene();
+    return createKitchenScene();
 }

@@ -1,4 +1,4 @@
-#include "app/HostNatives.hpp"
+#include "launch/HostNatives.hpp"
 
 #include <atomic>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "home/WebAddress.hpp"
+#include "app/WebAddress.hpp"
 
 #include <cctype>
 

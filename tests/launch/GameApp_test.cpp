@@ -1,4 +1,4 @@
-#include "app/GameApp.hpp"
+#include "launch/GameApp.hpp"
 
 #include "app/NativeBridge.hpp"
 #include "engine/services/FileUtils.hpp"

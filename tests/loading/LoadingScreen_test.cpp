@@ -1,4 +1,4 @@
-#include "app/LoadingScreen.hpp"
+#include "loading/LoadingScreen.hpp"
 
 #include "tests/app/AppTestSupport.hpp"
 

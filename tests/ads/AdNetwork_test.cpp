@@ -1,6 +1,6 @@
 #include "ads/AdNetwork.hpp"
 
-#include "app/LoadingScreen.hpp"
+#include "loading/LoadingScreen.hpp"
 #include "tests/app/AppTestSupport.hpp"
 
 namespace apptest {

@@ -1,13 +1,13 @@
-#include "app/LoadingScreen.hpp"
+#include "loading/LoadingScreen.hpp"
 
 #include <string>
 #include <vector>
 
 #include "ads/AdNetwork.hpp"
 #include "app/GameState.hpp"
-#include "app/HomeScene.hpp"
-#include "app/HostNatives.hpp"
+#include "app/HostActivity.hpp"
 #include "app/Layout.hpp"
+#include "app/SceneRoutes.hpp"
 #include "engine/actions/Animate.hpp"
 #include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"

@@ -1,9 +1,9 @@
-#include "app/SplashScreen.hpp"
+#include "loading/SplashScreen.hpp"
 
 #include "ads/AdNetwork.hpp"
 #include "app/GameState.hpp"
-#include "app/HomeScene.hpp"
 #include "app/Layout.hpp"
+#include "app/SceneRoutes.hpp"
 #include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"
 #include "engine/actions/Sequence.hpp"

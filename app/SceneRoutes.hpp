@@ -1,7 +1,9 @@
 #pragma once
-// Where the screens lead. How the splash, the loading screen and the step panel open the home screen: through a
-// factory registered here, MainScreen::createScene from the start. Registering null puts a
-// bare, named stand-in scene in its place, for runs that want the timeline without it.
+// Where the screens lead. The splash, the loading screen and the step panel open the home
+// screen and the kitchen through factories registered here, so that they need not know the
+// screens above them; the launch registers MainScreen::createScene and Tortivo::createScene.
+// A route left unregistered (or registered null) opens a bare, named stand-in scene instead,
+// for runs that want the timeline without the screen.
 
 namespace engine { class Scene; }
 
@@ -11,8 +13,16 @@ using SceneFactory = engine::Scene* (*)();
 void setHomeSceneFactory(SceneFactory factory);
 // A new home scene from the registered factory (the stand-in when it is null).
 engine::Scene* createHomeScene();
-// Name carried by the stand-in scene.
+// Name carried by the home screen's stand-in scene.
 inline constexpr const char* kHomeStandInName = "HomeScreenStandIn";
+
+// Registers the factory of a kitchen scene (the stage it builds is View_InSeq's); null puts the
+// stand-in in its place.
+void setKitchenSceneFactory(SceneFactory factory);
+// A new kitchen scene from the registered factory (the stand-in when it is null).
+engine::Scene* createKitchenScene();
+// Name carried by the kitchen's stand-in scene.
+inline constexpr const char* kKitchenStandInName = "KitchenStandIn";
 
 // A cake opened at one stage with the choices of the stages before it, as if they had been
 // played: how testers, the autoplay and a parent showing one stage get there at once.
