@@ -30,5 +30,9 @@ void addCreamStageMoves(AutoplayRegistry& registry);
 // topping, two or three sprinkles and chocolates each moved and turned, fruit tapped onto the
 // cake, the autoplay's candle — then Next.
 void addDecorationStageMoves(AutoplayRegistry& registry);
+// Stage 7 ("Tortivo/7"): a bite where the hand shows and a few more wherever cake is left, a
+// screenshot of the whole cake before them and of the eaten one after; when another cake
+// follows, back home through the step panel. The cake is done.
+void addTastingStageMoves(AutoplayRegistry& registry);
 
 }  // namespace platform
