@@ -90,6 +90,8 @@ void TastingStage::entranceEnded(Tortivo& kitchen) {
 // ================================================================== a bite
 
 void TastingStage::began(Tortivo& kitchen) {
+    // The decoration's kitchen still gets the touch whose Next has just made this the stage.
+    if (!finalCake) return;
     const engine::Rect bite{kitchen.touchPoint, {kBiteReach, kBiteReach}};
     // The box of the hidden cake still says where the cake is.
     if (!bite.intersectsRect(finalCake->getBoundingBox())) return;
