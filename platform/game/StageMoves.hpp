@@ -35,7 +35,7 @@ void addDecorationStageMoves(AutoplayRegistry& registry);
 // turn, taps every one of its items once (a fruit then onto the cake) and the side panel's
 // lock, then closes it.
 void tapEveryDecorationItem(AutoplayPlayer& p);
-// Stage 7 ("Tortivo/7"): a bite where the hand shows and a few more wherever cake is left, a
+// Stage 7 ("Tortivo/7"): a bite where the hand shows and three more, each beside the last, a
 // screenshot of the whole cake before them and of the eaten one after; when another cake
 // follows, back home through the step panel. The cake is done.
 void addTastingStageMoves(AutoplayRegistry& registry);

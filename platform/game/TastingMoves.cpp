@@ -12,6 +12,8 @@ using namespace movekit;
 namespace {
 
 constexpr int kBites = 4;
+// A child eats on from the last bite: the next one lands about this far from it.
+constexpr float kNextBiteNear = 35.0f, kNextBiteFar = 70.0f;
 // A bite lands on the cake where the cover shows it this solid.
 constexpr unsigned kSolidCake = 200;
 // How far apart the places looked at for a bite lie (kitchen units).
@@ -44,16 +46,25 @@ AutoplayResult playTastingStage(AutoplayPlayer& p) {
     // The whole cake, candle lit, before the first bite.
     p.shot("cake");
 
-    // The first bite where the hand shows, the others wherever cake is left.
-    p.tapAt(onScreen(p, hand(p)));
+    // The first bite where the hand shows, the others beside the last one while there is cake
+    // there, else wherever cake is left.
+    Vec2 last = hand(p);
+    p.tapAt(onScreen(p, last));
     for (int bite = 1; bite < kBites && !p.failed(); ++bite) {
         p.wait(kLookSeconds);
         const std::vector<Vec2> left = cakeLeft(p);
-        if (left.empty()) {
+        std::vector<Vec2> beside;
+        for (const Vec2 at : left) {
+            const float d = at.distance(last);
+            if (d >= kNextBiteNear && d <= kNextBiteFar) beside.push_back(at);
+        }
+        const std::vector<Vec2>& choices = beside.empty() ? left : beside;
+        if (choices.empty()) {
             p.fail("no cake left to bite");
             break;
         }
-        p.tapAt(onScreen(p, left[static_cast<std::size_t>(p.pick(0, static_cast<int>(left.size()) - 1))]));
+        last = choices[static_cast<std::size_t>(p.pick(0, static_cast<int>(choices.size()) - 1))];
+        p.tapAt(onScreen(p, last));
     }
     p.wait(kLookSeconds);
     p.screenShot();
