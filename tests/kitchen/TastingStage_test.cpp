@@ -314,11 +314,11 @@ TEST_F(TastingStageTest, HomeLeavesThroughTheLoadingScreenToTheHomeScreen) {
     ASSERT_TRUE(run_->tap("menuButton"));
     wait(0.7);
     ASSERT_TRUE(run_->tap("homeButton"));
-    wait(0.5);
+    kitchen = nullptr;  // it goes with its scene
+    run_->run(0.5);
     ASSERT_NE(runningScene(), nullptr);
     ASSERT_FALSE(runningScene()->getChildren().empty());
     EXPECT_NE(dynamic_cast<LoadingScreen*>(runningScene()->getChildren().front()), nullptr);
-    kitchen = nullptr;  // gone with its scene
     EXPECT_FALSE(IsLastViewOpn) << "the loading screen has taken the way home";
     run_->run(2.0);
     EXPECT_TRUE(isHome(runningScene()));

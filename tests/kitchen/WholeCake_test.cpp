@@ -2,8 +2,9 @@
 // game: every fruit with every shape, each with its own table and candle. What the stages hand on
 // must arrive: the choices, the two cake snapshots, and the stages in their order.
 //
-// A cake takes about a second here; under the sanitizers several times that, so there a sample
-// that still holds every fruit and every shape is played.
+// A cake takes about half a second here, a little over a second under the sanitizers (most of
+// the time is drawing, in cairo): all 35 are played in both builds, each a test of its own so
+// that they run side by side.
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,8 @@ int candleFor(const Cake& c) { return (c.fruit + c.shape * 3) % kCandleCount + 1
 
 std::vector<Cake> cakes() {
     std::vector<Cake> all;
-#if defined(__SANITIZE_ADDRESS__)
-    for (const Cake c : {Cake{1, 1}, Cake{2, 2}, Cake{3, 3}, Cake{4, 4}, Cake{5, 5}, Cake{1, 6}, Cake{2, 7}}) all.push_back(c);
-#else
     for (int fruit = 1; fruit <= kFruitCount; ++fruit)
         for (int shape = 1; shape <= kShapeCount; ++shape) all.push_back({fruit, shape});
-#endif
     return all;
 }
 
