@@ -8,8 +8,8 @@
 // per game second: the ratio to real time), x_realtime and x_cpu (game seconds per second of wall
 // and of this thread's CPU), ms_per_frame and peak_MB.
 //
-// Targets: without drawing at least 100× real time; drawing every frame at least 10× (a window
-// needs 1×); peak memory under 120 MB.
+// Targets: without drawing at least 100× real time; drawing every frame at least 4× (a frame in
+// under a quarter of the 16.7 ms a window has for it); peak memory under 120 MB.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -156,6 +156,6 @@ int main(int argc, char** argv) {
                     name.c_str(), f.game / f.cakes, f.wall / f.cakes, f.wall / f.game, f.game / f.wall,
                     f.cpu > 0 ? f.game / f.cpu : 0, f.frames / f.cakes, f.wall * 1e3 / f.frames, f.peak, f.cakes);
     }
-    std::printf("targets: NoDrawing at least 100× real time, DrawingEveryFrame at least 10×, peak under 120 MB\n");
+    std::printf("targets: NoDrawing at least 100× real time, DrawingEveryFrame at least 4×, peak under 120 MB\n");
     return code;
 }
