@@ -17,7 +17,7 @@
 
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
-#include "app/LoadingScreen.hpp"
+#include "loading/LoadingScreen.hpp"
 #include "app/ParentalGate.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/nodes/RenderTexture.hpp"
