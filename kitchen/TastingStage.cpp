@@ -1,7 +1,104 @@
 #include "kitchen/TastingStage.hpp"
 
-#include "kitchen/Tortivo.hpp"
+#include "app/GameState.hpp"
+#include "engine/actions/EaseActions.hpp"
+#include "engine/actions/Sequence.hpp"
+#include "engine/actions/Spawn.hpp"
+#include "engine/nodes/ParticleSystem.hpp"
+#include "kitchen/StageKit.hpp"
+#include "panel/SettingPanel.hpp"
 
-// Not built yet: the kitchen shows this stage without its objects, as for an unknown index.
-void TastingStage::build(Tortivo&) {}
-void TastingStage::began(Tortivo&) {}
+using namespace stagekit;
+
+namespace {
+
+constexpr const char* kBiteSound = "eat_cake.mp3";
+
+// The entrance: the overlay's 3 s, then the table and the cake bounce in; the cover takes the
+// cake's picture as the candle comes; the cake answers once the hint can show.
+constexpr float kArrivalSeconds = 4.0f;
+constexpr float kBounceSeconds = 0.5f;
+constexpr float kCandleSeconds = 4.5f;
+constexpr float kCoverFilledSeconds = 4.5f;
+constexpr float kEntranceSeconds = 4.6f;
+
+// A bite is a finger's square: it reaches this far up and right of the touch.
+constexpr float kBiteReach = 30.0f;
+// The eraser dot's scale: the size of a bite.
+constexpr float kBiteDotScale = 2.0f;
+
+constexpr int kTableZ = 0;
+constexpr int kCakeZ = 0;
+constexpr int kCandleZ = 5;
+constexpr int kCrumbsZ = 10;
+
+// The flat cake (shape 1) is taller at the top: its candle stands higher.
+engine::Vec2 candlePlace(int shape) { return shape == 1 ? D(384, 540) : D(384, 525); }
+
+}  // namespace
+
+// ================================================================== set-up
+
+void TastingStage::build(Tortivo& kitchen) {
+    const float scale = layoutScale();
+    IsLastViewOpn = true;  // the way home now passes the loading screen
+    lock(kitchen, kEntranceSeconds);
+    if (kitchen.stepPanel) kitchen.stepPanel->rateButton->setScale(scale);
+
+    tableCover = addSprite(&kitchen, numbered("cake_p6_tableapply_%d_%d.png", 1, which_table), "tableCover", kTableZ,
+                           {384 * X(), 300 * Y() - 5}, 0);
+
+    finalCake = engine::Sprite::createWithTexture(kitchen.finalSnapshotPicture());
+    finalCake->setName("finalCake");
+    finalCake->setPosition(384 * X(), 414 * Y() + 2);
+    finalCake->setScale(0);
+    kitchen.addChild(finalCake, kCakeZ);
+
+    candle = addSprite(&kitchen, numbered("cake_p6_apply_candle_%d.png", which_candle), "candle", kCandleZ,
+                       candlePlace(WhichShapeSelect), scale);
+    candle->setVisible(false);
+
+    kitchen.addPaintTexture();
+
+    biteParticles = engine::ParticleSystem::create("biting.plist");
+    biteParticles->setName("biteParticles");
+    biteParticles->setScale(scale);
+    biteParticles->setPosition(kParkPosition);
+    kitchen.addChild(biteParticles, kCrumbsZ);
+    biteParticles->stopSystem();
+
+    tableCover->runAction(engine::Sequence::create(
+        engine::DelayTime::create(kArrivalSeconds),
+        engine::Spawn::create(engine::EaseBackOut::create(engine::ScaleTo::create(kBounceSeconds, scale)),
+                              playing(kEntrySound))));
+    finalCake->runAction(engine::Sequence::create(
+        engine::DelayTime::create(kArrivalSeconds),
+        engine::EaseBackOut::create(engine::ScaleTo::create(kBounceSeconds, scale))));
+    candle->runAction(engine::Sequence::create(engine::DelayTime::create(kCandleSeconds), engine::Show::create()));
+
+    kitchen.scheduleOnce([&kitchen](float dt) { kitchen.updateRT(dt); }, kCoverFilledSeconds, "updateRT");
+    kitchen.scheduleOnce([this, &kitchen](float) { entranceEnded(kitchen); }, kEntranceSeconds, "entranceEnded");
+}
+
+void TastingStage::entranceEnded(Tortivo& kitchen) {
+    if (!kitchen.stepPanel) return;
+    // A photo of the cake is worth taking from now on.
+    kitchen.stepPanel->ShowCameraButton();
+    // Here the gallery keeps the finished cake, as it stands before the first bite.
+}
+
+// ================================================================== a bite
+
+void TastingStage::began(Tortivo& kitchen) {
+    // The decoration's kitchen still gets the touch whose Next has just made this the stage.
+    if (!finalCake) return;
+    const engine::Rect bite{kitchen.touchPoint, {kBiteReach, kBiteReach}};
+    // The box of the hidden cake still says where the cake is.
+    if (!bite.intersectsRect(finalCake->getBoundingBox())) return;
+    kitchen.HandIndication_StopAction();
+    biteParticles->setPosition(kitchen.touchPoint);
+    biteParticles->resetSystem();
+    play(kBiteSound);
+    candle->setVisible(false);
+    kitchen.eraseAt(kitchen.touchPoint, kBiteDotScale);
+}

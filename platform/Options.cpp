@@ -91,6 +91,12 @@ const std::map<std::string, OptionShape>& optionShapes() {
          }}},
         {"--autoplay", {false, [](Options& o, const std::string&) { o.autoplay = true; return std::string(); }}},
         {"--loop", {false, [](Options& o, const std::string&) { o.loop = true; return std::string(); }}},
+        {"--cakes", {true, [](Options& o, const std::string& v) {
+             const auto n = integer<int>(v);
+             if (!n || *n < 1) return "--cakes must be a number of cakes, 1 or more, not '" + v + "'";
+             o.cakes = *n;
+             return std::string();
+         }}},
         {"--fruit", {true, [](Options& o, const std::string& v) { return choice(o.fruit, v, "--fruit", 5); }}},
         {"--shape", {true, [](Options& o, const std::string& v) { return choice(o.shape, v, "--shape", 7); }}},
         {"--table", {true, [](Options& o, const std::string& v) { return choice(o.table, v, "--table", 10); }}},
@@ -149,9 +155,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
     else if (o.epoch && !o.headless) r.error = "--epoch is for --headless runs";
     else if ((o.fruit || o.shape || o.table || o.candle) && !o.autoplay && !o.stage)
         r.error = "--fruit, --shape, --table and --candle go with --autoplay or --stage";
-    else if ((o.loop || !o.shotsDir.empty()) && !o.autoplay)
-        r.error = "--loop and --shots go with --autoplay";
-    else if (o.loop && o.headless) r.error = "--loop is for watching in a window, not --headless";
+    else if ((o.loop || o.cakes || !o.shotsDir.empty()) && !o.autoplay)
+        r.error = "--loop, --cakes and --shots go with --autoplay";
     if (r.ok() && o.stage) {
         for (int* choice : {&o.fruit, &o.shape, &o.table, &o.candle})
             if (*choice == 0) *choice = 1;
@@ -191,10 +196,12 @@ std::string usageText() {
            "                         --shape, --table and --candle (each 1 when not given)\n"
            "  --autoplay             play a whole cake with touches only (from --stage N: from there)\n"
            "  --fruit N --shape N --table N --candle N   (autoplay, --stage) the choices to make\n"
-           "  --loop                 (autoplay, window) play cake after cake\n"
+           "  --loop                 (autoplay) play cake after cake, each from the home screen\n"
+           "  --cakes N              (autoplay) play N cakes in a row, then stop\n"
            "  --shots DIR            (autoplay) a screenshot of every stage and the cake\n"
-           "exit codes: 0 done, 1 failed, 2 bad command line or script, 3 a script target not found,\n"
-           "            4 the autoplay reached a stage it has no moves for yet\n";
+           "exit codes: 0 done (the autoplay: every cake made), 1 failed, 2 bad command line or\n"
+           "            script, 3 a script target not found, 4 the autoplay reached a stage it has no\n"
+           "            moves for yet\n";
 }
 
 std::string versionText() { return std::string("tortivo ") + TORTIVO_VERSION; }

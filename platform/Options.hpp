@@ -39,6 +39,7 @@ struct Options {
     // earlier stages are not played, so their choices are these).
     int fruit = 0, shape = 0, table = 0, candle = 0;
     bool loop = false;
+    int cakes = 0;              // autoplay: this many cakes in a row, then stop (0: not given)
     std::string shotsDir;       // autoplay: a screenshot of every stage and the cake
 };
 

@@ -50,7 +50,8 @@ platform::AutoplayOptions autoplayOptions(const platform::Options& o) {
     platform::AutoplayOptions a;
     a.choices = {o.fruit, o.shape, o.table, o.candle};
     a.seed = o.seed ? *o.seed : 1u;
-    a.loop = o.loop;
+    a.loop = o.loop || o.cakes > 0;
+    a.cakes = o.cakes;
     a.shotsDir = o.shotsDir;
     return a;
 }

@@ -43,6 +43,12 @@ AudioCall named(AudioCall::Op op, const std::string& name = {}) {
 
 // ---- RecordingAudio ------------------------------------------------------------------------
 
+// The oldest half goes at once: forgetting costs one move per call kept, not one per call made.
+void RecordingAudio::record(AudioCall call) {
+    if (calls_.size() >= kKeptCalls) calls_.erase(calls_.begin(), calls_.begin() + kKeptCalls / 2);
+    calls_.push_back(std::move(call));
+}
+
 bool RecordingAudio::soundExists(const std::string& name) {
     if (!requireFiles_ || FileUtils::instance().isResourceExist(name)) return true;
     // Once per name: a sound played every frame would otherwise flood the log.
@@ -61,79 +67,79 @@ unsigned RecordingAudio::playEffect(const std::string& name, bool loop, float pi
         if (nextId_ == 0) nextId_ = 1;  // 0 means "failed"
         if (loop) looping_.push_back({call.id, name});
     }
-    calls_.push_back(call);
+    record(call);
     return call.id;
 }
 
 void RecordingAudio::stopEffect(unsigned id) {
     AudioCall call = named(AudioCall::Op::StopEffect);
     call.id = id;
-    calls_.push_back(call);
+    record(call);
     std::erase_if(looping_, [id](const Playing& p) { return p.id == id; });
 }
 
 void RecordingAudio::stopAllEffects() {
-    calls_.push_back(named(AudioCall::Op::StopAllEffects));
+    record(named(AudioCall::Op::StopAllEffects));
     looping_.clear();
 }
 
 void RecordingAudio::pauseAllEffects() {
-    calls_.push_back(named(AudioCall::Op::PauseAllEffects));
+    record(named(AudioCall::Op::PauseAllEffects));
     effectsPaused_ = true;
 }
 
 void RecordingAudio::resumeAllEffects() {
-    calls_.push_back(named(AudioCall::Op::ResumeAllEffects));
+    record(named(AudioCall::Op::ResumeAllEffects));
     effectsPaused_ = false;
 }
 
 void RecordingAudio::preloadEffect(const std::string& name) {
-    calls_.push_back(named(AudioCall::Op::PreloadEffect, name));
+    record(named(AudioCall::Op::PreloadEffect, name));
     soundExists(name);
 }
 
 void RecordingAudio::playBackgroundMusic(const std::string& name, bool loop) {
     AudioCall call = named(AudioCall::Op::PlayMusic, name);
     call.loop = loop;
-    calls_.push_back(call);
+    record(call);
     music_ = name;
     musicOn_ = soundExists(name);
     musicPaused_ = false;
 }
 
 void RecordingAudio::stopBackgroundMusic() {
-    calls_.push_back(named(AudioCall::Op::StopMusic));
+    record(named(AudioCall::Op::StopMusic));
     musicOn_ = false;
     musicPaused_ = false;
 }
 
 void RecordingAudio::pauseBackgroundMusic() {
-    calls_.push_back(named(AudioCall::Op::PauseMusic));
+    record(named(AudioCall::Op::PauseMusic));
     musicPaused_ = musicOn_;
 }
 
 void RecordingAudio::resumeBackgroundMusic() {
-    calls_.push_back(named(AudioCall::Op::ResumeMusic));
+    record(named(AudioCall::Op::ResumeMusic));
     musicPaused_ = false;
 }
 
 bool RecordingAudio::isBackgroundMusicPlaying() const { return musicOn_ && !musicPaused_; }
 
 void RecordingAudio::preloadBackgroundMusic(const std::string& name) {
-    calls_.push_back(named(AudioCall::Op::PreloadMusic, name));
+    record(named(AudioCall::Op::PreloadMusic, name));
     soundExists(name);
 }
 
 void RecordingAudio::setBackgroundMusicVolume(float volume) {
     AudioCall call = named(AudioCall::Op::SetMusicVolume);
     call.volume = musicVolume_ = clampVolume(volume);
-    calls_.push_back(call);
+    record(call);
 }
 
 void RecordingAudio::setEffectsVolume(float volume) {
     AudioCall call = named(AudioCall::Op::SetEffectsVolume);
     call.volume = effectsVolume_ = clampVolume(volume);
-    calls_.push_back(call);
+    record(call);
 }
 
 bool RecordingAudio::isEffectPlaying(unsigned id) const {

@@ -81,8 +81,9 @@ const char* audioOpName(AudioCall::Op op);
 
 // ---- Recording backend ---------------------------------------------------------------------
 
-// The backend of tests and headless runs: plays nothing, remembers everything. An effect
-// counts as playing only when it loops (a one-shot has no length here), until it is stopped.
+// The backend of tests and headless runs: plays nothing, remembers what it was asked (the latest
+// calls: a run of hundreds of cakes must not grow with every sound). An effect counts as playing
+// only when it loops (a one-shot has no length here), until it is stopped.
 // A sound whose file FileUtils cannot find gets id 0 and one error line the first time.
 class RecordingAudio : public AudioEngine {
 public:
@@ -103,7 +104,9 @@ public:
     void setEffectsVolume(float volume) override;
     float getEffectsVolume() const override { return effectsVolume_; }
 
-    // Every call received, oldest first.
+    // The calls received, oldest first: all of them until there are kKeptCalls, after which the
+    // oldest half is forgotten each time that many are held again.
+    static constexpr std::size_t kKeptCalls = 8192;
     const std::vector<AudioCall>& calls() const { return calls_; }
     // Forgets the calls (not the playing state).
     void clearCalls() { calls_.clear(); }
@@ -119,6 +122,7 @@ public:
 
 private:
     bool soundExists(const std::string& name);
+    void record(AudioCall call);
 
     std::vector<AudioCall> calls_;
     struct Playing {

@@ -25,8 +25,13 @@ bool visibleInScene(const engine::Node* n) {
 
 // ======================================================================== the player
 AutoplayPlayer::AutoplayPlayer(GameHands& hands, AutoplayChoices choices, unsigned seed)
-    : hands_(hands), choices_(choices), random_(seed) {
-    // Choices left open are made once, up front, so that every stage reads the same ones.
+    : hands_(hands), random_(seed) {
+    choose(choices);
+}
+
+// Choices left open are made once a cake, up front, so that every stage reads the same ones.
+void AutoplayPlayer::choose(AutoplayChoices given) {
+    choices_ = given;
     if (choices_.fruit == 0) choices_.fruit = pick(1, 5);
     if (choices_.shape == 0) choices_.shape = pick(1, 7);
     if (choices_.table == 0) choices_.table = pick(1, 10);
@@ -252,9 +257,12 @@ int Autoplay::run() {
             return 1;
         }
     }
-    engine::logInfo("autoplay", "fruit " + std::to_string(player_.fruit()) + ", shape " +
-                                    std::to_string(player_.shape()) + ", table " + std::to_string(player_.table()) +
-                                    ", candle " + std::to_string(player_.candle()));
+    const auto sayChoices = [this] {
+        engine::logInfo("autoplay", "fruit " + std::to_string(player_.fruit()) + ", shape " +
+                                        std::to_string(player_.shape()) + ", table " + std::to_string(player_.table()) +
+                                        ", candle " + std::to_string(player_.candle()));
+    };
+    sayChoices();
     while (!hands_.stopped()) {
         const ScreenInfo s = hands_.screen();
         const AutoplayMoves* moves = s.serial ? registry_.find(s.key()) : nullptr;
@@ -272,6 +280,7 @@ int Autoplay::run() {
         }
         played_.push_back(s.key());
         player_.screenShot_ = false;
+        player_.moreCakes_ = options_.loop && (options_.cakes <= 0 || cakes_ + 1 < options_.cakes);
         const AutoplayResult result = (*moves)(player_);
         if (player_.failed()) {
             error_ = "autoplay: " + s.key() + ": " + player_.error();
@@ -281,7 +290,9 @@ int Autoplay::run() {
         if (result == AutoplayResult::CakeDone) {
             ++cakes_;
             engine::logInfo("autoplay", "cake " + std::to_string(cakes_) + " done");
-            if (!options_.loop) return 0;
+            if (!player_.moreCakes_) return 0;
+            player_.choose(options_.choices);
+            sayChoices();
         }
         if (!waitForChange(s.serial, "its moves are done")) return 1;
     }

@@ -12,7 +12,8 @@
 // "03-mill.png"; else by its key, "02-Tortivo-0.png"), and once each time one of the
 // registry's sights first comes into view ("02-loading.png", "04-ad.png"). The moves that
 // finish the cake return AutoplayResult::CakeDone: the run ends there, or goes on to the next
-// cake with `loop`.
+// cake with `loop` (the moves of the last screen then lead back to the first:
+// moreCakesToCome()).
 
 #include <functional>
 #include <map>
@@ -80,6 +81,8 @@ public:
     int candle() const { return choices_.candle; }
     // A random number in [lo, hi] from the run's generator (for moves that choose freely).
     int pick(int lo, int hi);
+    // Another cake follows the one being played: the moves that finish it start the next one.
+    bool moreCakesToCome() const { return moreCakes_; }
 
     // ----------------------------------------------------------- outcome
     // Marks the run failed with one line (the first failure is kept).
@@ -99,6 +102,9 @@ public:
 
 private:
     friend class Autoplay;
+    // The given choices, and those left open drawn from the generator.
+    void choose(AutoplayChoices given);
+
     GameHands& hands_;
     AutoplayChoices choices_;
     std::mt19937 random_;
@@ -107,6 +113,7 @@ private:
     const AutoplayRegistry* registry_ = nullptr;  // names the screenshots
     int shotCount_ = 0;
     bool screenShot_ = false;  // the current screen's moves took its screenshot themselves
+    bool moreCakes_ = false;
 };
 
 using AutoplayMoves = std::function<AutoplayResult(AutoplayPlayer&)>;
@@ -142,7 +149,10 @@ private:
 struct AutoplayOptions {
     AutoplayChoices choices;
     unsigned seed = 1;
+    // Cake after cake, each with the given choices and the open ones drawn afresh; with cakes
+    // above 0, only that many.
     bool loop = false;
+    int cakes = 0;
     std::string shotsDir;   // empty: no screenshots
     // A screen that has no moves, or whose moves are done, may stay up this long before the
     // autoplay gives up as stuck.
@@ -152,8 +162,8 @@ struct AutoplayOptions {
 class Autoplay {
 public:
     Autoplay(GameHands& hands, const AutoplayRegistry& registry, AutoplayOptions options);
-    // Plays until the cake is done (or, with loop, until the program stops). 0 when the cake
-    // was made; 1 when it got stuck or a move failed; kNoMovesYet when it reached a screen that
+    // Plays until the cake is done (or, with loop, until the program stops or the cakes asked
+    // for are made). 0 when the cake was made (with loop: every cake until then); 1 when it got stuck or a move failed; kNoMovesYet when it reached a screen that
     // must be played but has no moves (`error()` says why in one line).
     static constexpr int kNoMovesYet = 4;
     int run();

@@ -292,8 +292,8 @@ int DesktopFrontEnd::runAutoplay(const AutoplayOptions& options) {
     Autoplay autoplay(*this, registry, options);
     const int code = autoplay.run();
     if (code != 0) std::fprintf(stderr, "%s\n", autoplay.error().c_str());
-    // Watching: the window stays up after the cake until it is closed.
-    if (code == 0 && !options.loop) run();
+    // Watching: the window stays up after the (last) cake until it is closed.
+    if (code == 0 && (!options.loop || options.cakes > 0)) run();
     return code;
 }
 

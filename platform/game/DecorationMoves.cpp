@@ -147,10 +147,39 @@ AutoplayResult playDecorationStage(AutoplayPlayer& p) {
     return AutoplayResult::Continue;
 }
 
+// How many items each category has (index 0 unused).
+constexpr int kItems[] = {0, 10, 10, 10, 10, 10, 8, 10};
+
 }  // namespace
 
 namespace platform {
 
 void addDecorationStageMoves(AutoplayRegistry& registry) { registry.add("Tortivo/6", playDecorationStage); }
+
+void tapEveryDecorationItem(AutoplayPlayer& p) {
+    if (!p.waitUntil([&p] { return p.has("itemPanelLayer") && idle(p, "itemPanelLayer") && stripShown(p); }, 10)) {
+        p.fail("the item panel never came");
+        return;
+    }
+    for (int category = kTable; category <= kCandle && !p.failed(); ++category) {
+        open(p, category);
+        for (int item = 1; item <= kItems[category] && !p.failed(); ++item) {
+            choose(p, category, item);
+            // A fruit is put on the cake by a tap (the hand shows where only the first time).
+            if (category == kFruit) {
+                p.waitUntil([&p] { return unlocked(p); }, 3);
+                p.tapAt(onCake(p, 0.5f, 0.65f));
+                p.wait(kLookSeconds / 2);
+            }
+            // The side panel's lock, once it has come in with the first piece.
+            if ((category == kSprinkles || category == kChocolates) && item == 1) {
+                p.waitUntil([&p] { return settled(p); }, 3);
+                p.tap(table("sidePanelButtons", 1));
+                p.wait(kLookSeconds);
+            }
+        }
+        close(p);
+    }
+}
 
 }  // namespace platform

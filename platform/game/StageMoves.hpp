@@ -5,6 +5,7 @@
 
 namespace platform {
 
+class AutoplayPlayer;
 class AutoplayRegistry;
 
 // Stage 0 ("Tortivo/0"): from the mill door to the second spoonful, then Next.
@@ -30,5 +31,13 @@ void addCreamStageMoves(AutoplayRegistry& registry);
 // topping, two or three sprinkles and chocolates each moved and turned, fruit tapped onto the
 // cake, the autoplay's candle — then Next.
 void addDecorationStageMoves(AutoplayRegistry& registry);
+// Stage 6, for a check that must see every picture the stage can show: opens each category in
+// turn, taps every one of its items once (a fruit then onto the cake) and the side panel's
+// lock, then closes it.
+void tapEveryDecorationItem(AutoplayPlayer& p);
+// Stage 7 ("Tortivo/7"): a bite where the hand shows and three more, each beside the last, a
+// screenshot of the whole cake before them and of the eaten one after; when another cake
+// follows, back home through the step panel. The cake is done.
+void addTastingStageMoves(AutoplayRegistry& registry);
 
 }  // namespace platform

@@ -95,6 +95,7 @@ GameHooks tortivoHooks() {
         addOvenStageMoves(moves);
         addCreamStageMoves(moves);
         addDecorationStageMoves(moves);
+        addTastingStageMoves(moves);
         for (const auto& [screen, shows] : kScreenshotNames) moves.nameShot(screen, shows);
         moves.shootWhen("loading", [](GameHands& g) { return g.find("loadingAnimation") != nullptr; });
         moves.shootWhen("ad", [](GameHands& g) { return g.adShowing(); });

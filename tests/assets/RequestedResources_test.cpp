@@ -3,13 +3,17 @@
 //
 // The names are not listed here: they are collected from the game itself, at the one place every
 // resource name passes (the file lookup), while the game is played the way a player plays it —
-// launch, splash, home, the autoplay of a whole cake for every fruit and shape, the quit popup
-// behind the back key, the parental gate before rate us — and while each kitchen stage is
-// entered directly, as the step panel's Next enters it, and left running for a while. So the
-// list grows by itself as stages land.
+// launch, splash, home, the autoplay of a whole cake for every fruit and shape (and of a second
+// cake after the first, whose home screen asks for a rating), the quit popup behind the back key
+// and its Stay, the parental gate before rate us until it has shown every word it has, every
+// item of every decoration category for every shape — and while each kitchen stage is entered
+// directly, as the step panel's Next enters it, for every fruit, shape, table and candle, and
+// left running for a while. So the list grows by itself as stages land.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +30,7 @@
 #include "engine/services/FileUtils.hpp"
 #include "kitchen/Tortivo.hpp"
 #include "platform/autoplay/Autoplay.hpp"
+#include "platform/game/StageMoves.hpp"
 #include "platform/game/TortivoHooks.hpp"
 #include "platform/headless/TestFixture.hpp"
 
@@ -41,6 +46,9 @@ constexpr double kHomeLock = 3.1;
 constexpr double kLookingAtHome = 10.0;
 // Long enough for a stage's entrance, its loading overlay and its first hint.
 constexpr double kStageLooked = 6.0;
+// What a stage builds from the choices it is asked for at once; with the other choices a stage
+// is only glanced at.
+constexpr double kStageGlanced = 0.5;
 // A screen without moves (a stage not built yet) ends the autoplay this long after it came up.
 constexpr double kStuckSeconds = 15.0;
 // A stage index naming no stage: the kitchen builds its frame alone.
@@ -48,6 +56,11 @@ constexpr int kNoStage = 8;
 constexpr int kStages = 8;
 // Every fruit and every shape at least once, in as few runs as that takes.
 constexpr std::pair<int, int> kFruitAndShape[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {1, 6}, {2, 7}};
+constexpr int kFruits = 5, kShapes = 7, kTablesAndCandles = 10;
+// The gate draws its words at random: it is opened until this many openings in a row have
+// shown nothing new.
+constexpr int kGateOpeningsWithNothingNew = 10;
+constexpr int kMostGateOpenings = 200;
 
 // What the game asked for, by name, with where it was first asked (for the failure messages).
 struct Requests {
@@ -109,6 +122,11 @@ void playWholeCakes(Recorder& recorder, Requests& requests) {
         options.choices.fruit = fruit;
         options.choices.shape = shape;
         options.stuckSeconds = kStuckSeconds;
+        if (fruit == kFruitAndShape[0].first && shape == kFruitAndShape[0].second) {
+            // A second cake: the home screen after a decorated cake asks for a rating.
+            options.loop = true;
+            options.cakes = 2;
+        }
         platform::Autoplay autoplay(run.driver(), moves, options);
         const int code = autoplay.run();
         std::string played;
@@ -128,17 +146,25 @@ void openTheQuitPopup(Recorder& recorder) {
     run.run(kLaunchToHome + kHomeLock + kLookingAtHome);
     run.back();
     run.run(2.0);
+    ASSERT_TRUE(run.tap("quitButtons[2]"));  // stay
+    run.run(2.0);
 }
 
-void openTheParentalGate(Recorder& recorder) {
+void openTheParentalGate(Recorder& recorder, const Requests& requests) {
     resetGameState();
     recorder.at("the parental gate", {});
     platform::GameRun run(platform::tortivoHooks(), packConfig());
     ASSERT_TRUE(run.started()) << run.error();
     recorder.at("the parental gate", run.dataDir());
     run.run(kLaunchToHome + kHomeLock);
-    ASSERT_TRUE(run.tap("rateUsButton"));
-    run.run(2.0);
+    for (int quiet = 0, opened = 0; quiet < kGateOpeningsWithNothingNew && opened < kMostGateOpenings; ++opened) {
+        const std::size_t known = requests.firstAskedIn.size();
+        ASSERT_TRUE(run.tap("rateUsButton"));
+        run.run(1.0);
+        ASSERT_TRUE(run.tap("parentalGateClose"));
+        run.run(1.0);
+        quiet = requests.firstAskedIn.size() == known ? quiet + 1 : 0;
+    }
 }
 
 // Nodes of the kitchen's subtree, leaving out the loading overlay (only some stages have one).
@@ -151,7 +177,7 @@ int frameAndStageNodes(const engine::Node& node) {
 
 // Builds a fresh kitchen at the stage, as Next does, runs it for a while and returns how many
 // nodes it had when built.
-int enterStage(platform::GameRun& run, int stage) {
+int enterStage(platform::GameRun& run, int stage, double looked = kStageLooked) {
     View_InSeq = stage;
     IsHomeScreen = false;
     engine::Scene* scene = Tortivo::createScene();
@@ -159,26 +185,55 @@ int enterStage(platform::GameRun& run, int stage) {
     for (engine::Node* child : scene->getChildren())
         if (dynamic_cast<Tortivo*>(child)) nodes = frameAndStageNodes(*child);
     engine::Director::getInstance()->replaceScene(scene);
-    run.run(kStageLooked);
+    run.run(looked);
     return nodes;
 }
 
+// Every fruit with every shape, the tables and candles going round with them; the pairs the
+// autoplay plays are looked at for a while.
 void enterEveryStage(Recorder& recorder, Requests& requests) {
-    for (const auto& [fruit, shape] : kFruitAndShape) {
-        resetGameState();
-        recorder.at("launch", {});
-        platform::GameRun run(platform::tortivoHooks(), packConfig());
-        ASSERT_TRUE(run.started()) << run.error();
-        recorder.at("launch", run.dataDir());
-        run.run(kLaunchToHome);
-        WhichFruit = fruit;
-        WhichShapeSelect = shape;
-        recorder.at("the frame alone", run.dataDir());
-        const int frameOnly = enterStage(run, kNoStage);
-        for (int stage = 0; stage < kStages; ++stage) {
-            recorder.at("stage " + std::to_string(stage) + " entered with " + choice(fruit, shape), run.dataDir());
-            if (enterStage(run, stage) == frameOnly) requests.skeletonStages.insert(stage);
+    resetGameState();
+    recorder.at("launch", {});
+    platform::GameRun run(platform::tortivoHooks(), packConfig());
+    ASSERT_TRUE(run.started()) << run.error();
+    recorder.at("launch", run.dataDir());
+    run.run(kLaunchToHome);
+    recorder.at("the frame alone", run.dataDir());
+    const int frameOnly = enterStage(run, kNoStage);
+    int round = 0;
+    for (int fruit = 1; fruit <= kFruits; ++fruit)
+        for (int shape = 1; shape <= kShapes; ++shape, ++round) {
+            const std::string chosen = choice(fruit, shape) + ", table and candle " +
+                                       std::to_string(round % kTablesAndCandles + 1);
+            const bool looked = std::find(std::begin(kFruitAndShape), std::end(kFruitAndShape),
+                                          std::pair{fruit, shape}) != std::end(kFruitAndShape);
+            for (int stage = 0; stage < kStages; ++stage) {
+                // As the stages before would have left them.
+                WhichFruit = fruit;
+                WhichShapeSelect = shape;
+                which_table = which_candle = round % kTablesAndCandles + 1;
+                recorder.at("stage " + std::to_string(stage) + " entered with " + chosen, run.dataDir());
+                if (enterStage(run, stage, looked ? kStageLooked : kStageGlanced) == frameOnly)
+                    requests.skeletonStages.insert(stage);
+            }
         }
+}
+
+// Whatever the decoration's items put on the cake, for every shape.
+void tapEveryDecorationItem(Recorder& recorder) {
+    resetGameState();
+    recorder.at("launch", {});
+    platform::GameRun run(platform::tortivoHooks(), packConfig());
+    ASSERT_TRUE(run.started()) << run.error();
+    run.run(kLaunchToHome);
+    for (int shape = 1; shape <= kShapes; ++shape) {
+        recorder.at("every decoration item on shape " + std::to_string(shape), run.dataDir());
+        WhichShapeSelect = shape;
+        View_InSeq = Stage::Decoration;
+        engine::Director::getInstance()->replaceScene(Tortivo::createScene());
+        platform::AutoplayPlayer player(run.driver(), {}, 1);
+        platform::tapEveryDecorationItem(player);
+        ASSERT_FALSE(player.failed()) << "shape " << shape << ": " << player.error();
     }
 }
 
@@ -190,8 +245,9 @@ protected:
         Recorder recorder(*requests_);
         playWholeCakes(recorder, *requests_);
         openTheQuitPopup(recorder);
-        openTheParentalGate(recorder);
+        openTheParentalGate(recorder, *requests_);
         enterEveryStage(recorder, *requests_);
+        tapEveryDecorationItem(recorder);
     }
     static void TearDownTestSuite() { requests_.reset(); }
     static const Requests& requests() { return *requests_; }

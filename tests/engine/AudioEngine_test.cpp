@@ -145,3 +145,15 @@ TEST_F(AudioTest, AMissingSoundGetsIdZeroAndOneErrorLine) {
     // The next good sound still gets a real id.
     EXPECT_NE(audio.playEffect("switch on.mp3"), 0u);
 }
+
+TEST_F(AudioTest, ALongRunRemembersOnlyItsLatestCallsAndStillKnowsWhatPlays) {
+    const unsigned loop = audio.playEffect("machine_stir.mp3", true);
+    const std::size_t made = 3 * RecordingAudio::kKeptCalls + 7;
+    unsigned last = 0;
+    for (std::size_t i = 0; i < made; ++i) last = audio.playEffect("general_button3.mp3");
+    EXPECT_LE(recording->calls().size(), RecordingAudio::kKeptCalls);
+    EXPECT_GE(recording->calls().size(), RecordingAudio::kKeptCalls / 2);
+    EXPECT_EQ(recording->calls().back().id, last) << "the latest call is kept";
+    EXPECT_TRUE(recording->isEffectPlaying(loop)) << "forgetting calls forgets no state";
+    EXPECT_EQ(reported.size(), made + 1) << "every call is still reported as it comes";
+}

@@ -261,6 +261,13 @@ const std::vector<ScreenCase>& screenCases() {
          {"itemDoneButton", "sprinklePieces[1]", "sidePanelBack", "sidePanelButtons[1]", "sidePanelButtons[7]",
           "sprinkleIcon"},
          {{"sidePanelButtons[2]", kTapSound}, {"itemDoneButton", kButtonSound}}},
+        {"stage 7",
+         [](Screens& s) {
+             s.enter(Stage::Tasting, true);
+             s.wait(5.2);
+         },
+         {"menuButton", "rateButton", "cameraButton", "tableCover", "finalCake", "candle"},
+         {{"finalCake", "eat_cake.mp3"}, {"menuButton", kButtonSound}}},
     };
     return cases;
 }

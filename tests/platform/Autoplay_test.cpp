@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -219,4 +220,42 @@ TEST(AutoplayRegistry, FindsMovesByScreenKey) {
     EXPECT_EQ(reg.find("Tortivo/4"), nullptr);
     EXPECT_EQ(platform::ScreenInfo({1, "Tortivo", 3}).key(), "Tortivo/3");
     EXPECT_EQ(platform::ScreenInfo({1, "MainScreen", -1}).key(), "MainScreen");
+}
+
+TEST(Autoplay, PlaysTheCakesAskedForInARowDrawingTheOpenChoicesAfreshForEach) {
+    FakeGame game;
+    game.show("MainScreen");
+    std::vector<int> fruits, shapes;
+    std::vector<bool> more;
+    AutoplayRegistry reg;
+    reg.add("MainScreen", [&](AutoplayPlayer& p) {
+        fruits.push_back(p.fruit());
+        shapes.push_back(p.shape());
+        more.push_back(p.moreCakesToCome());
+        if (p.moreCakesToCome()) game.show("MainScreen");  // back home for the next cake
+        return AutoplayResult::CakeDone;
+    });
+    AutoplayOptions o;
+    o.choices.shape = 2;
+    o.loop = true;
+    o.cakes = 6;
+    Autoplay a(game, reg, o);
+    ASSERT_EQ(a.run(), 0) << a.error();
+    EXPECT_EQ(a.cakes(), 6);
+    EXPECT_EQ(more, (std::vector<bool>{true, true, true, true, true, false})) << "the last cake stays up";
+    EXPECT_EQ(shapes, std::vector<int>(6, 2)) << "a given choice is kept for every cake";
+    EXPECT_NE(std::count(fruits.begin(), fruits.end(), fruits.front()), 6) << "an open one is drawn for each";
+
+    // Without loop the one cake is the last.
+    FakeGame once;
+    once.show("MainScreen");
+    more.clear();
+    AutoplayRegistry single;
+    single.add("MainScreen", [&](AutoplayPlayer& p) {
+        more.push_back(p.moreCakesToCome());
+        return AutoplayResult::CakeDone;
+    });
+    Autoplay b(once, single, {});
+    EXPECT_EQ(b.run(), 0);
+    EXPECT_EQ(more, std::vector<bool>{false});
 }

@@ -39,6 +39,9 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(a.options.candle, 1);
     EXPECT_TRUE(a.options.loop);
     EXPECT_EQ(a.options.network, true);
+    const auto n = parseOptions({"--headless", "--autoplay", "--cakes", "200"});
+    ASSERT_TRUE(n.ok()) << n.error;
+    EXPECT_EQ(n.options.cakes, 200);
     EXPECT_EQ(a.options.ads, platform::sim::AdFill::Never);
 
     const auto d = parseOptions({});
@@ -98,7 +101,10 @@ TEST(Options, RefusesUnknownOptionsBadValuesAndMismatchesWithOneLine) {
         {{"--epoch", "5"}, "--epoch is for --headless"},
         {{"--fruit", "2"}, "go with --autoplay"},
         {{"--shots", "out"}, "go with --autoplay"},
-        {{"--headless", "--autoplay", "--loop"}, "--loop is for watching in a window"},
+        {{"--loop"}, "go with --autoplay"},
+        {{"--cakes", "3"}, "go with --autoplay"},
+        {{"--autoplay", "--cakes", "0"}, "--cakes must be a number of cakes, 1 or more, not '0'"},
+        {{"--autoplay", "--cakes", "many"}, "--cakes must be"},
         {{"--data-dir="}, "--data-dir needs a value"},
         {{"--stage", "8"}, "--stage must be a number from 0 to 7, not '8'"},
         {{"--stage", "-1"}, "--stage must be a number from 0 to 7, not '-1'"},
@@ -118,7 +124,7 @@ TEST(Options, UsageNamesEveryOption) {
     const std::string u = platform::usageText();
     for (const char* name : {"--help", "--version", "--window", "--data-dir", "--assets", "--offline", "--online",
                              "--ads", "--mute", "--seed", "--log", "--headless", "--script", "--epoch", "--autoplay",
-                             "--fruit", "--shape", "--table", "--candle", "--loop", "--shots", "--pictures-dir",
+                             "--fruit", "--shape", "--table", "--candle", "--loop", "--cakes", "--shots", "--pictures-dir",
                              "--stage", "--no-parental-gate"})
         EXPECT_NE(u.find(name), std::string::npos) << name;
     EXPECT_EQ(platform::versionText().rfind("tortivo ", 0), 0u);
