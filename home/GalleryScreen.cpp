@@ -4,7 +4,7 @@
 #include <cmath>
 #include <functional>
 
-#include "app/HomeScene.hpp"
+#include "app/SceneRoutes.hpp"
 #include "app/Layout.hpp"
 #include "app/ParentalGate.hpp"
 #include "app/SoundNames.hpp"
