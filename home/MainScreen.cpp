@@ -24,6 +24,7 @@
 #include "engine/render/TextureCache.hpp"
 #include "engine/services/AudioEngine.hpp"
 #include "home/ButtonHit.hpp"
+#include "home/GalleryScreen.hpp"
 #include "kitchen/Tortivo.hpp"
 
 namespace {
@@ -125,6 +126,7 @@ bool MainScreen::init() {
     addRateUsButton();
     addMoreAppsButton();
     addPrivacyButton();
+    addGalleryButton();
     addPlayBurst();
 
     scheduleOnce([this](float) { LoadBgMusic(); }, kMusicAfterInit, "LoadBgMusic");
@@ -234,6 +236,20 @@ void MainScreen::addPrivacyButton() {
     privacyButton = addSprite(this, "Privacy_Policy.png", "privacyButton", at, r.scale, kHomeZ);
 }
 
+// In the row of share and rate us, on the right of them: clear of every other button and of
+// play's square in any window.
+void MainScreen::addGalleryButton() {
+    const Ratios r;
+    galleryButton = addSprite(this, "HS_gallery.png", "galleryButton", {465 * r.x, 530 * r.y}, 0.0f, kHomeZ);
+    galleryButton->runAction(engine::Sequence::create({
+        engine::DelayTime::create(2.4f),
+        engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, r.scale)),
+        engine::DelayTime::create(2.5f),
+        engine::Repeat::create(wobble(r, {{1.1f, 0.9f}, {0.9f, 1.1f}, {1.1f, 1.0f}, {1.0f, 1.1f}}, {-2, 2, 0}, 3.5f),
+                               kForever),
+    }));
+}
+
 void MainScreen::addPlayBurst() {
     const Ratios r;
     playBurst = engine::ParticleSystem::create("explosion_0.plist");
@@ -325,6 +341,9 @@ void MainScreen::homeButtonsTouched() {
     } else if (buttonTouched(privacyButton, homeTouchPoint)) {
         pressButton(privacyButton, kHomeLockAfterPress, kPressedScale * x, kPressedScale * x,
                     &MainScreen::openPrivacyPolicy);
+    } else if (buttonTouched(galleryButton, homeTouchPoint)) {
+        pressButton(galleryButton, kHomeLockAfterPress, kPressedScale * x, kPressedScale * y, &MainScreen::openGallery,
+                    false);
     }
 }
 
@@ -355,16 +374,25 @@ void MainScreen::pressPlay() {
 }
 
 void MainScreen::pressButton(engine::Sprite* button, float lockSeconds, float pressedX, float pressedY,
-                             void (MainScreen::*action)()) {
+                             void (MainScreen::*action)(), bool leavesTheGame) {
     engine::Audio::instance().playEffect(kButtonSound);
     if (lockSeconds > 0) lockHome(lockSeconds);
-    // Beside the idle wobble: neither stops the other. Every one of these buttons leaves the
-    // game, so an adult answers the parental gate first.
+    // Beside the idle wobble: neither stops the other. A button that leaves the game waits for
+    // an adult to answer the parental gate first.
     button->runAction(engine::Sequence::create({
         engine::ScaleTo::create(kPressHalfSeconds, pressedX, pressedY),
         engine::ScaleTo::create(kPressHalfSeconds, designRatioX(), designRatioY()),
-        engine::CallFunc::create([this, action] { ParentalGate::guard(this, [this, action] { (this->*action)(); }); }),
+        engine::CallFunc::create([this, action, leavesTheGame] {
+            if (leavesTheGame)
+                ParentalGate::guard(this, [this, action] { (this->*action)(); });
+            else
+                (this->*action)();
+        }),
     }));
+}
+
+void MainScreen::openGallery() {
+    if (engine::Scene* gallery = GalleryScreen::createScene()) engine::Director::getInstance()->pushScene(gallery);
 }
 
 void MainScreen::lockHome(float seconds) { homeBackground->runAction(engine::DelayTime::create(seconds)); }

@@ -1,7 +1,8 @@
 #pragma once
 // The title screen: the only place where a game starts. A background, a title that drops in
 // and says the game's name, play and four secondary buttons (share, rate us, more apps,
-// privacy policy), each with its own entrance and an endless idle wobble; the background
+// privacy policy), each with its own entrance and an endless idle wobble, and the gallery
+// button that opens the cakes the child has made (home/GalleryScreen.hpp); the background
 // music, started once per process; the rate popup after a decorated cake and the quit popup
 // behind the back key.
 //
@@ -47,7 +48,7 @@ public:
     // parental gate is shown (the key closes the gate).
     virtual void onKeyReleased(engine::KeyCode key, engine::Event* event);
     // Popup buttons when a popup is shown, else the home buttons in the order play, more
-    // apps, rate us, share, privacy (the first hit wins). True on every path.
+    // apps, rate us, share, privacy, gallery (the first hit wins). True on every path.
     virtual bool onTouchesBegan(engine::Touch* touch, engine::Event* event);
     // Only keep homeTouchPoint.
     virtual void onTouchesMoved(engine::Touch* touch, engine::Event* event);
@@ -80,6 +81,7 @@ public:
     engine::Sprite* moreAppsButton = nullptr;  // "mainscreen_moreapp.png"
     engine::Sprite* moreAppsPicture = nullptr; // "Hs_moreimg1.png" … 6, inside moreAppsButton
     engine::Sprite* privacyButton = nullptr;   // "Privacy_Policy.png"
+    engine::Sprite* galleryButton = nullptr;   // "HS_gallery.png"; opens the gallery over the home screen
     engine::ParticleSystem* playBurst = nullptr;  // "explosion_0.plist", fired by play
 
     bool quitPopupShown = false;
@@ -110,6 +112,7 @@ private:
     void addRateUsButton();
     void addMoreAppsButton();
     void addPrivacyButton();
+    void addGalleryButton();
     void addPlayBurst();
     void addBottomStrip();
     void listenToInput();
@@ -121,9 +124,12 @@ private:
     bool playTouched() const;
     void pressPlay();
     // "general_button3.mp3", the home lock (none for 0 s), then the press bounce to
-    // (pressedX, pressedY) and back to (X, Y), then the button's action.
+    // (pressedX, pressedY) and back to (X, Y), then the button's action: past the parental gate
+    // when it leaves the game.
     void pressButton(engine::Sprite* button, float lockSeconds, float pressedX, float pressedY,
-                     void (MainScreen::*action)());
+                     void (MainScreen::*action)(), bool leavesTheGame = true);
+    // The gallery, over the home screen: its back returns here as it was left.
+    void openGallery();
 
     // (home/Popups.cpp)
     // The popups' buttons for a began touch at the world point.

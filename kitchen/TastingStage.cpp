@@ -82,9 +82,10 @@ void TastingStage::build(Tortivo& kitchen) {
 
 void TastingStage::entranceEnded(Tortivo& kitchen) {
     if (!kitchen.stepPanel) return;
+    // The gallery keeps the finished cake, as it stands before the first bite.
+    kitchen.stepPanel->KeepCake();
     // A photo of the cake is worth taking from now on.
     kitchen.stepPanel->ShowCameraButton();
-    // Here the gallery keeps the finished cake, as it stands before the first bite.
 }
 
 // ================================================================== a bite

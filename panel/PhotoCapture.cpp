@@ -1,7 +1,9 @@
-// Photo of the kitchen as the player sees it, saved and handed to the host's gallery.
+// Photo of the kitchen as the player sees it, saved and handed to the host's gallery, and the same
+// picture kept as a cake for the game's own gallery.
 
 #include <array>
 
+#include "app/CakeGallery.hpp"
 #include "app/GameState.hpp"
 #include "app/Layout.hpp"
 #include "app/NativeBridge.hpp"
@@ -37,22 +39,14 @@ void SettingPanel::ShowCameraButton() {
     cameraButton->setScale(scale);
 }
 
-void SettingPanel::CaptureScreenShot() {
-    photoWritten_ = false;
-    engine::TextureCache::instance().removeAllTextures();
+engine::RenderTexture* SettingPanel::RenderKitchen() {
     engine::Node* kitchen = getParent();
-    if (!kitchen) {
-        engine::logError("photo", std::string("no kitchen to take a photo of; ") + kPhotoFile + " not written");
-        return;
-    }
+    if (!kitchen) return nullptr;
 
     const engine::Size window = engine::Director::getInstance()->getVisibleSize();
     const float height = designRatioY() * (isIphone5 ? kTallPhotoHeight : kPhotoHeight);
     engine::RenderTexture* canvas = engine::RenderTexture::create(static_cast<int>(window.width), static_cast<int>(height));
-    if (!canvas) {
-        engine::logError("photo", std::string("no memory for the photo; ") + kPhotoFile + " not written");
-        return;
-    }
+    if (!canvas) return nullptr;
 
     // Everything the capture changes is put back exactly as it was: moving the kitchen up and
     // down again in float arithmetic would leave it a little off after every photo.
@@ -77,10 +71,31 @@ void SettingPanel::CaptureScreenShot() {
     for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->setVisible(shown[i]);
     kitchen->setScale(kitchenScaleX, kitchenScaleY);
     kitchen->setPosition(kitchenPlace);
+    return canvas;
+}
 
+void SettingPanel::KeepCake() {
+    if (engine::RenderTexture* picture = RenderKitchen()) CakeGallery::keepCake(*picture->getTexture());
+    else engine::logError("gallery", "no kitchen to keep the cake of");
+}
+
+void SettingPanel::CaptureScreenShot() {
+    photoWritten_ = false;
+    engine::TextureCache::instance().removeAllTextures();
+    if (!getParent()) {
+        engine::logError("photo", std::string("no kitchen to take a photo of; ") + kPhotoFile + " not written");
+        return;
+    }
+    engine::RenderTexture* canvas = RenderKitchen();
+    if (!canvas) {
+        engine::logError("photo", std::string("no memory for the photo; ") + kPhotoFile + " not written");
+        return;
+    }
     // Written whole or not at all (a failure says which file and why in one line): only a photo
     // that is really there is reported as saved.
     photoWritten_ = canvas->saveToFile(kPhotoFile);
+    // Every photo is a cake for the gallery too, whatever became of the file above.
+    CakeGallery::keepCake(*canvas->getTexture());
 }
 
 void SettingPanel::ShowSaveImage() {

@@ -22,6 +22,7 @@
 namespace engine {
 class Event;
 class ParticleSystem;
+class RenderTexture;
 class Scene;
 class Touch;
 enum class KeyCode;
@@ -92,8 +93,16 @@ public:
     // Draws the kitchen, unsqueezed and without the panel's buttons, into
     // "cake_eatingview_Photo.png" in the writable directory (overwriting the last photo), and
     // puts the kitchen and the buttons back exactly as they were. A write that fails leaves one
-    // error line naming the file and the reason.
+    // error line naming the file and the reason. The picture is also kept as a cake.
     void CaptureScreenShot();
+    // The picture a photo takes: the kitchen drawn unsqueezed without the panel's buttons into
+    // a new render texture (autoreleased), the kitchen and the buttons put back exactly as they
+    // were. Null when the panel has no kitchen.
+    engine::RenderTexture* RenderKitchen();
+    // Keeps the kitchen as it looks now (RenderKitchen) as a cake of the game's gallery
+    // (app/CakeGallery.hpp): the tasting stage calls it when its entrance ends. A photo keeps
+    // its picture too.
+    void KeepCake();
     // After a photo that was written: "Successfully!" / "Image Saved", then the host copies it
     // into the gallery. After one that was not: "The photo could not be saved." / "Image Not
     // Saved", and no copy is asked for.

@@ -1,4 +1,5 @@
-// The home screen: background, title, more-apps frame and pictures, quit and rate popups.
+// The home screen: background, title, more-apps frame and pictures, quit and rate popups, the
+// parental gate, and the gallery of the child's cakes that opens over it.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -270,6 +271,150 @@ void parentalGateKey(Pic& p) {
   label(p.cr, std::to_string(p.res.var("n")), p.w / 2, p.h / 2, p.h * 0.52, Color{1, 1, 1, 1}, outlineOf(base), 4);
 }
 
+
+// ------------------------------------------------------------------ the gallery
+// The room where the cakes hang: the home screen's sky, calmer (the frames are the pictures
+// here), with bunting under the title and a strip of grass along the bottom.
+void galleryBackground(Pic& p) {
+  cairo_t* cr = p.cr;
+  cairo_rectangle(cr, 0, 0, p.w, p.h);
+  paintGradient(cr, Color::hex(0x91d5ff), Color::hex(0xfff0f6), {}, 0);
+  for (int i = 0; i < 24; ++i) {
+    const double a0 = 2 * M_PI * i / 24, a1 = 2 * M_PI * (i + 0.5) / 24;
+    cairo_move_to(cr, p.w * 0.5, -p.h * 0.1);
+    cairo_arc(cr, p.w * 0.5, -p.h * 0.1, p.h * 1.4, a0, a1);
+    cairo_close_path(cr);
+    setColor(cr, Color{1, 1, 1, 0.1});
+    cairo_fill(cr);
+  }
+  Rng rng(seedOf("gallery_bg"));
+  for (int k = 0; k < 40; ++k) {
+    const double x = rng.range(10, p.w - 10), y = rng.range(150, p.h - 80);
+    ellipse(cr, x, y, 6, 6);
+    setColor(cr, Color{1, 1, 1, 0.35});
+    cairo_fill(cr);
+  }
+  // Bunting from corner to corner, sagging under the title.
+  const Color flags[] = {Color::hex(0xff6b9a), Color::hex(0xffd43b), Color::hex(0x69db7c), Color::hex(0x4dabf7),
+                         Color::hex(0xda77f2)};
+  auto sag = [&](double x) { return 112 + 26 * std::sin(M_PI * x / p.w); };
+  cairo_move_to(cr, 0, sag(0));
+  for (double x = 8; x <= p.w; x += 8) cairo_line_to(cr, x, sag(x));
+  setColor(cr, Color::hex(0x8a3c00));
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  for (int k = 0; k < 16; ++k) {
+    const double x = 24 + k * (p.w - 48) / 15.0;
+    polygon(cr, {{x - 16, sag(x - 16)}, {x + 16, sag(x + 16)}, {x, sag(x) + 34}});
+    paintGlossy(cr, flags[k % 5], 2);
+  }
+  cairo_move_to(cr, 0, p.h - 46);
+  cairo_curve_to(cr, p.w * 0.3, p.h - 70, p.w * 0.6, p.h - 24, p.w, p.h - 52);
+  cairo_line_to(cr, p.w, p.h);
+  cairo_line_to(cr, 0, p.h);
+  cairo_close_path(cr);
+  paintGlossy(cr, Color::hex(0x8ce99a), 0);
+}
+
+void galleryTitle(Pic& p) {
+  cairo_t* cr = p.cr;
+  cairo_move_to(cr, 14, p.h * 0.22);
+  cairo_curve_to(cr, p.w * 0.3, p.h * 0.08, p.w * 0.7, p.h * 0.08, p.w - 14, p.h * 0.22);
+  cairo_line_to(cr, p.w - 14, p.h * 0.86);
+  cairo_curve_to(cr, p.w * 0.7, p.h * 0.72, p.w * 0.3, p.h * 0.72, 14, p.h * 0.86);
+  cairo_close_path(cr);
+  paintGlossy(cr, Color::hex(0xff8fab), 5);
+  drawIcon(cr, "frame", 62, p.h * 0.47, 74, Color::hex(0xffc078), Color::hex(0xc2255c));
+  label(cr, "My cakes", p.w / 2 + 34, p.h * 0.47, 52, Color{1, 1, 1, 1}, Color::hex(0xc2255c), 4, p.w - 150);
+}
+
+// A frame for one cake. Its window (176 x 316, centred 182 above the bottom edge) shows the
+// cake's thumbnail; until that has come, the faint outline of a cake on a plate waits on the mat.
+void galleryFrame(Pic& p) {
+  cairo_t* cr = p.cr;
+  const Color rim = Color::hex(0xffa94d);
+  softShadow(cr, p.w / 2, p.h / 2 + 8, p.w / 2 - 4, p.h / 2 - 6, 0.25);
+  roundedRect(cr, 3, 3, p.w - 6, p.h - 6, 18);
+  paintGradient(cr, rim.lighter(0.35), rim.darker(0.12), outlineOf(rim), 4);
+  roundedRect(cr, 11, 9, p.w - 22, p.h - 20, 12);
+  setColor(cr, Color{1, 1, 1, 0.45});
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  const double windowX = p.w / 2 - 88, windowY = p.Y(182) - 158;
+  cairo_rectangle(cr, windowX, windowY, 176, 316);
+  paintFlat(cr, Color::hex(0xfff4e6), outlineOf(rim), 3);
+  const Color faint = Color::hex(0xffc9c9);
+  ellipse(cr, p.w / 2, windowY + 206, 62, 12);
+  paintFlat(cr, faint.lighter(0.5), faint, 2);
+  const double dashes[] = {9, 7};
+  cairo_set_dash(cr, dashes, 2, 0);
+  roundedRect(cr, p.w / 2 - 46, windowY + 130, 92, 70, 14);
+  setColor(cr, faint);
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+  for (const auto& at : {Point{14, 14}, Point{p.w - 14, 14}, Point{14, p.h - 14}, Point{p.w - 14, p.h - 14}}) {
+    ellipse(cr, at.x, at.y, 9, 9);
+    paintGlossy(cr, Color::hex(0xff6b9a), 2);
+  }
+}
+
+// No cake yet: a table laid with an empty cake stand, sparkles where the first cake will go.
+void galleryEmpty(Pic& p) {
+  cairo_t* cr = p.cr;
+  const double cx = p.w / 2;
+  softShadow(cr, cx, p.h - 24, p.w * 0.42, 18, 0.25);
+  for (const double x : {cx - 180, cx + 180}) {
+    roundedRect(cr, x - 12, p.h - 170, 24, 150, 8);
+    paintGlossy(cr, Color::hex(0xc08552), 3);
+  }
+  roundedRect(cr, 20, p.h - 200, p.w - 40, 40, 14);
+  paintGlossy(cr, Color::hex(0xe8a263), 4);
+  // The cloth over it, with a scalloped hem.
+  cairo_move_to(cr, 40, p.h - 206);
+  cairo_line_to(cr, p.w - 40, p.h - 206);
+  cairo_line_to(cr, p.w - 40, p.h - 170);
+  for (int k = 10; k >= 0; --k) {
+    const double x0 = 40 + (p.w - 80) * (k + 1) / 11.0, x1 = 40 + (p.w - 80) * k / 11.0;
+    cairo_curve_to(cr, x0, p.h - 150, x1, p.h - 150, x1, p.h - 170);
+  }
+  cairo_close_path(cr);
+  paintGlossy(cr, clothColor(3), 3);
+  // The empty stand.
+  polygon(cr, {{cx - 26, p.h - 206}, {cx + 26, p.h - 206}, {cx + 12, p.h - 262}, {cx - 12, p.h - 262}});
+  paintGlossy(cr, Color::hex(0xe7f5ff), 3);
+  ellipse(cr, cx, p.h - 268, 150, 26);
+  paintGlossy(cr, Color::hex(0xf8f9fa), 4);
+  ellipse(cr, cx, p.h - 272, 120, 16);
+  setColor(cr, Color::hex(0xdee2e6));
+  cairo_fill(cr);
+  // Where the cake will stand: a dashed outline.
+  const double dashes[] = {12, 10};
+  cairo_set_dash(cr, dashes, 2, 0);
+  roundedRect(cr, cx - 110, p.h - 420, 220, 150, 24);
+  setColor(cr, Color::hex(0xff8fab));
+  cairo_set_line_width(cr, 5);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+  const Point sparkles[] = {{cx - 170, p.h - 440}, {cx + 160, p.h - 470}, {cx + 190, p.h - 330}, {cx - 190, p.h - 320},
+                            {cx, p.h - 480}};
+  for (const Point& at : sparkles) {
+    star(cr, at.x, at.y, 20, 7, 4);
+    paintFlat(cr, Color::hex(0xfff3bf), Color::hex(0xf59f00), 2.5);
+  }
+}
+
+// The question before a cake goes: the cake, an arrow, the bin.
+void deletePopup(Pic& p) {
+  cairo_t* cr = p.cr;
+  popupWindow(cr, p.w, p.h, Color::hex(0xff8787), "");
+  // The yes and no buttons sit 87 below the centre (rows 249..345), so all of this is above.
+  cupcake(cr, p.w / 2 - 130, 136, 110, Color::hex(0xff8fab));
+  drawIcon(cr, "next", p.w / 2, 128, 64, Color::hex(0xffa8a8), Color::hex(0xc92a2a));
+  drawIcon(cr, "bin", p.w / 2 + 130, 128, 124, Color::hex(0xfa5252), Color::hex(0x8a1020));
+  label(cr, "Delete this cake?", p.w / 2, 222, 32, Color::hex(0xe03131), Color{1, 1, 1, 1}, 3, p.w - 100);
+}
+
 }  // namespace
 
 void addHomePictures(RecipeBook& b) {
@@ -282,6 +427,11 @@ void addHomePictures(RecipeBook& b) {
   b.pictures["more_apps_picture"] = moreAppsPicture;
   b.pictures["quit_popup"] = quitPopup;
   b.pictures["rate_popup"] = ratePopup;
+  b.pictures["gallery_bg"] = galleryBackground;
+  b.pictures["gallery_title"] = galleryTitle;
+  b.pictures["gallery_frame"] = galleryFrame;
+  b.pictures["gallery_empty"] = galleryEmpty;
+  b.pictures["delete_popup"] = deletePopup;
 }
 
 }  // namespace assetgen

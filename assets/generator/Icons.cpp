@@ -230,6 +230,29 @@ void drawIcon(cairo_t* cr, const std::string& name, double cx, double cy, double
       ellipse(cr, cx + at[i].x * s, cy + at[i].y * s, 0.08 * s, 0.08 * s);
       paintFlat(cr, dots[i], o, lw * 0.7);
     }
+  } else if (name == "frame") {
+    // A picture on the wall: a frame hung from a nail, a little cake inside.
+    cairo_move_to(cr, cx - 0.2 * s, cy - 0.3 * s);
+    cairo_line_to(cr, cx, cy - 0.46 * s);
+    cairo_line_to(cr, cx + 0.2 * s, cy - 0.3 * s);
+    stroke(cr, o, 0.05 * s);
+    ellipse(cr, cx, cy - 0.46 * s, 0.05 * s, 0.05 * s);
+    paintFlat(cr, f, o, lw * 0.6);
+    roundedRect(cr, cx - 0.42 * s, cy - 0.32 * s, 0.84 * s, 0.74 * s, 0.08 * s);
+    paintGlossy(cr, f, lw);
+    cairo_rectangle(cr, cx - 0.29 * s, cy - 0.2 * s, 0.58 * s, 0.5 * s);
+    paintFlat(cr, Color::hex(0xd0ebff), o, lw);
+    roundedRect(cr, cx - 0.18 * s, cy + 0.04 * s, 0.36 * s, 0.18 * s, 0.04 * s);
+    paintFlat(cr, Color::hex(0xff8fab), o, lw * 0.7);
+    roundedRect(cr, cx - 0.2 * s, cy - 0.02 * s, 0.4 * s, 0.08 * s, 0.04 * s);
+    paintFlat(cr, Color{1, 1, 1, 1}, o, lw * 0.7);
+    ellipse(cr, cx, cy - 0.08 * s, 0.05 * s, 0.05 * s);
+    paintFlat(cr, Color::hex(0xf03e3e), o, lw * 0.6);
+  } else if (name == "back") {
+    polygon(cr, {{cx - 0.42 * s, cy}, {cx - 0.04 * s, cy - 0.34 * s}, {cx - 0.04 * s, cy - 0.14 * s},
+                 {cx + 0.38 * s, cy - 0.14 * s}, {cx + 0.38 * s, cy + 0.14 * s}, {cx - 0.04 * s, cy + 0.14 * s},
+                 {cx - 0.04 * s, cy + 0.34 * s}});
+    paintFlat(cr, f, o, lw);
   } else {
     cairo_restore(cr);
     throw std::runtime_error("unknown icon '" + name + "'");

@@ -398,6 +398,12 @@ Texture2D* loadPngTexture(const std::string& path, std::string& error) {
     return decodePng(data.data(), data.size(), error);
 }
 
+bool loadPngPixels(const std::string& path, PngPixels& out, std::string& error) {
+    std::vector<unsigned char> data;
+    return readPngFile(path, data, error, nullptr) &&
+           decodePngPixels(data.data(), data.size(), out.pixels, out.width, out.height, error);
+}
+
 Texture2D* openPngTexture(const std::string& path, const std::string& name, std::string& error, FileStamp* stamp) {
     std::vector<unsigned char> data;
     if (!readPngFile(path, data, error, stamp)) return nullptr;
@@ -469,14 +475,18 @@ bool writeAtomically(const std::string& path, std::string& error, Write&& write,
 }  // namespace
 
 bool savePng(const Texture2D& texture, const std::string& path, std::string& error) {
-    const std::size_t w = static_cast<std::size_t>(texture.getPixelsWide());
-    const std::size_t h = static_cast<std::size_t>(texture.getPixelsHigh());
-    if (w == 0 || h == 0) {
+    return savePngPixels(texture.getPixelsWide(), texture.getPixelsHigh(), texture.pixels().data(), path, error);
+}
+
+bool savePngPixels(int width, int height, const std::uint32_t* pixels, const std::string& path, std::string& error) {
+    if (width <= 0 || height <= 0 || !pixels) {
         error = "empty picture";
         return false;
     }
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t h = static_cast<std::size_t>(height);
     std::vector<unsigned char> rgba(w * h * 4);
-    unpremultiplyRow(texture.pixels().data(), w * h, rgba.data());
+    unpremultiplyRow(pixels, w * h, rgba.data());
     return writeAtomically(path, error, [&](std::FILE* f, std::string& why) {
         char message[128] = "";
         if (writeRgbaPng(f, rgba.data(), static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), message,
@@ -485,6 +495,43 @@ bool savePng(const Texture2D& texture, const std::string& path, std::string& err
         why = std::string("PNG encoding failed (") + message + ")";
         return false;
     });
+}
+
+bool checkPngFile(const std::string& path, int& width, int& height, std::string& error) {
+    static constexpr unsigned char kHead[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    static constexpr unsigned char kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = std::string("cannot open (") + std::strerror(errno) + ")";
+        return false;
+    }
+    unsigned char head[24] = {};
+    unsigned char end[12] = {};
+    const bool gotHead = std::fread(head, 1, sizeof head, f) == sizeof head;
+    const bool gotEnd = gotHead && std::fseek(f, -static_cast<long>(sizeof end), SEEK_END) == 0 &&
+                        std::fread(end, 1, sizeof end, f) == sizeof end;
+    std::fclose(f);
+    if (!gotHead || std::memcmp(head, kHead, 8) != 0) {
+        error = "not a PNG file";
+        return false;
+    }
+    if (std::memcmp(head, kHead, sizeof kHead) != 0) {
+        error = "bad PNG header";
+        return false;
+    }
+    const std::uint32_t w = big32(head + 16), h = big32(head + 20);
+    if (w == 0 || h == 0 || w > static_cast<std::uint32_t>(kMaxPictureSide) ||
+        h > static_cast<std::uint32_t>(kMaxPictureSide) || std::size_t{w} * h > kMaxPicturePixels) {
+        error = "picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is over the limits";
+        return false;
+    }
+    if (!gotEnd || std::memcmp(end, kEnd, sizeof end) != 0) {
+        error = "truncated PNG (no end chunk)";
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
 }
 
 // ------------------------------------------------------------------------------ PngSeries

@@ -57,6 +57,27 @@ Texture2D* openPngTexture(const std::string& path, const std::string& name, std:
 // the frame it is taken in.
 bool savePng(const Texture2D& texture, const std::string& path, std::string& error);
 
+// ---- Plain pixels, for worker threads -------------------------------------------------------
+// Reading and writing without a texture: nothing reference-counted is made, and each thread
+// decodes with its own inflater, so these are safe on any thread (engine/base/Worker.hpp).
+
+// A decoded picture in a texture's layout (premultiplied native ARGB32, top row first).
+struct PngPixels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// What loadPngTexture does, into `out`. False, with `error` set, on failure.
+bool loadPngPixels(const std::string& path, PngPixels& out, std::string& error);
+// What savePng does, from width × height pixels in a texture's layout.
+bool savePngPixels(int width, int height, const std::uint32_t* pixels, const std::string& path, std::string& error);
+
+// A quick look at a file without decoding it: the PNG signature, a header of a size within the
+// limits, and the end chunk where a whole file ends (a truncated write has none). Fills the
+// size when it passes; false with a short reason otherwise. Damage inside the picture data only
+// shows when it is decoded.
+bool checkPngFile(const std::string& path, int& width, int& height, std::string& error);
+
 // Saves a series of pictures of one size (screenshots of a run) as PNG files, as savePng does,
 // but at the cost of what changed: the rows are compressed in bands, each on its own, and a band
 // whose pixels are those of the picture saved before is written from its compressed bytes of

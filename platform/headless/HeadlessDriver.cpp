@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/base/Director.hpp"
+#include "engine/base/Worker.hpp"
 #include "engine/render/FrameRenderer.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/scene/Layer.hpp"
@@ -111,6 +112,8 @@ HeadlessDriver::HeadlessDriver(GameHooks hooks, HeadlessConfig config)
 }
 
 HeadlessDriver::~HeadlessDriver() {
+    // Nothing may still be writing into the run's folders once it is over.
+    engine::Worker::instance().waitUntilIdle();
     engine::Director::getInstance()->reset();
     lastScene_ = nullptr;
     app_.reset();
@@ -156,6 +159,9 @@ bool HeadlessDriver::start() {
 engine::Scene* HeadlessDriver::runningScene() const { return engine::Director::getInstance()->getRunningScene(); }
 
 void HeadlessDriver::step() {
+    // Background work posted in the last frame hands its result over in this one, whatever the
+    // machine's speed: runs repeat exactly.
+    engine::Worker::instance().waitUntilIdle();
     ++frames_;
     // The networks and the host act first, so that what they post runs in this very frame.
     ads_->advance(kStep);

@@ -46,7 +46,11 @@ JsonValue dumpNode(engine::Node& node) {
     v.set("tag", node.getTag());
     v.set("actions", node.getNumberOfRunningActions());
     v.set("box", JsonObject{{"x", box.origin.x}, {"y", box.origin.y}, {"w", box.size.width}, {"h", box.size.height}});
-    if (const auto* s = dynamic_cast<const engine::Sprite*>(&node)) v.set("file", s->getFileName());
+    if (const auto* s = dynamic_cast<const engine::Sprite*>(&node)) {
+        // A sprite made from a texture read by path (a kept cake) names that file instead.
+        const engine::Texture2D* t = s->getTexture();
+        v.set("file", !s->getFileName().empty() || !t ? s->getFileName() : t->getPath());
+    }
     JsonArray kids;
     for (engine::Node* c : node.getChildren()) kids.push_back(dumpNode(*c));
     v.set("children", std::move(kids));

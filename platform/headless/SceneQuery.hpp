@@ -22,7 +22,8 @@ engine::Vec2 worldCentre(const engine::Node& node);
 
 // The node and its subtree as JSON: name, type, x, y, scaleX, scaleY, rotation, opacity,
 // visible, z, tag, actions (how many run), box (world bounding box: x, y, w, h), file (sprites'
-// picture), children (in drawing order).
+// picture: its resource name, or the path of the file its texture was read from), children (in
+// drawing order).
 JsonValue dumpNode(engine::Node& node);
 
 }  // namespace platform

@@ -26,6 +26,7 @@
 #include "app/GameState.hpp"
 #include "engine/base/Director.hpp"
 #include "engine/nodes/ParticleDefinition.hpp"
+#include "engine/render/PngIO.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/services/FileUtils.hpp"
 #include "kitchen/Tortivo.hpp"
@@ -167,6 +168,32 @@ void openTheParentalGate(Recorder& recorder, const Requests& requests) {
     }
 }
 
+// The gallery with one cake in it: the grid, the cake full size, the question before deleting it
+// (the gate turned off, as it stands before the question), and the empty gallery after.
+void openTheGallery(Recorder& recorder) {
+    resetGameState();
+    recorder.at("the gallery", {});
+    platform::GameHooks hooks = platform::tortivoHooks();
+    hooks.turnParentalGateOff();
+    platform::GameRun run(std::move(hooks), packConfig());
+    ASSERT_TRUE(run.started()) << run.error();
+    recorder.at("the gallery", run.dataDir());
+    const std::vector<std::uint32_t> pixels(8 * 14, 0xFFFF8FABu);
+    std::string error;
+    fs::create_directories(run.dataDir() + "/cakes");
+    ASSERT_TRUE(engine::savePngPixels(8, 14, pixels.data(), run.dataDir() + "/cakes/cake-2024-01-01-120000.png", error))
+        << error;
+    run.run(kLaunchToHome + kHomeLock);
+    ASSERT_TRUE(run.tap("galleryButton"));
+    run.run(1.0);
+    ASSERT_TRUE(run.tap("galleryFrames[1]"));
+    run.run(0.5);
+    ASSERT_TRUE(run.tap("cakeViewerDelete"));
+    run.run(0.5);
+    ASSERT_TRUE(run.tap("deleteButtons[1]"));
+    run.run(1.0);
+}
+
 // Nodes of the kitchen's subtree, leaving out the loading overlay (only some stages have one).
 int frameAndStageNodes(const engine::Node& node) {
     int n = 1;
@@ -246,6 +273,7 @@ protected:
         playWholeCakes(recorder, *requests_);
         openTheQuitPopup(recorder);
         openTheParentalGate(recorder, *requests_);
+        openTheGallery(recorder);
         enterEveryStage(recorder, *requests_);
         tapEveryDecorationItem(recorder);
     }

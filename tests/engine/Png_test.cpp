@@ -338,3 +338,49 @@ TEST(Png, FailedSaveLeavesTheOldFileAndNoTemporary) {
     EXPECT_FALSE(savePng(*solidTexture(2, 2, 0), scratch.file("dir.png"), error));
     EXPECT_FALSE(std::filesystem::exists(scratch.file("dir.png.tmp")));
 }
+
+// What a folder listing can afford for every file: the first and last bytes, no decoding.
+TEST(Png, AQuickLookTellsAWholePictureFromTruncatedForeignAndOversizedFilesByItsEnds) {
+    ScratchDir scratch;
+    const std::string whole = readAll(dataDir() + "/rgba_4x2.png");
+    std::string ironed = whole;
+    for (std::size_t i = 40; i < 60 && i + 12 < ironed.size(); ++i) ironed[i] = 'Z';
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;  // empty: passes
+    };
+    const Case cases[] = {
+        {"whole.png", whole, ""},
+        // Damage inside the picture data passes: only decoding tells (and does).
+        {"damaged_inside.png", ironed, ""},
+        {"cut_short.png", whole.substr(0, whole.size() - 5), "truncated"},
+        {"cut_in_the_header.png", whole.substr(0, 20), "not a PNG"},
+        {"empty.png", "", "not a PNG"},
+        {"not_a_png.png", readAll(dataDir() + "/not_a_png.png"), "not a PNG"},
+        {"too_wide_9000x4.png", readAll(dataDir() + "/too_wide_9000x4.png"), "over the limits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch.write(c.name, c.bytes);
+        int w = 0, h = 0;
+        std::string error;
+        const bool passes = checkPngFile(scratch.file(c.name), w, h, error);
+        EXPECT_EQ(passes, std::string(c.reason).empty()) << error;
+        if (passes) {
+            EXPECT_EQ(w, 4);
+            EXPECT_EQ(h, 2);
+        } else {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+    }
+    int w = 0, h = 0;
+    std::string error;
+    EXPECT_FALSE(checkPngFile(scratch.file("no_such_file.png"), w, h, error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    // And the damaged one fails where it is decoded.
+    PngPixels pixels;
+    EXPECT_FALSE(loadPngPixels(scratch.file("damaged_inside.png"), pixels, error));
+    EXPECT_TRUE(loadPngPixels(scratch.file("whole.png"), pixels, error)) << error;
+    EXPECT_EQ(pixels.width * pixels.height, 8);
+}

@@ -12,6 +12,7 @@
 #include "engine/render/TextureCache.hpp"
 #include "engine/services/AudioEngine.hpp"
 #include "platform/autoplay/Autoplay.hpp"
+#include "platform/headless/SceneQuery.hpp"
 #include "tests/home/HomeRun.hpp"
 
 using engine::Vec2;
@@ -281,6 +282,42 @@ TEST_F(HomeScreen, EveryWindowShapeGetsThePortraitLayoutOfTitleMoreAppsAndPrivac
         EXPECT_NEAR(h->moreAppsButton->getPositionY(), 930 + 123.2f, 1e-3);
         EXPECT_NEAR(h->privacyButton->getPositionX(), 95, 1e-4);
         EXPECT_NEAR(h->privacyButton->getPositionY(), 997 + 127.6f, 1e-3);
+    }
+}
+
+// Each button at the largest of its wobbles (1.2 × on an axis), and play by the square it
+// answers in: the gallery button touches none of them, and stays whole on the screen.
+TEST_F(HomeScreen, TheGalleryButtonSitsClearOfEveryOtherHomeButtonOnScreenInEveryWindowShape) {
+    const hometest::Device devices[] = {{768, 1024}, {1024, 768}, {1080, 1920}, {1536, 2048}, {1000, 1000}};
+    for (const hometest::Device& device : devices) {
+        SCOPED_TRACE(testing::Message() << device.width << " x " << device.height);
+        launch(device);
+        until(4.5 + kMargin);  // every button is in
+        MainScreen* h = home();
+        ASSERT_TRUE(h);
+        auto grown = [](const engine::Node* n) {
+            const engine::Rect box = n->getBoundingBox();
+            return engine::Rect(box.midX() - box.size.width * 0.6f, box.midY() - box.size.height * 0.6f,
+                                box.size.width * 1.2f, box.size.height * 1.2f);
+        };
+        const engine::Rect gallery = grown(h->galleryButton);
+        ASSERT_FALSE(gallery.empty());
+        const Vec2 play = centreOf(h->playButton);
+        EXPECT_FALSE(gallery.intersectsRect({play.x - 100, play.y - 100, 200, 200})) << "play's square";
+        for (const engine::Sprite* other :
+             {h->shareButton, h->rateUsButton, h->moreAppsButton, h->privacyButton, h->homeTitle})
+            EXPECT_FALSE(gallery.intersectsRect(grown(other))) << other->getName();
+        const engine::Rect onScreen = platform::worldBoundingBox(*h->galleryButton);
+        const engine::Size window = engine::Director::getInstance()->getWinSize();
+        EXPECT_TRUE(onScreen.minX() >= 0 && onScreen.minY() >= 0 && onScreen.maxX() <= window.width &&
+                    onScreen.maxY() <= window.height);
+
+        // A tap opens the gallery, with the home buttons' sound.
+        run_->clearEvents();
+        ASSERT_TRUE(run_->tap("galleryButton"));
+        runFor(0.4 + kMargin);
+        EXPECT_EQ(sounds(kButtonSound), 1);
+        EXPECT_EQ(screen(), "GalleryScreen");
     }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/game/TortivoHooks.hpp"
 #include "platform/headless/SceneQuery.hpp"
 #include "platform/headless/TestFixture.hpp"
+#include "tests/app/CakeFiles.hpp"
 
 namespace {
 
@@ -132,7 +133,7 @@ const std::vector<ScreenCase>& screenCases() {
          {}},
         {"home",
          [](Screens&) {},
-         {"homeTitle", "playButton", "shareButton", "rateUsButton", "moreAppsButton", "privacyButton"},
+         {"homeTitle", "playButton", "shareButton", "rateUsButton", "moreAppsButton", "privacyButton", "galleryButton"},
          // Each way out asks a grown-up first; the question is closed again.
          {{"shareButton", kButtonSound},
           {"parentalGateClose", kCloseSound},
@@ -165,6 +166,46 @@ const std::vector<ScreenCase>& screenCases() {
          },
          {"ratePopupPanel", "rateNowButton", "rateLaterButton"},
          {{"rateLaterButton", kTapSound}}},
+        {"gallery, empty",
+         [](Screens& s) {
+             s.run().tap("galleryButton");
+             s.wait(1.2);
+         },
+         {"galleryTitle", "galleryBackButton", "galleryEmpty"},
+         {{"galleryBackButton", kButtonSound}}},
+        {"gallery, a cake full size",
+         [](Screens& s) {
+             caketest::writeCake(caketest::cakeName(kEpochStart), caketest::opaque(0xff8fab), true);
+             s.run().tap("galleryButton");
+             s.wait(1.2);
+             s.run().tap("galleryFrames[1]");
+             s.wait(0.5);
+         },
+         {"cakeViewerPicture", "cakeViewerClose", "cakeViewerDelete"},
+         // Deleting asks a grown-up first; the question is closed again.
+         {{"cakeViewerDelete", kButtonSound}, {"parentalGateClose", kCloseSound}, {"cakeViewerClose", kButtonSound},
+          {"galleryFrames[1]", "pop up Window open.mp3"}, {"cakeViewerClose", kButtonSound},
+          {"galleryBackButton", kButtonSound}}},
+        {"gallery, the question before deleting",
+         [](Screens& s) {
+             caketest::writeCake(caketest::cakeName(kEpochStart), caketest::opaque(0xff8fab), true);
+             s.run().tap("galleryButton");
+             s.wait(1.2);
+             s.run().tap("galleryFrames[1]");
+             s.wait(0.5);
+             s.run().tap("cakeViewerDelete");
+             s.wait(1.0);
+             for (int i = 1; i <= 3; ++i) {
+                 const auto* word = s.run().nodeAs<engine::Sprite>("parentalGateWords[" + std::to_string(i) + "]");
+                 ASSERT_TRUE(word);
+                 const std::size_t number = std::string("ParentalGateWord_").size();
+                 s.run().tap("parentalGateKeys[" + word->getFileName().substr(number, 1) + "]");
+                 s.wait(0.2);
+             }
+             s.wait(1.0);
+         },
+         {"deletePopupPanel", "deleteButtons[1]", "deleteButtons[2]"},
+         {{"deleteButtons[2]", "click_btn.mp3"}, {"cakeViewerClose", kButtonSound}, {"galleryBackButton", kButtonSound}}},
         {"loading overlay",
          [](Screens& s) {
              s.enter(Stage::Milling, true);

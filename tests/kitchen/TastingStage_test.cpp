@@ -25,6 +25,7 @@
 #include "engine/render/Texture2D.hpp"
 #include "platform/autoplay/Autoplay.hpp"
 #include "platform/game/StageMoves.hpp"
+#include "tests/app/CakeFiles.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::kMargin;
@@ -203,6 +204,33 @@ TEST_F(TastingStageTest, TableAndCakeComeAt4sTheCandleAndTheCoverAt4_5sAndBitesA
     EXPECT_TRUE(near(kitchen->handHint->getPosition(), {384, 386})) << "30 below the cake";
     tap(kMiddle);
     EXPECT_EQ(bites(), 1);
+}
+
+// The gallery keeps the cake the child finished, once, as it stands when the entrance ends: the
+// cover filled with the cake, the table and the candle (and, as KeepCake's own test shows, none
+// of the panel's buttons).
+TEST_F(TastingStageTest, TheFinishedCakeIsKeptOnceForTheGalleryWhenTheEntranceEnds) {
+    using namespace caketest;
+    until(4.6 - kMargin);
+    EXPECT_TRUE(filesIn(cakesFolder()).empty());
+    until(4.6 + kMargin);
+    const std::vector<std::string> kept = filesIn(cakesFolder());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(filesIn(thumbsFolder()), kept);
+    const engine::Ptr<engine::Texture2D> cake = load(cakesFolder() + kept[0]);
+    ASSERT_TRUE(cake);
+    EXPECT_EQ(cake->getPixelsWide(), kCakeWidth);
+    EXPECT_EQ(cake->getPixelsHigh(), kCakeHeight);
+    // The kitchen drawn unsqueezed and lifted by 169.4: the middle of the cake, rows around it.
+    for (int dy = -2; dy <= 2; ++dy)
+        EXPECT_EQ(cake->pixelAt(384, kCakeHeight - static_cast<int>(kMiddle.y + 169.4f) + dy), kCake) << dy;
+
+    // Bites and time keep nothing more.
+    tap(kMiddle);
+    tap({kMiddle.x + 40, kMiddle.y});
+    run_->run(3.0);
+    EXPECT_EQ(bites(), 2);
+    EXPECT_EQ(filesIn(cakesFolder()), kept);
 }
 
 // ================================================================== bites

@@ -1,6 +1,7 @@
 // Whole cakes played by the autoplay from the home screen to the last bite, through the headless
 // game: every fruit with every shape, each with its own table and candle. What the stages hand on
-// must arrive: the choices, the two cake snapshots, and the stages in their order.
+// must arrive: the choices, the two cake snapshots, the stages in their order, and the cake the
+// gallery keeps.
 //
 // A cake takes about half a second here, a little over a second under the sanitizers (most of
 // the time is drawing, in cairo): all 35 are played in both builds, each a test of its own so
@@ -15,6 +16,7 @@
 #include "engine/render/PngIO.hpp"
 #include "engine/render/Texture2D.hpp"
 #include "platform/autoplay/Autoplay.hpp"
+#include "tests/app/CakeFiles.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 namespace {
@@ -73,6 +75,12 @@ TEST_P(WholeCake, IsPlayedFromTheHomeScreenToTheBitesWithEveryChoiceHandedOn) {
     EXPECT_EQ(k->tasting.finalCake->getTexture()->pixels(), finalShot->pixels());
     EXPECT_EQ(k->tasting.tableCover->getFileName(), "cake_p6_tableapply_1_" + std::to_string(tableFor(c)) + ".png");
     EXPECT_EQ(k->tasting.candle->getFileName(), "cake_p6_apply_candle_" + std::to_string(candleFor(c)) + ".png");
+
+    // The gallery kept the cake: one picture and its thumbnail.
+    const std::vector<std::string> kept = caketest::filesIn(caketest::cakesFolder());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(CakeGallery::isCakeName(kept[0])) << kept[0];
+    EXPECT_EQ(caketest::filesIn(caketest::thumbsFolder()), kept);
 
     // Nothing on the way had to fall back or failed.
     EXPECT_EQ(run_->count("log", "level", platform::JsonValue("warning")), 0);
