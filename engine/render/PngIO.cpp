@@ -587,8 +587,9 @@ bool PngSeries::save(const Texture2D& texture, const std::string& path, std::str
         return false;
     }
     if (!st.zsReady) {
-        // Raw deflate (the zlib wrapper is written by hand around the bands), level 3 as savePng.
-        if (deflateInit2(&st.zs, 3, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        // Raw deflate (the zlib wrapper is written by hand around the bands). A series is for
+        // watching a run, not for keeping: the fastest level, a little larger on disk.
+        if (deflateInit2(&st.zs, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
             error = "out of memory";
             return false;
         }
