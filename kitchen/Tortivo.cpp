@@ -229,6 +229,8 @@ std::vector<engine::Sprite*> Tortivo::videoLockBadges() {
     return badges;
 }
 
+std::vector<engine::Node*> Tortivo::photoGuides() { return {handHint}; }
+
 // ================================================================== touches
 
 bool Tortivo::onTouchesBegan(engine::Touch* touch, engine::Event*) {

@@ -70,6 +70,8 @@ public:
     bool isInternetConnected();
     // The step panel's rewarded-unlock popup unlocks these (see PanelKitchen).
     std::vector<engine::Sprite*> videoLockBadges() override;
+    // The hand hint (see PanelKitchen).
+    std::vector<engine::Node*> photoGuides() override;
 
     // ============================================================== routines the stages share
     // Runs on handHint: wait `delay`, jump to `from`, then forever (2.6 s a cycle) fade in over

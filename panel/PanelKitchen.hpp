@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-namespace engine { class Sprite; }
+namespace engine {
+class Node;
+class Sprite;
+}  // namespace engine
 
 class PanelKitchen {
 public:
@@ -17,6 +20,9 @@ public:
     // shapes, or the badged items of the decoration stage's open category; none elsewhere (nor
     // with no category open). Entries may be null where an item has no badge.
     virtual std::vector<engine::Sprite*> videoLockBadges() = 0;
+    // What the kitchen shows only to guide the child (the pointing hand): left out of photos
+    // and of the cakes kept for the gallery, which show the cake, not the help.
+    virtual std::vector<engine::Node*> photoGuides() = 0;
 
 protected:
     ~PanelKitchen() = default;

@@ -1,7 +1,7 @@
 // Photo of the kitchen as the player sees it, saved and handed to the host's gallery, and the same
 // picture kept as a cake for the game's own gallery.
 
-#include <array>
+#include <vector>
 
 #include "app/CakeGallery.hpp"
 #include "app/GameState.hpp"
@@ -12,6 +12,7 @@
 #include "engine/render/TextureCache.hpp"
 #include "engine/services/Log.hpp"
 #include "engine/services/Platform.hpp"
+#include "panel/PanelKitchen.hpp"
 #include "panel/SettingPanel.hpp"
 
 namespace {
@@ -53,22 +54,23 @@ engine::RenderTexture* SettingPanel::RenderKitchen() {
     const engine::Vec2 kitchenPlace = kitchen->getPosition();
     const float kitchenScaleX = kitchen->getScaleX();
     const float kitchenScaleY = kitchen->getScaleY();
-    const std::array<engine::Sprite*, 6> buttons = {menuButton, homeButton, soundButton,
-                                                    nextButton, rateButton, cameraButton};
-    std::array<bool, 6> shown{};
-    for (std::size_t i = 0; i < buttons.size(); ++i) shown[i] = buttons[i]->isVisible();
+    std::vector<engine::Node*> hidden = {menuButton, homeButton, soundButton, nextButton, rateButton, cameraButton};
+    if (auto* k = dynamic_cast<PanelKitchen*>(kitchen))
+        for (engine::Node* guide : k->photoGuides()) hidden.push_back(guide);
+    std::vector<bool> shown;
+    for (engine::Node* node : hidden) shown.push_back(node->isVisible());
 
     if (isIphone5) {
         kitchen->setScale(kitchenScaleX, 1.0f);
         kitchen->setPositionY(static_cast<float>(kitchenPlace.y + I5_Height * kKitchenLift));
     }
-    for (engine::Sprite* button : buttons) button->setVisible(false);
+    for (engine::Node* node : hidden) node->setVisible(false);
 
     canvas->beginWithClear(0, 0, 0, 0);
     canvas->drawNode(kitchen);
     canvas->end();
 
-    for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->setVisible(shown[i]);
+    for (std::size_t i = 0; i < hidden.size(); ++i) hidden[i]->setVisible(shown[i]);
     kitchen->setScale(kitchenScaleX, kitchenScaleY);
     kitchen->setPosition(kitchenPlace);
     return canvas;

@@ -61,10 +61,12 @@ protected:
         k->setScale(1.0f, 1.0f);
         k->setPosition(place.x, place.y + 169.4f);
         panel()->setVisible(false);
+        k->handHint->setVisible(false);
         engine::RenderTexture* canvas = engine::RenderTexture::create(kCakeWidth, kCakeHeight);
         canvas->beginWithClear(0, 0, 0, 0);
         canvas->drawNode(k);
         canvas->end();
+        k->handHint->setVisible(true);
         panel()->setVisible(true);
         k->setScale(1.0f, 0.8f);
         k->setPosition(place);
@@ -125,7 +127,7 @@ TEST_F(Keeping, APhotoIsKeptAsACakeWithItsThumbnailAndASecondOneInTheSameSecondG
 }
 
 // What the tasting stage calls when its entrance ends, tried in a stage that is built.
-TEST_F(Keeping, KeepCakeKeepsTheKitchenUnsqueezedWithoutThePanelAsAPhotoWouldShowIt) {
+TEST_F(Keeping, KeepCakeKeepsTheKitchenUnsqueezedWithoutThePanelOrTheHandAsAPhotoWouldShowIt) {
     const engine::Ptr<engine::Texture2D> expected = kitchenUnsqueezed();
     panel()->KeepCake();
     // The kitchen and the panel are as they were.

@@ -46,17 +46,19 @@ protected:
     }
 
     // The picture the photo must be: the kitchen drawn at full height, lifted by 44 × 3.85, with
-    // the whole step panel left out, as it stands now.
+    // the whole step panel and the pointing hand left out, as it stands now.
     engine::Ptr<engine::Texture2D> expectedPhoto() {
         Tortivo* k = kitchen();
         const engine::Vec2 place = k->getPosition();
         k->setScale(1.0f, 1.0f);
         k->setPosition(place.x, place.y + 169.4f);
         panel()->setVisible(false);
+        k->handHint->setVisible(false);
         engine::RenderTexture* canvas = engine::RenderTexture::create(768, 1363);
         canvas->beginWithClear(0, 0, 0, 0);
         canvas->drawNode(k);
         canvas->end();
+        k->handHint->setVisible(true);
         panel()->setVisible(true);
         k->setScale(1.0f, 0.8f);
         k->setPosition(place);
@@ -88,14 +90,17 @@ protected:
     std::string writable;
 };
 
-TEST_F(Photo, ShowsTheKitchenUnsqueezedWithoutThePanelButtonsThenSaysSavedAndAsksForTheGalleryCopy) {
+TEST_F(Photo, ShowsTheKitchenUnsqueezedWithoutThePanelButtonsOrTheHandThenSaysSavedAndAsksForTheGalleryCopy) {
     // Shown beside the rate button.
     EXPECT_TRUE(kitchentest::near(panel()->cameraButton->getPosition(), {590, 965}));
     EXPECT_EQ(panel()->cameraButton->getScale(), 1.0f);
 
+    // The oven's first hint is showing: the photo is of the cake, not of the help.
+    ASSERT_GT(kitchen()->handHint->getOpacity(), 0);
     const engine::Ptr<engine::Texture2D> expected = expectedPhoto();
     ASSERT_NE(expected, nullptr);
     const double pressed = press();
+    EXPECT_TRUE(kitchen()->handHint->isVisible());
 
     const engine::Ptr<engine::Texture2D> photo = load(writable + kPhoto);
     ASSERT_NE(photo, nullptr);
