@@ -23,14 +23,13 @@ void solid(Pic& p) {
 }
 
 void whiteDot(Pic& p) {
-  // Solid in the middle so a rub or a bite clears the cover fully, soft only at the very rim
-  // so lines look smooth: a bite is one dot on its own, and a wide soft rim would leave a
-  // ghost of the cake around its hole.
+  // Solid in the middle so a rub or a bite clears the cover fully, soft only in its outer tenth
+  // (two or three pixels) so lines look smooth: a bite is one dot on its own, and a wider soft
+  // rim leaves a ghost of the cake around its hole.
   const double r = std::min(p.w, p.h) / 2;
   cairo_pattern_t* pat = cairo_pattern_create_radial(p.w / 2, p.h / 2, 0, p.w / 2, p.h / 2, r);
   cairo_pattern_add_color_stop_rgba(pat, 0, 1, 1, 1, 1);
-  cairo_pattern_add_color_stop_rgba(pat, 0.8, 1, 1, 1, 1);
-  cairo_pattern_add_color_stop_rgba(pat, 0.92, 1, 1, 1, 0.6);
+  cairo_pattern_add_color_stop_rgba(pat, 0.9, 1, 1, 1, 1);
   cairo_pattern_add_color_stop_rgba(pat, 1, 1, 1, 1, 0);
   cairo_set_source(p.cr, pat);
   cairo_paint(p.cr);
