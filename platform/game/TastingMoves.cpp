@@ -43,7 +43,9 @@ void openTheMenuAndGoHome(AutoplayPlayer& p) {
 
 AutoplayResult playTastingStage(AutoplayPlayer& p) {
     followHint(p, "take a bite", 10);
-    // The whole cake, candle lit, before the first bite.
+    // The whole cake, candle lit, before the first bite: an ad that came up with the stage is
+    // watched and closed first, or the picture of the cake would be the ad.
+    p.closeAd();
     p.shot("cake");
 
     // The first bite where the hand shows, the others beside the last one while there is cake
