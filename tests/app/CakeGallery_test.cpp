@@ -53,24 +53,8 @@ protected:
         return lines;
     }
 
-    // The kitchen as a photo shows it, drawn here on its own: unsqueezed, lifted by 44 × 3.85,
-    // the whole step panel left out.
     engine::Ptr<engine::Texture2D> kitchenUnsqueezed() {
-        Tortivo* k = kitchen();
-        const engine::Vec2 place = k->getPosition();
-        k->setScale(1.0f, 1.0f);
-        k->setPosition(place.x, place.y + 169.4f);
-        panel()->setVisible(false);
-        k->handHint->setVisible(false);
-        engine::RenderTexture* canvas = engine::RenderTexture::create(kCakeWidth, kCakeHeight);
-        canvas->beginWithClear(0, 0, 0, 0);
-        canvas->drawNode(k);
-        canvas->end();
-        k->handHint->setVisible(true);
-        panel()->setVisible(true);
-        k->setScale(1.0f, 0.8f);
-        k->setPosition(place);
-        return engine::Ptr<engine::Texture2D>(canvas->getTexture());
+        return engine::Ptr<engine::Texture2D>(drawKitchenAsPhoto()->getTexture());
     }
 };
 

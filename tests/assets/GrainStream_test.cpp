@@ -3,16 +3,10 @@
 // machine's front.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <functional>
 #include <sstream>
 
-#include "app/GameState.hpp"
-#include "engine/base/Director.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
-#include "kitchen/Tortivo.hpp"
-#include "platform/game/TortivoHooks.hpp"
-#include "platform/headless/TestFixture.hpp"
+#include "tests/kitchen/KitchenRun.hpp"
 
 namespace {
 
@@ -22,43 +16,19 @@ constexpr engine::Vec2 kMouthCentre{190, 250};
 constexpr float kMouthRadiusX = 72, kMouthRadiusY = 16;
 // Where the autoplay (like a child) holds the bowl: its bottom over the hopper, in kitchen space.
 constexpr engine::Vec2 kOverHopper{239, 380};
-constexpr double kLaunchToHome = 6.1;
-constexpr double kLookSeconds = 0.6;
 
-bool runUntil(platform::GameRun& run, const std::function<bool()>& condition, double timeout) {
-    for (double t = 0; t < timeout; t += 1.0 / 60.0) {
-        if (condition()) return true;
-        run.step();
-    }
-    return condition();
-}
+using kitchentest::followHint;
+using kitchentest::runUntil;
 
-// Waits for the hand to show the next move, then looks at it a moment, as a child does (the
-// stage ignores touches while it is still setting the move up).
-bool followHint(platform::GameRun& run, double timeout) {
-    const bool shown = runUntil(run, [&run] {
-        engine::Node* hand = run.node("handHint");
-        return hand && hand->getOpacity() > 0;
-    }, timeout);
-    run.run(kLookSeconds);
-    return shown;
-}
+using GrainStream = kitchentest::KitchenRun;
 
 }  // namespace
 
-TEST(GrainStream, EveryGrainPouredIntoTheMillEndsInItsMouthNeverOverItsFront) {
-    resetGameState();
-    platform::HeadlessConfig config;
-    config.assetsDir = TORTIVO_ASSET_PACK_DIR;
-    config.epoch = 1'700'000'000;
-    config.network = true;
-    platform::GameRun run(platform::tortivoHooks(), config);
-    ASSERT_TRUE(run.started()) << run.error();
-    run.run(kLaunchToHome);
-    View_InSeq = 0;
-    IsHomeScreen = true;
-    engine::Director::getInstance()->replaceScene(Tortivo::createScene());
-    run.step();
+TEST_F(GrainStream, EveryGrainPouredIntoTheMillEndsInItsMouthNeverOverItsFront) {
+    start();
+    if (HasFatalFailure()) return;
+    enter(0, true);
+    platform::GameRun& run = *run_;
 
     ASSERT_TRUE(followHint(run, 10)) << "no hint to open the mill";
     ASSERT_TRUE(run.tap("millDoorClosed"));

@@ -9,45 +9,19 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "Manifest.hpp"
-#include "app/GameState.hpp"
-#include "engine/base/Director.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/render/Texture2D.hpp"
-#include "kitchen/Tortivo.hpp"
-#include "platform/game/TortivoHooks.hpp"
 #include "platform/headless/SceneQuery.hpp"
-#include "platform/headless/TestFixture.hpp"
+#include "tests/kitchen/KitchenRun.hpp"
 
 namespace {
 
 using engine::Vec2;
-
-constexpr double kLaunchToHome = 6.1;
-constexpr double kLookSeconds = 0.6;
-constexpr double kFrame = 1.0 / 60.0;
-
-bool runUntil(platform::GameRun& run, const std::function<bool()>& condition, double timeout) {
-    for (double t = 0; t < timeout; t += kFrame) {
-        if (condition()) return true;
-        run.step();
-    }
-    return condition();
-}
-
-// Waits for the hand to show the next move, then looks at it a moment, as a child does.
-bool followHint(platform::GameRun& run, double timeout = 15) {
-    const bool shown = runUntil(run, [&run] {
-        engine::Node* hand = run.node("handHint");
-        return hand && hand->getOpacity() > 0;
-    }, timeout);
-    run.run(kLookSeconds);
-    return shown;
-}
+using kitchentest::followHint;
 
 Tortivo* kitchenOf(platform::GameRun& run) { return run.nodeAs<Tortivo>("Tortivo"); }
 Vec2 onKitchen(platform::GameRun& run, Vec2 k) { return kitchenOf(run)->convertToWorldSpace(k); }
@@ -100,7 +74,7 @@ const std::vector<ToolCase>& toolCases() {
     return cases;
 }
 
-class Tools : public ::testing::TestWithParam<ToolCase> {};
+class Tools : public kitchentest::KitchenRun, public ::testing::WithParamInterface<ToolCase> {};
 
 TEST_P(Tools, TheActingPartPutOnTheTargetHitsIt) {
     const ToolCase& c = GetParam();
@@ -119,18 +93,12 @@ TEST_P(Tools, TheActingPartPutOnTheTargetHitsIt) {
     const int px = static_cast<int>(std::lround(acts.x)), py = pixels->getPixelsHigh() - 1 - static_cast<int>(std::lround(acts.y));
     EXPECT_GT(pixels->pixelAt(px, py) >> 24, 200u) << "the acting point of " << c.picture << " is not on the tool";
 
-    resetGameState();
-    platform::HeadlessConfig config;
-    config.assetsDir = TORTIVO_ASSET_PACK_DIR;
-    config.epoch = 1'700'000'000;
-    config.network = false;
-    platform::GameRun run(platform::tortivoHooks(), config);
-    ASSERT_TRUE(run.started()) << run.error();
-    run.run(kLaunchToHome);
-    View_InSeq = c.stage;
-    IsHomeScreen = true;
-    engine::Director::getInstance()->replaceScene(Tortivo::createScene());
-    run.step();
+    kitchentest::RunOptions offline;
+    offline.online = false;
+    start(offline);
+    if (HasFatalFailure()) return;
+    enter(c.stage, true);
+    platform::GameRun& run = *run_;
     ASSERT_TRUE(c.ready(run)) << "the stage did not get to the tool";
 
     // Take the tool, then see where its acting point hangs from the finger.

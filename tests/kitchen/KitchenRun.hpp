@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/GameState.hpp"
 #include "app/SceneRoutes.hpp"
 #include "engine/base/Director.hpp"
+#include "engine/nodes/RenderTexture.hpp"
 #include "engine/scene/Layer.hpp"
 #include "kitchen/Tortivo.hpp"
 #include "panel/SettingPanel.hpp"
@@ -28,6 +30,27 @@ using gametest::kMargin;
 inline constexpr double kLaunchToHome = 6.1;
 
 using RunOptions = gametest::Launch;
+
+// Runs the game until the condition holds; false after `seconds`.
+inline bool runUntil(platform::GameRun& run, const std::function<bool()>& condition, double seconds) {
+    for (double t = 0; t < seconds; t += kFrame) {
+        if (condition()) return true;
+        run.step();
+    }
+    return condition();
+}
+
+// Waits for the pointing hand to show the next move, then looks at it a moment, as a child does
+// (a stage ignores touches while it is still setting the move up).
+inline bool followHint(platform::GameRun& run, double seconds = 15) {
+    constexpr double kLookSeconds = 0.6;
+    const bool shown = runUntil(run, [&run] {
+        engine::Node* hand = run.node("handHint");
+        return hand && hand->getOpacity() > 0;
+    }, seconds);
+    run.run(kLookSeconds);
+    return shown;
+}
 
 class KitchenRun : public gametest::LaunchedGame {
 protected:
@@ -47,6 +70,28 @@ protected:
 
     Tortivo* kitchen() { return run_->nodeAs<Tortivo>("Tortivo"); }
     SettingPanel* panel() { return run_->nodeAs<SettingPanel>("stepPanel"); }
+
+    // The kitchen as a photo or a kept cake must show it, drawn here on its own as it stands
+    // now: unsqueezed, lifted by 44 × 3.85, the whole step panel and the pointing hand left out,
+    // on a 768 × 1363 canvas.
+    engine::RenderTexture* drawKitchenAsPhoto() {
+        Tortivo* k = kitchen();
+        const engine::Vec2 place = k->getPosition();
+        const float scaleX = k->getScaleX(), scaleY = k->getScaleY();
+        k->setScale(1.0f, 1.0f);
+        k->setPosition(place.x, place.y + 169.4f);
+        panel()->setVisible(false);
+        k->handHint->setVisible(false);
+        engine::RenderTexture* canvas = engine::RenderTexture::create(768, 1363);
+        canvas->beginWithClear(0, 0, 0, 0);
+        canvas->drawNode(k);
+        canvas->end();
+        k->handHint->setVisible(true);
+        panel()->setVisible(true);
+        k->setScale(scaleX, scaleY);
+        k->setPosition(place);
+        return canvas;
+    }
 
     // The scene that follows a kitchen left by Home: the home screen (or the stand-in for it).
     static bool isHome(engine::Scene* scene) {

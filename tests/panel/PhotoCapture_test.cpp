@@ -45,24 +45,9 @@ protected:
         while (run_->now() + 1e-9 < t) run_->step();
     }
 
-    // The picture the photo must be: the kitchen drawn at full height, lifted by 44 × 3.85, with
-    // the whole step panel and the pointing hand left out, as it stands now.
+    // The picture the photo must be, read back from a file as the photo is.
     engine::Ptr<engine::Texture2D> expectedPhoto() {
-        Tortivo* k = kitchen();
-        const engine::Vec2 place = k->getPosition();
-        k->setScale(1.0f, 1.0f);
-        k->setPosition(place.x, place.y + 169.4f);
-        panel()->setVisible(false);
-        k->handHint->setVisible(false);
-        engine::RenderTexture* canvas = engine::RenderTexture::create(768, 1363);
-        canvas->beginWithClear(0, 0, 0, 0);
-        canvas->drawNode(k);
-        canvas->end();
-        k->handHint->setVisible(true);
-        panel()->setVisible(true);
-        k->setScale(1.0f, 0.8f);
-        k->setPosition(place);
-        EXPECT_TRUE(canvas->saveToFile("expected.png"));
+        EXPECT_TRUE(drawKitchenAsPhoto()->saveToFile("expected.png"));
         return load(writable + "expected.png");
     }
     // Kept past the frames that follow (a loaded texture is autoreleased).
