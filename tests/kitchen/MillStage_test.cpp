@@ -16,6 +16,7 @@
 #include "engine/services/AudioEngine.hpp"
 #include "platform/game/StageMoves.hpp"
 #include "platform/autoplay/Autoplay.hpp"
+#include "tests/kitchen/ByHand.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::near;
@@ -444,3 +445,50 @@ TEST_F(MillStageTest, AutoplayFollowsTheHintsThroughTheStageAndPressesNext) {
 }
 
 }  // namespace
+
+// ================================================================== by hand
+
+// The stage played by a child's finger that follows only the screen: taps where the hand
+// points, and carries each tool in a straight line, either along the hand's stroke or from the
+// middle of the tool's picture to the middle of the target's.
+class MillStageByHand : public kitchentest::ByHand {
+protected:
+    void SetUp() override {
+        start({.online = false});
+        if (HasFatalFailure()) return;
+        kitchen = enter(Stage::Milling, /*fromHome=*/true);
+        ASSERT_NE(kitchen, nullptr);
+        trace = {kitchen->toolStep};
+    }
+    // Carries a tool: along the hand's stroke, or picture to picture when `tool` is given.
+    bool carry(const char* tool = nullptr, const char* target = nullptr) {
+        const std::optional<Stroke> stroke = handStroke();
+        if (!stroke) return false;
+        if (tool) slide(drawnCentre(tool), drawnCentre(target));
+        else slide(stroke->from, stroke->to);
+        return true;
+    }
+};
+
+TEST_F(MillStageByHand, DISABLED_AChildMakesTheFlourFollowingOnlyTheScreen) {
+    // Each way of carrying the tools: the hand's strokes, or the middles of the pictures.
+    for (const bool pictureToPicture : {false, true}) {
+        SCOPED_TRACE(pictureToPicture ? "picture to picture" : "along the hand's strokes");
+        if (pictureToPicture) SetUp();
+        const char* bowl = pictureToPicture ? "wheatBowl" : nullptr;
+        const char* spoon = pictureToPicture ? "flourSpoon" : nullptr;
+        ASSERT_TRUE(tapTheHand()) << "the door";
+        ASSERT_TRUE(carry(bowl, "millWheat")) << "the wheat into the hopper";
+        ASSERT_TRUE(tapTheHand()) << "the door shut";
+        ASSERT_TRUE(tapTheHand()) << "the switch on";
+        ASSERT_TRUE(tapTheHand(15)) << "the switch off";
+        ASSERT_TRUE(tapTheHand()) << "the door open again";
+        for (int spoonful = 1; spoonful <= 2; ++spoonful) {
+            SCOPED_TRACE(spoonful);
+            ASSERT_TRUE(tapTheHand()) << "the scoop";
+            ASSERT_TRUE(carry(spoon, "flourBowl")) << "the flour into the bowl";
+        }
+        EXPECT_TRUE(waitUntil([this] { return kitchen->stepPanel->nextButton->getScale() > 0; }, 4)) << ::testing::PrintToString(trace)
+            << "Next is lit";
+    }
+}
