@@ -1,5 +1,6 @@
 #include "platform/Paths.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,12 @@
 #include "engine/services/Log.hpp"
 
 namespace fs = std::filesystem;
+
+// The installed pack from the installed program's folder (the build works it out from the
+// install folders it was configured with).
+#ifndef TORTIVO_PACK_FROM_PROGRAM
+#define TORTIVO_PACK_FROM_PROGRAM "../share/tortivo/assets"
+#endif
 
 namespace platform {
 
@@ -57,12 +64,22 @@ std::string defaultPicturesDir() {
 
 std::string defaultAssetsDir(const std::string& programPath) {
     std::error_code ec;
-#ifdef TORTIVO_BUILD_ASSETS_DIR
-    if (fs::is_directory(TORTIVO_BUILD_ASSETS_DIR, ec)) return TORTIVO_BUILD_ASSETS_DIR;
-#endif
-    const fs::path exe = fs::weakly_canonical(fs::path(programPath), ec);
-    const fs::path installed = exe.parent_path().parent_path() / "share" / "tortivo" / "assets";
+    // The program's own file with every link resolved, so that an installed prefix finds its
+    // pack beside itself wherever it was moved or copied to; argv[0] only where /proc is missing.
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) exe = fs::weakly_canonical(fs::path(programPath), ec);
+    const fs::path programDir = exe.parent_path();
+    const fs::path installed = (programDir / TORTIVO_PACK_FROM_PROGRAM).lexically_normal();
     if (fs::is_directory(installed, ec)) return installed.string();
+#if defined(TORTIVO_BUILD_ASSETS_DIR) && defined(TORTIVO_BUILD_DIR)
+    // The build folder's own pack serves only the programs of that build folder: a copy run from
+    // anywhere else must never read pictures from a build that happens to still be there.
+    const fs::path buildDir = fs::weakly_canonical(TORTIVO_BUILD_DIR, ec);
+    const bool inBuild =
+        std::mismatch(buildDir.begin(), buildDir.end(), programDir.begin(), programDir.end()).first == buildDir.end();
+    if (!buildDir.empty() && inBuild && fs::is_directory(TORTIVO_BUILD_ASSETS_DIR, ec))
+        return TORTIVO_BUILD_ASSETS_DIR;
+#endif
     return {};
 }
 

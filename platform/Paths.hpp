@@ -12,8 +12,9 @@ std::string defaultDataDir();
 // $XDG_PICTURES_DIR when set, else the XDG_PICTURES_DIR line of
 // ${XDG_CONFIG_HOME:-~/.config}/user-dirs.dirs ("$HOME/..." or an absolute path), else ~/Pictures.
 std::string defaultPicturesDir();
-// The built-in picture and sound pack: the build's own pack when it is there, else the
-// installed one beside the program (../share/tortivo/assets), else empty.
+// The built-in picture and sound pack, found from the running program's own file: the installed
+// one beside it (../share/tortivo/assets from its bin folder), else, for a program of the build
+// folder, the build's own pack, else empty.
 std::string defaultAssetsDir(const std::string& programPath);
 
 // The environment variable naming the user's own folder of pictures and sounds.

@@ -1,9 +1,12 @@
 // assetgen: draws, synthesizes and writes the game's whole resource pack from the manifest.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "AppIcon.hpp"
 #include "ContactSheet.hpp"
 #include "Manifest.hpp"
 #include "Pack.hpp"
@@ -18,17 +21,20 @@ namespace {
 void usage() {
   std::fprintf(stderr,
                "usage: assetgen [--manifest FILE] [--out DIR] [--contact-sheet FILE.png] [--jobs N]\n"
+               "       assetgen --icons DIR --icon-name NAME --icon-sizes N,N,... [--window-icon FILE]\n"
                "  --out DIR              write every resource of the manifest into DIR\n"
                "  --contact-sheet FILE   draw every picture with its name and size for review\n"
                "  --jobs N               worker threads (default: one per core)\n"
                "  --preview FILE.png     compose pack pictures as the game places them (needs --out)\n"
-               "  --section NAME         only the resources of one manifest section (for review)\n");
+               "  --section NAME         only the resources of one manifest section (for review)\n"
+               "  --icons DIR            the game's icon at every icon-theme size: DIR/hicolor/NxN/apps/NAME.png\n"
+               "  --window-icon FILE     the window's icon as C++ pixel data\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string manifestPath = ASSETGEN_MANIFEST, outDir, sheet, section, preview;
+  std::string manifestPath = ASSETGEN_MANIFEST, outDir, sheet, section, preview, iconsDir, iconName, iconSizes, windowIcon;
   unsigned jobs = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -47,6 +53,14 @@ int main(int argc, char** argv) {
       value(sheet);
     } else if (a == "--preview") {
       value(preview);
+    } else if (a == "--icons") {
+      value(iconsDir);
+    } else if (a == "--icon-name") {
+      value(iconName);
+    } else if (a == "--icon-sizes") {
+      value(iconSizes);
+    } else if (a == "--window-icon") {
+      value(windowIcon);
     } else if (a == "--section") {
       value(section);
     } else if (a == "--jobs") {
@@ -61,6 +75,31 @@ int main(int argc, char** argv) {
       usage();
       return 2;
     }
+  }
+  if (!iconsDir.empty() || !windowIcon.empty()) {
+    // The icons are drawn, not listed: the manifest is not read.
+    std::vector<int> sizes;
+    for (std::size_t at = 0; at < iconSizes.size();) {
+      const std::size_t comma = std::min(iconSizes.find(',', at), iconSizes.size());
+      const int size = std::atoi(iconSizes.substr(at, comma - at).c_str());
+      if (size < 16 || size > 1024) {
+        std::fprintf(stderr, "assetgen: --icon-sizes wants sizes from 16 to 1024, not '%s'\n", iconSizes.c_str());
+        return 2;
+      }
+      sizes.push_back(size);
+      at = comma + 1;
+    }
+    if (!iconsDir.empty() && (iconName.empty() || sizes.empty())) {
+      std::fprintf(stderr, "assetgen: --icons needs --icon-name and --icon-sizes\n");
+      return 2;
+    }
+    std::string error;
+    if ((!iconsDir.empty() && !assetgen::writeAppIcons(iconsDir, iconName, sizes, error)) ||
+        (!windowIcon.empty() && !assetgen::writeWindowIcon(windowIcon, error))) {
+      std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
   }
   if (outDir.empty() && sheet.empty()) {
     usage();

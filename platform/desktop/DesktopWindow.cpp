@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/desktop/WindowIcon.hpp"
+
 namespace platform::desktop {
 
 void defaultWindowSize(int screenW, int screenH, int& width, int& height) {
@@ -34,6 +36,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(int width, int height, const 
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    setWindowIcon(w->window_);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
