@@ -66,18 +66,19 @@ engine::Vec2 inKitchen(const Tortivo& kitchen, const engine::Node* node, engine:
     return p;
 }
 
-// The Part's 30 × 30 drop squares at the bowl's rims (their lower-left corners) still take a
+// The 30 × 30 drop squares on the bowl's rims (their lower-left corners) still take a
 // drop; over the opening as drawn takes it too.
 constexpr float kTargetSide = 30.0f;
 constexpr engine::Vec2 kLeftTarget{-140, 40}, kRightTarget{140, 30};
 bool pouredOnTheLeft(int tool) { return tool >= 1 && tool <= kLeftTools; }
 
-// The bowl in its own pixels (y up): 290 × 200, its opening the rim's ellipse, and a pour from
-// above the opening falls into it, up to a bowl's height over the picture.
+// The bowl in its own pixels (y up): 290 × 200, its opening the rim's ellipse; a pour from above
+// the opening, up to the top of the picture, falls into it (the carton, taken by its middle,
+// pours from its cap 77 higher).
 constexpr engine::Size kBowlPicture{290, 200};
 constexpr engine::Vec2 kOpening{145, 112};
 constexpr float kOpeningRx = 139, kOpeningRy = 30.6f;
-constexpr float kPourFromHighest = 400;
+constexpr float kPourFromHighest = kBowlPicture.height;
 
 // The hand's fingertip in its picture (y up), as the hand is drawn.
 constexpr engine::Vec2 kFingertip{40, 80};

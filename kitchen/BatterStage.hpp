@@ -8,7 +8,7 @@
 // into the batter and smooths it through four pictures. Next is enabled when the blender has
 // gone.
 //
-// toolStep: 0 choosing an ingredient → 1 carrying it (→ 200 → 0 when let go short of the rim)
+// toolStep: 0 choosing an ingredient → 1 carrying it (→ 200 → 0 when let go away from the bowl)
 // → 200 pouring → 0 … after the sixth tool 200 → 2 blender waiting → 3 mixing (→ 200 → 2 when
 // let go) → 200 done.
 //

@@ -1,7 +1,7 @@
 // The batter stage played with touches through the headless game: every fruit with one egg and
 // two from the first tool to Next, what can be taken and what cannot, the pours and the eggs,
-// letting go, the tools leaving, the blender and the mixing counts, and where the pours and the
-// tools' pictures act.
+// letting go, the tools leaving, the blender and the mixing counts, where the pours and the
+// tools' pictures act, and a child playing the stage from what the screen shows.
 
 #include "kitchen/BatterStage.hpp"
 
@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <initializer_list>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -957,6 +959,108 @@ TEST_F(BatterStageTest, ABlenderLetGoWhileMixingGoesBackAndTheCountGoesOn) {
     EXPECT_EQ(step(), kLocked);
     EXPECT_EQ(batter->mixStage, 4);
 }
+
+// ================================================================== by hand
+
+// A child who knows only the screen: each tool taken at the middle of its picture and moved in
+// a straight line to the middle of the bowl, or first let go away from the bowl and then taken
+// and moved along the hand that comes back; the blender taken at the middle of its picture, or
+// where the hand shows, and circled over the bowl until Next lights.
+struct ByHandCase {
+    int fruit;
+    bool bothEggs;
+    bool followTheHand;
+};
+
+class BatterByHand : public kitchentest::ByHand, public ::testing::WithParamInterface<ByHandCase> {
+protected:
+    void SetUp() override {
+        start({.online = false});
+        if (HasFatalFailure()) return;
+        WhichFruit = GetParam().fruit;
+        kitchen = enter(Stage::Batter);
+        ASSERT_NE(kitchen, nullptr);
+        trace = {kitchen->toolStep};
+    }
+    // The stage takes a touch again: nothing moves by itself and it is not busy.
+    bool settled() {
+        return waitUntil([this] {
+            return (kitchen->toolStep == 0 || kitchen->toolStep == 2) &&
+                   kitchen->backgroundSprite->getNumberOfRunningActions() == 0;
+        }, 8);
+    }
+    bool stillAll(std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (run_->node(n)->getNumberOfRunningActions() > 0) return false;
+        return true;
+    }
+};
+
+// Bound on the stirring, from the finger on the blender to Next lit: the ingredients' 255 fade
+// steps (12.75 s at the least, 17 s at 60 moves a second), 445 counted moves (7.4 s), the
+// blender leaving (1.7 s) and a few seconds to spare.
+constexpr double kStirringBound = 30;
+
+TEST_P(BatterByHand, AChildMakesTheBatterFollowingOnlyTheScreen) {
+    const ByHandCase c = GetParam();
+    ASSERT_TRUE(waitUntil([this] {
+        return stillAll({"sideTools[1]", "sideTools[2]", "sideTools[3]", "sideTools[4]", "sideTools[5]", "sideTools[6]"});
+    }, 6)) << "the tools never came in";
+    wait(0.6);
+
+    std::vector<const char*> tools = {"sideTools[1]", "sideTools[2]", "sideTools[3]", "sideTools[4]"};
+    if (c.bothEggs) tools.push_back("spareEgg");
+    tools.insert(tools.end(), {"sideTools[5]", "sideTools[6]"});
+    const Vec2 bowlMiddle = drawnCentre("mixBowl");
+    int poured = 0;
+    for (const char* tool : tools) {
+        SCOPED_TRACE(tool);
+        if (c.followTheHand) {
+            // Let go off to its side of the screen, away from the bowl.
+            const Vec2 from = drawnCentre(tool);
+            slide(from, {from.x < bowlMiddle.x ? 50.0f : 718.0f, from.y + 120});
+            ASSERT_TRUE(settled()) << "the tool never came back";
+            const std::optional<Stroke> stroke = handStroke(4);
+            ASSERT_TRUE(stroke) << "no hand after the missed drop";
+            slide(stroke->from, stroke->to);
+        } else {
+            slide(drawnCentre(tool), bowlMiddle);
+        }
+        EXPECT_EQ(run_->count("sound", "name", "PARTICLE1.mp3"), poured) << "burst before the pour ended";
+        ASSERT_TRUE(settled()) << "it never poured";
+        EXPECT_EQ(run_->count("sound", "name", "PARTICLE1.mp3"), ++poured) << "it did not pour";
+    }
+
+    ASSERT_TRUE(waitUntil([this] { return run_->node("blender")->getOpacity() == 255 && settled(); }, 6));
+    Vec2 take = drawnCentre("blender");
+    if (c.followTheHand) {
+        const std::optional<Stroke> stroke = handStroke(4);
+        ASSERT_TRUE(stroke) << "no hand on the blender";
+        take = stroke->from;
+    }
+    const engine::Size bowl = run_->node("mixBowl")->getBoundingBox().size;
+    const double stirStart = since();
+    down(take);
+    // A slide to the bowl, then circles over it a fifth of its width across.
+    const float radius = bowl.width * 0.2f;
+    const Vec2 onCircle = bowlMiddle + Vec2{radius, 0};
+    for (int i = 1; i <= 30; ++i) move(take + (onCircle - take) * (i / 30.0f));
+    bool lit = false;
+    while (!lit && since() - stirStart < kStirringBound) {
+        circle(bowlMiddle, radius, 1);
+        lit = kitchen->stepPanel->nextButton->getScale() > 0;
+    }
+    up(onCircle);
+    EXPECT_TRUE(lit) << "Next is not lit after " << kStirringBound << " s of stirring; " << ::testing::PrintToString(trace);
+    RecordProperty("stirringSeconds", std::to_string(since() - stirStart));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, BatterByHand,
+                         ::testing::Values(ByHandCase{1, false, false}, ByHandCase{4, true, true}),
+                         [](const auto& info) {
+                             return "Fruit" + std::to_string(info.param.fruit) + (info.param.bothEggs ? "BothEggs" : "OneEgg") +
+                                    (info.param.followTheHand ? "AlongTheHand" : "PictureToPicture");
+                         });
 
 // ================================================================== autoplay
 
