@@ -687,6 +687,46 @@ TEST_F(BatterStageTest, EachToolPoursOrCracksWhenThePartThatActsIsOnItsRimSquare
     }
 }
 
+// The bowl takes a drop as big as it is drawn: what acts anywhere in its opening, or above it up
+// to the top of the bowl's picture (y 415), held there or let go there; not on its front wall
+// nor beside it.
+TEST_F(BatterStageTest, AToolPoursWhenWhatActsIsHeldOrLetGoAnywhereOverTheOpening) {
+    const struct {
+        const char* where;
+        Vec2 at;
+        bool pours;
+    } spots[] = {
+        {"the opening's middle", kOpening, true},
+        {"near its left end", kOpening + Vec2{-130, 0}, true},
+        {"near its right end", kOpening + Vec2{130, 0}, true},
+        {"above it at the bowl's top", {kOpening.x, 414.5f}, true},
+        {"just over the bowl's top", {kOpening.x, 416}, false},
+        {"on the front wall", kOpening + Vec2{0, -70}, false},
+        {"beside the bowl", kOpening + Vec2{-170, 0}, false},
+    };
+    for (const int n : {3, 5}) {
+        for (const auto& spot : spots) {
+            for (const bool letGo : {false, true}) {
+                SCOPED_TRACE(std::string(spot.where) + (letGo ? ", let go there" : ", held there") + ", tool " +
+                             std::to_string(n));
+                startAt(1);
+                until(kToolsIn);
+                down(grip(n));
+                if (letGo) {
+                    move(fingerFor(n, kAway));
+                    up(fingerFor(n, spot.at));
+                } else {
+                    move(fingerFor(n, spot.at));
+                    EXPECT_EQ(step(), spot.pours ? kLocked : 1);
+                    up(fingerFor(n, spot.at));
+                }
+                ASSERT_TRUE(settle());
+                EXPECT_EQ(batter->toolDone[n], spot.pours ? 1 : 0);
+            }
+        }
+    }
+}
+
 // Every frame of a pour, every particle of it, in the bowl's space: it stays over the bowl's
 // opening, and one lower than the rim's middle is inside the opening, not in front of the bowl.
 // The opening is the rim ellipse the pack draws (centre (145, 112), radii 139 × 31).
