@@ -327,9 +327,12 @@ engine::Vec2 BatterStage::openingCentre() const {
     return mixBowl->getPosition() + engine::Vec2{fromMiddle.x * mixBowl->getScaleX(), fromMiddle.y * mixBowl->getScaleY()};
 }
 
-void BatterStage::showTheWay(Tortivo& kitchen, engine::Vec2 from) {
-    kitchen.HandIndication_Action(0, handFor(kitchen.handHint, from), handFor(kitchen.handHint, openingCentre()));
+void BatterStage::showTheWay(Tortivo& kitchen, engine::Vec2 from, float delay) {
+    kitchen.HandIndication_Action(delay, handFor(kitchen.handHint, from), handFor(kitchen.handHint, openingCentre()));
 }
+
+// From the blender's head, where it stirs, over the bowl.
+void BatterStage::showTheBlender(Tortivo& kitchen, float delay) { showTheWay(kitchen, blenderHead(), delay); }
 
 engine::Vec2 BatterStage::blenderHead() const { return blender->getNodeToParentTransform().apply(kBlenderHead); }
 
@@ -555,9 +558,7 @@ void BatterStage::toolsLeave(Tortivo& kitchen) {
         engine::DelayTime::create(d + 1.75f),
         engine::CallFunc::create([this, &kitchen] {
             blender->runAction(engine::FadeIn::create(0.5f));
-            // From the blender's head, where it stirs, over the bowl.
-            kitchen.HandIndication_Action(0.5f, handFor(kitchen.handHint, blenderHead()),
-                                          handFor(kitchen.handHint, openingCentre()));
+            showTheBlender(kitchen, 0.5f);
         }),
         engine::DelayTime::create(0.5f),
         engine::CallFunc::create([&kitchen] { kitchen.toolStep = kBlenderWaiting; }),
@@ -652,8 +653,9 @@ void BatterStage::returnBlender(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
     lock(kitchen, kLetGoLock);
     blender->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint), engine::CallFunc::create([&kitchen] {
+        engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
             play(kEntrySound);
             kitchen.toolStep = kBlenderWaiting;
+            showTheBlender(kitchen, 0);
         })));
 }

@@ -115,7 +115,9 @@ private:
     bool overOpening(engine::Vec2 p) const;
     bool onBowlPicture(engine::Vec2 p) const;
     engine::Vec2 openingCentre() const;
-    // The hand shows the tool taken where it acts and carried over the bowl.
-    void showTheWay(Tortivo& kitchen, engine::Vec2 from);
+    // The hand shows the tool taken where it acts and carried over the bowl; the blender taken by
+    // its head.
+    void showTheWay(Tortivo& kitchen, engine::Vec2 from, float delay = 0);
+    void showTheBlender(Tortivo& kitchen, float delay);
     engine::Vec2 blenderHead() const;
 };

@@ -990,6 +990,11 @@ TEST_F(BatterStageTest, ABlenderLetGoWhileMixingGoesBackAndTheCountGoesOn) {
     EXPECT_EQ(step(), 2);
     EXPECT_TRUE(near(batter->blender->getPosition(), kBlenderHome));
     EXPECT_EQ(batter->mixCounter, count);
+    // The hand comes back on the blender's head.
+    const std::optional<Stroke> stroke = handStroke(2);
+    ASSERT_TRUE(stroke);
+    EXPECT_TRUE(near(stroke->from, kBlenderHome + Vec2{-80, -90}, 0.1f));
+    EXPECT_TRUE(near(stroke->to, kOpening, 0.1f));
     ASSERT_TRUE(settle());
 
     takeBlender();
