@@ -45,6 +45,9 @@ constexpr float kToolsApart = 0.35f;  // seconds between the tools' entries (and
 bool isEgg(int tool) { return tool == kEggTool || tool == BatterStage::kSpareEgg; }
 
 // ---------------------------------------------------------------- carrying a tool
+constexpr const char* kMilkArt = "cake_p2_sidetool6.png";
+constexpr const char* kMilkOpenArt = "cake_p2_sidetool61.png";
+
 // What acts on each picture, in its own pixels (y up): the bowls', the sack's and the tub's
 // openings (the fruit bowl's rim is 15 above its picture's middle, the others' mouths are on
 // it), the sugar bowl's rim, the carton's cap and the egg's crack. The open carton is drawn
@@ -56,7 +59,7 @@ constexpr engine::Vec2 kOpenMilkCap{31.6f, 134.8f};
 constexpr engine::Vec2 kEggCrack{85, 205};  // the egg in hand: its middle, 65 over the picture's
 engine::Vec2 actingOn(const engine::Sprite* picture, int tool) {
     if (tool == kFruitTool) return kFruitBowlOpening;
-    if (tool == kMilkTool) return picture->getFileName() == "cake_p2_sidetool61.png" ? kOpenMilkCap : kMilkCap;
+    if (tool == kMilkTool) return picture->getFileName() == kMilkOpenArt ? kOpenMilkCap : kMilkCap;
     if (isEgg(tool)) return kEggCrack;
     return centreOf(picture);
 }
@@ -113,8 +116,6 @@ constexpr Pour kPours[BatterStage::kTools + 1] = {
 constexpr float kTipSeconds = 0.5f;
 constexpr float kHomeSeconds = 0.3f;
 
-constexpr const char* kMilkArt = "cake_p2_sidetool6.png";
-constexpr const char* kMilkOpenArt = "cake_p2_sidetool61.png";
 constexpr float kMilkInHandAngle = 63;
 
 // ---------------------------------------------------------------- the egg
