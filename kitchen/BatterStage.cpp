@@ -1,5 +1,7 @@
 #include "kitchen/BatterStage.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,23 +45,51 @@ constexpr float kToolsApart = 0.35f;  // seconds between the tools' entries (and
 bool isEgg(int tool) { return tool == kEggTool || tool == BatterStage::kSpareEgg; }
 
 // ---------------------------------------------------------------- carrying a tool
-// How far above the finger each tool is held (below it for the eggs), in design units, by
-// tool number; the egg in hand is the eggSprite for tools 4 and 7.
-constexpr float kHeldAbove[] = {0, 70, 90, 90, -15, 90, 120, -15};
-// Where the probe is on the held sprite: the part that pours or cracks. The tools' pictures
-// put their mouths there (the carton's probe is on its body: its spout pours from where the
-// tilt takes it, see the manifest).
-engine::Vec2 probeOnHeld(int tool) {
-    if (tool == kMilkTool) return {0, -30};
-    if (isEgg(tool)) return {0, 65};
-    return {};
+constexpr const char* kMilkArt = "cake_p2_sidetool6.png";
+constexpr const char* kMilkOpenArt = "cake_p2_sidetool61.png";
+
+// What acts on each picture, in its own pixels (y up): the bowls', the sack's and the tub's
+// openings (the fruit bowl's rim is 15 above its picture's middle, the others' mouths are on
+// it), the sugar bowl's rim, the carton's cap and the egg's crack. The open carton is drawn
+// turned back by 63 degrees, its cap up and left; turned in the hand it stands 77 over the
+// middle, as the closed carton's stands 81 over it.
+constexpr engine::Vec2 kFruitBowlOpening{115, 100};
+constexpr engine::Vec2 kMilkCap{55, 176};
+constexpr engine::Vec2 kOpenMilkCap{31.6f, 134.8f};
+constexpr engine::Vec2 kEggCrack{85, 205};  // the egg in hand: its middle, 65 over the picture's
+engine::Vec2 actingOn(const engine::Sprite* picture, int tool) {
+    if (tool == kFruitTool) return kFruitBowlOpening;
+    if (tool == kMilkTool) return picture->getFileName() == kMilkOpenArt ? kOpenMilkCap : kMilkCap;
+    if (isEgg(tool)) return kEggCrack;
+    return centreOf(picture);
 }
-// The 30 × 30 drop squares at the bowl's rims (their lower-left corners), and where the hand
-// points while a tool is carried, from the bowl's position.
+// A point of a node's picture in the kitchen's space, through the node's parents.
+engine::Vec2 inKitchen(const Tortivo& kitchen, const engine::Node* node, engine::Vec2 p) {
+    for (; node && node != &kitchen; node = node->getParent()) p = node->getNodeToParentTransform().apply(p);
+    return p;
+}
+
+// The 30 × 30 drop squares on the bowl's rims (their lower-left corners) still take a
+// drop; over the opening as drawn takes it too.
 constexpr float kTargetSide = 30.0f;
 constexpr engine::Vec2 kLeftTarget{-140, 40}, kRightTarget{140, 30};
-constexpr engine::Vec2 kLeftHint{-130, 70}, kRightHint{130, 70};
 bool pouredOnTheLeft(int tool) { return tool >= 1 && tool <= kLeftTools; }
+
+// The bowl in its own pixels (y up): 290 × 200, its opening the rim's ellipse; a pour from above
+// the opening, up to the top of the picture, falls into it (the carton, taken by its middle,
+// pours from its cap 77 higher).
+constexpr engine::Size kBowlPicture{290, 200};
+constexpr engine::Vec2 kOpening{145, 112};
+constexpr float kOpeningRx = 139, kOpeningRy = 30.6f;
+constexpr float kPourFromHighest = kBowlPicture.height;
+
+// The hand's fingertip in its picture (y up), as the hand is drawn.
+constexpr engine::Vec2 kFingertip{40, 80};
+// Where a hand stands, turned and scaled as it is, to have its fingertip on `point`.
+engine::Vec2 handFor(const engine::Node* hand, engine::Vec2 point) {
+    const engine::AffineTransform t = hand->getNodeToParentTransform();
+    return point - (t.apply(kFingertip) - hand->getPosition());
+}
 
 constexpr float kReturnSeconds = 0.5f;
 constexpr float kLetGoLock = 0.7f;
@@ -86,8 +116,6 @@ constexpr Pour kPours[BatterStage::kTools + 1] = {
 constexpr float kTipSeconds = 0.5f;
 constexpr float kHomeSeconds = 0.3f;
 
-constexpr const char* kMilkArt = "cake_p2_sidetool6.png";
-constexpr const char* kMilkOpenArt = "cake_p2_sidetool61.png";
 constexpr float kMilkInHandAngle = 63;
 
 // ---------------------------------------------------------------- the egg
@@ -99,26 +127,13 @@ constexpr float kEggAboveCentre = 65.0f;
 
 // ---------------------------------------------------------------- the blender and mixing
 constexpr const char* kBlenderArt = "cake_p2_blender.png";
-// The blender is held by its handle, 60 right of and 120 above its centre; the probe goes on
-// its head, down-left.
-constexpr engine::Vec2 kHeadFromBlender{-80, -90};
+// The blender stirs with its head, 80 left of and 90 below its centre (in its picture's pixels).
+constexpr engine::Vec2 kBlenderHead{120 - 80, 150 - 90};
 constexpr int kFadeSteps = 255;         // mixing moves that cross-fade the ingredients into batter
 constexpr float kFadeStepSeconds = 0.05f;
 constexpr int kBatterDone = 4;           // mixStage
 constexpr float kStirSeconds = 2.21f;    // one stir sound and one pulse of the batter
 constexpr float kPulseSeconds = 1.1f;
-
-// Inclusive design-space boxes with offsets: x ∈ [x0·X + dx0, x1·X + dx1], y likewise.
-struct Area {
-    float x0, dx0, x1, dx1, y0, dy0, y1, dy1;
-    bool contains(engine::Vec2 p) const {
-        return p.x >= x0 * X() + dx0 && p.x <= x1 * X() + dx1 && p.y >= y0 * Y() + dy0 && p.y <= y1 * Y() + dy1;
-    }
-};
-// Touching the blender here takes it by its handle; elsewhere on it, it stays until stirred.
-constexpr Area kBlenderGrip{335, 60, 570, 60, 380, 120, 480, 120};
-// Only moves here stir: the head stays inside the bowl.
-constexpr Area kMixingArea{335, 80, 570, 40, 380, 135, 480, 100};
 
 // A tool is taken only once it stands still: one grabbed while sliding in would come back to
 // where it was grabbed, off its place.
@@ -199,14 +214,18 @@ void BatterStage::build(Tortivo& kitchen) {
     powderFront = addSprite(powder, "cake_p2_sidetool51.png", "powderFront", 0, centreOf(powder), 1);
 
     // ---------------------------------------------------------------- the hand, blender, egg
-    const engine::Vec2 powderHome = toolHomes[kPowderTool];
-    toolHintHand = addSprite(&kitchen, "Common_hand.png", "toolHintHand", kToolZ, powderHome, scale);
+    // This hand points with its fingertip from the tub's mouth (the middle of its picture at
+    // home) to the middle of the bowl's opening (the bowl at its full size).
+    toolHintHand = addSprite(&kitchen, "Common_hand.png", "toolHintHand", kToolZ, toolHomes[kPowderTool], scale);
+    const engine::Vec2 powderMouth = handFor(toolHintHand, toolHomes[kPowderTool]);
+    const engine::Vec2 opening = handFor(
+        toolHintHand, mixBowl->getPosition() + engine::Vec2{kOpening.x - kBowlPicture.width / 2, kOpening.y - kBowlPicture.height / 2} * scale);
+    toolHintHand->setPosition(powderMouth);
     toolHintHand->setVisible(false);
-    const engine::Vec2 bowlCentre = mixBowl->getPosition();
     toolHintHand->runAction(engine::Sequence::create(
-        engine::DelayTime::create(4.0f), engine::Show::create(), engine::CallFunc::create([this, bowlCentre, powderHome] {
+        engine::DelayTime::create(4.0f), engine::Show::create(), engine::CallFunc::create([this, opening, powderMouth] {
             toolHintHand->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                engine::MoveTo::create(1.0f, bowlCentre), engine::Place::create(powderHome))));
+                engine::MoveTo::create(1.0f, opening), engine::Place::create(powderMouth))));
         })));
 
     blender = addSprite(&kitchen, kBlenderArt, "blender", kToolZ, D(400, 425), scale);
@@ -242,11 +261,81 @@ void BatterStage::moved(Tortivo& kitchen) {
 }
 
 void BatterStage::ended(Tortivo& kitchen) {
-    if (kitchen.toolStep == kCarrying) returnTool(kitchen);
-    else if (kitchen.toolStep == kMixing) returnBlender(kitchen);
+    if (kitchen.toolStep == kCarrying) {
+        // Let go over the bowl, the tool pours as if it had been held there.
+        const engine::Vec2 finger{kitchen.touchPoint.x, std::max(kitchen.touchPoint.y, kLowestDragY)};
+        if (carryTo(kitchen, finger)) {
+            kitchen.IntersectCommon_Method();
+            if (isEgg(selectedTool)) crackEgg(kitchen);
+            else pour(kitchen);
+        } else {
+            returnTool(kitchen);
+        }
+    } else if (kitchen.toolStep == kMixing) {
+        returnBlender(kitchen);
+    }
 }
 
 engine::Sprite* BatterStage::heldSprite() const { return isEgg(selectedTool) ? eggSprite : sideTools[selectedTool]; }
+
+// ================================================================== where things act
+
+engine::Vec2 BatterStage::actingPart(const Tortivo& kitchen) const {
+    const engine::Sprite* held = heldSprite();
+    return inKitchen(kitchen, held, actingOn(held, selectedTool));
+}
+
+engine::Vec2 BatterStage::actingPartAtHome(const Tortivo& kitchen, int tool) const {
+    if (tool == kSpareEgg) return inKitchen(kitchen, spareEgg, centreOf(spareEgg));
+    const engine::Sprite* t = sideTools[tool];
+    // The egg waiting in its tray acts with its middle, as the egg in hand does.
+    if (tool == kEggTool) return inKitchen(kitchen, t, centreOf(t));
+    return inKitchen(kitchen, t, actingOn(t, tool));
+}
+
+// The bowl is never turned: its pixels are its position's offsets over its scale, from its
+// middle. A bowl still growing from nothing takes nothing.
+bool BatterStage::inBowlPixels(engine::Vec2 p, engine::Vec2& q) const {
+    const float sx = mixBowl->getScaleX(), sy = mixBowl->getScaleY();
+    if (sx <= 0 || sy <= 0) return false;
+    const engine::Vec2 at = mixBowl->getPosition();
+    q = {(p.x - at.x) / sx + kBowlPicture.width / 2, (p.y - at.y) / sy + kBowlPicture.height / 2};
+    return true;
+}
+
+bool BatterStage::inOpening(engine::Vec2 p) const {
+    engine::Vec2 q;
+    if (!inBowlPixels(p, q)) return false;
+    const float dx = (q.x - kOpening.x) / kOpeningRx, dy = (q.y - kOpening.y) / kOpeningRy;
+    return dx * dx + dy * dy <= 1;
+}
+
+bool BatterStage::overOpening(engine::Vec2 p) const {
+    engine::Vec2 q;
+    if (!inBowlPixels(p, q)) return false;
+    if (inOpening(p)) return true;
+    return std::fabs(q.x - kOpening.x) <= kOpeningRx && q.y >= kOpening.y && q.y <= kPourFromHighest;
+}
+
+bool BatterStage::onBowlPicture(engine::Vec2 p) const {
+    engine::Vec2 q;
+    if (!inBowlPixels(p, q)) return false;
+    return q.x >= 0 && q.x <= kBowlPicture.width && q.y >= 0 && q.y <= kBowlPicture.height;
+}
+
+engine::Vec2 BatterStage::openingCentre() const {
+    const engine::Vec2 fromMiddle{kOpening.x - kBowlPicture.width / 2, kOpening.y - kBowlPicture.height / 2};
+    return mixBowl->getPosition() + engine::Vec2{fromMiddle.x * mixBowl->getScaleX(), fromMiddle.y * mixBowl->getScaleY()};
+}
+
+void BatterStage::showTheWay(Tortivo& kitchen, engine::Vec2 from, float delay) {
+    kitchen.HandIndication_Action(delay, handFor(kitchen.handHint, from), handFor(kitchen.handHint, openingCentre()));
+}
+
+// From the blender's head, where it stirs, over the bowl.
+void BatterStage::showTheBlender(Tortivo& kitchen, float delay) { showTheWay(kitchen, blenderHead(), delay); }
+
+engine::Vec2 BatterStage::blenderHead() const { return blender->getNodeToParentTransform().apply(kBlenderHead); }
 
 // ================================================================== carrying a tool
 
@@ -270,53 +359,53 @@ void BatterStage::pickUpTool(Tortivo& kitchen) {
     kitchen.Common_Method();
     selectedTool = tool;
 
-    const engine::Vec2 held{finger.x, finger.y + kHeldAbove[tool] * Y()};
+    // Nothing jumps: the egg in hand is put with its middle on the egg's middle where it lay, the
+    // carton opens where it stands.
+    const engine::Vec2 eggMiddle{0, kEggAboveCentre * eggSprite->getScaleY()};
     if (tool == kSpareEgg) {
-        eggSprite->setPosition(finger);
-        kitchen.dragReturnPoint = finger;
-        eggSprite->setPosition(finger.x, finger.y + kHeldAbove[tool]);
+        kitchen.dragReturnPoint = actingPartAtHome(kitchen, kSpareEgg);
+        eggSprite->setPosition(kitchen.dragReturnPoint - eggMiddle);
         spareEgg->setOpacity(kHidden);
     } else {
         engine::Sprite* t = sideTools[tool];
         kitchen.dragReturnPoint = t->getPosition();
         t->setLocalZOrder(kHeldToolZ);
         if (tool == kEggTool) {
-            eggSprite->setPosition(held);
+            eggSprite->setPosition(actingPartAtHome(kitchen, kEggTool) - eggMiddle);
             t->setOpacity(kHidden);
-        } else {
-            t->setPosition(held);
         }
         if (tool == kMilkTool) {
             t->setTexture(kMilkOpenArt);
             t->setRotation(kMilkInHandAngle);
         }
     }
-    const engine::Vec2 hint = pouredOnTheLeft(tool) ? kLeftHint : kRightHint;
-    blinkHint(kitchen, 0, mixBowl->getPosition() + hint);
+    grabOffset = heldSprite()->getPosition() - finger;
+    showTheWay(kitchen, actingPart(kitchen));
+}
+
+bool BatterStage::carryTo(Tortivo& kitchen, engine::Vec2 finger) {
+    heldSprite()->setPosition(finger + grabOffset);
+    const engine::Vec2 acting = actingPart(kitchen);
+    kitchen.hitProbe->setPosition(acting);
+    const engine::Vec2 corner = mixBowl->getPosition() + (pouredOnTheLeft(selectedTool) ? kLeftTarget : kRightTarget);
+    const engine::Rect square{corner.x, corner.y, kTargetSide, kTargetSide};
+    return overOpening(acting) || kitchen.hitProbe->getBoundingBox().intersectsRect(square);
 }
 
 void BatterStage::dragTool(Tortivo& kitchen) {
-    const int tool = selectedTool;
-    engine::Sprite* held = heldSprite();
-    const engine::Vec2 finger = kitchen.touchPoint;
-    held->setPosition(finger.x, finger.y + kHeldAbove[tool] * Y());
-    kitchen.hitProbe->setPosition(held->getPosition() + probeOnHeld(tool));
-
-    const engine::Vec2 corner = mixBowl->getPosition() + (pouredOnTheLeft(tool) ? kLeftTarget : kRightTarget);
-    const engine::Rect target{corner.x, corner.y, kTargetSide, kTargetSide};
-    if (!kitchen.hitProbe->getBoundingBox().intersectsRect(target)) return;
-
+    if (!carryTo(kitchen, kitchen.touchPoint)) return;
     kitchen.IntersectCommon_Method();
-    if (isEgg(tool)) crackEgg(kitchen);
+    if (isEgg(selectedTool)) crackEgg(kitchen);
     else pour(kitchen);
 }
 
+// Home again, the hand shows the same tool carried over the bowl.
 void BatterStage::returnTool(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
     lock(kitchen, kLetGoLock);
     const int tool = selectedTool;
     if (isEgg(tool)) {
-        const engine::Vec2 back{kitchen.dragReturnPoint.x, kitchen.dragReturnPoint.y - kEggAboveCentre * layoutScale()};
+        const engine::Vec2 back = kitchen.dragReturnPoint - engine::Vec2{0, kEggAboveCentre * eggSprite->getScaleY()};
         eggSprite->runAction(engine::Sequence::create(
             engine::MoveTo::create(kReturnSeconds, back), engine::Place::create(kParkPosition),
             engine::CallFunc::create([this, &kitchen, tool] {
@@ -328,12 +417,13 @@ void BatterStage::returnTool(Tortivo& kitchen) {
                     sideTools[kEggTool]->setOpacity(kAvailable);
                     sideTools[kEggTool]->setLocalZOrder(kToolZ);
                 }
+                showTheWay(kitchen, actingPartAtHome(kitchen, tool));
             })));
         return;
     }
     engine::Sprite* t = sideTools[tool];
     t->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint), engine::CallFunc::create([t, &kitchen, tool] {
+        engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint), engine::CallFunc::create([this, t, &kitchen, tool] {
             play(kEntrySound);
             kitchen.toolStep = kChoosing;
             t->setLocalZOrder(kToolZ);
@@ -341,6 +431,7 @@ void BatterStage::returnTool(Tortivo& kitchen) {
                 t->setRotation(0);
                 t->setTexture(kMilkArt);
             }
+            showTheWay(kitchen, actingPartAtHome(kitchen, tool));
         })));
 }
 
@@ -468,7 +559,7 @@ void BatterStage::toolsLeave(Tortivo& kitchen) {
         engine::DelayTime::create(d + 1.75f),
         engine::CallFunc::create([this, &kitchen] {
             blender->runAction(engine::FadeIn::create(0.5f));
-            blinkHint(kitchen, 0.5f, {455 * X(), 515 * Y() + 60});
+            showTheBlender(kitchen, 0.5f);
         }),
         engine::DelayTime::create(0.5f),
         engine::CallFunc::create([&kitchen] { kitchen.toolStep = kBlenderWaiting; }),
@@ -485,20 +576,24 @@ void BatterStage::toolsLeave(Tortivo& kitchen) {
 
 // ================================================================== mixing
 
+// The blender is taken anywhere on it and keeps that point under the finger.
 void BatterStage::pickUpBlender(Tortivo& kitchen) {
     const engine::Vec2 finger = kitchen.touchPoint;
     if (!blender->getBoundingBox().containsPoint(finger)) return;
     kitchen.Common_Method();
     kitchen.dragReturnPoint = blender->getPosition();
-    if (kBlenderGrip.contains(finger)) blender->setPosition(finger + engine::Vec2{-60, -120});
+    grabOffset = blender->getPosition() - finger;
 }
 
+// The blender follows the finger everywhere; it stirs while its head is in the bowl's opening,
+// or while the finger that holds it circles on the bowl's picture (a child holding it higher up
+// watches the bowl, not the head).
 void BatterStage::mix(Tortivo& kitchen) {
     const engine::Vec2 finger = kitchen.touchPoint;
-    if (!kMixingArea.contains(finger)) return;
+    blender->setPosition(finger + grabOffset);
+    kitchen.hitProbe->setPosition(blenderHead());
+    if (!inOpening(blenderHead()) && !onBowlPicture(finger)) return;
 
-    blender->setPosition(finger.x - 60 * X(), finger.y - 120 * Y());
-    kitchen.hitProbe->setPosition(blender->getPosition() + kHeadFromBlender);
     if (blender->getNumberOfRunningActions() == 0)
         blender->runAction(engine::Animate::create({"cake_p2_blenderani.png", kBlenderArt}, 0.1f));
     if (mixBowl->getNumberOfRunningActions() == 0) {
@@ -559,8 +654,9 @@ void BatterStage::returnBlender(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
     lock(kitchen, kLetGoLock);
     blender->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint), engine::CallFunc::create([&kitchen] {
+        engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
             play(kEntrySound);
             kitchen.toolStep = kBlenderWaiting;
+            showTheBlender(kitchen, 0);
         })));
 }

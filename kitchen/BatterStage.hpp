@@ -1,12 +1,14 @@
 #pragma once
 // Stage 2: the batter. Six ingredients wait at the sides of the mixing bowl — the fruit cut in
 // stage 1 in its bowl, flour, sugar, an egg with a spare egg beside it, baking powder and
-// milk. The player carries each to the bowl's rim, where it pours itself in (an egg cracks).
-// Once the six are in (the spare egg is optional) the tools leave and the blender comes; stirring
-// in the bowl fades the ingredients into the batter and smooths it through four pictures. Next
-// is enabled when the blender has gone.
+// milk. The player carries each over the bowl, where it pours itself in (an egg cracks). A tool
+// in hand keeps under the finger the point where it was taken, and acts with its mouth, spout or
+// crack: that part anywhere over the bowl's opening pours. Once the six are in (the spare egg is
+// optional) the tools leave and the blender comes; stirring in the bowl fades the ingredients
+// into the batter and smooths it through four pictures. Next is enabled when the blender has
+// gone.
 //
-// toolStep: 0 choosing an ingredient → 1 carrying it (→ 200 → 0 when let go short of the rim)
+// toolStep: 0 choosing an ingredient → 1 carrying it (→ 200 → 0 when let go away from the bowl)
 // → 200 pouring → 0 … after the sixth tool 200 → 2 blender waiting → 3 mixing (→ 200 → 2 when
 // let go) → 200 done.
 //
@@ -73,6 +75,8 @@ struct BatterStage {
     std::array<int, kSpareEgg + 1> toolDone{};    // 1 once poured
     int mixCounter = 0;                           // mixing moves counted
     int mixStage = 0;                             // batter picture 1..4 is mixStage + 1; done at 4
+    // The held sprite (a tool, the egg, the blender) from the finger, kept from the pick-up on.
+    engine::Vec2 grabOffset{};
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
     void build(Tortivo& kitchen);
@@ -98,4 +102,22 @@ private:
     void returnBlender(Tortivo& kitchen);
     // The sprite that follows the finger for the selected tool: the egg for tools 4 and 7.
     engine::Sprite* heldSprite() const;
+    // Where the selected tool acts (its mouth, the carton's spout, the egg's crack), in the
+    // kitchen's space, as it is drawn now: on the held sprite, or on the tool at home.
+    engine::Vec2 actingPart(const Tortivo& kitchen) const;
+    engine::Vec2 actingPartAtHome(const Tortivo& kitchen, int tool) const;
+    // The held tool follows the finger; true when what acts is over the bowl.
+    bool carryTo(Tortivo& kitchen, engine::Vec2 finger);
+    // Kitchen points against the bowl as drawn: in its opening, over it (in it or above it, where
+    // a pour falls into it), on the bowl's picture. q is the point in the bowl's pixels.
+    bool inBowlPixels(engine::Vec2 p, engine::Vec2& q) const;
+    bool inOpening(engine::Vec2 p) const;
+    bool overOpening(engine::Vec2 p) const;
+    bool onBowlPicture(engine::Vec2 p) const;
+    engine::Vec2 openingCentre() const;
+    // The hand shows the tool taken where it acts and carried over the bowl; the blender taken by
+    // its head.
+    void showTheWay(Tortivo& kitchen, engine::Vec2 from, float delay = 0);
+    void showTheBlender(Tortivo& kitchen, float delay);
+    engine::Vec2 blenderHead() const;
 };

@@ -16,19 +16,9 @@ namespace {
 constexpr int kTools = 6;
 constexpr int kSpareEgg = 7;
 
-// While a tool is carried, the point that must meet the rim (its mouth, the egg's crack) is
-// this far above the finger, by tool number (7 is the spare egg).
-constexpr float kActingAboveFinger[] = {0, 70, 90, 90, 50, 90, 90, 50};
-// The hand stands over the rim to pour on: the spot to put that point on is a little below it,
-// more to the right on the right rim.
-constexpr Vec2 kLeftRimFromHand{5, -15};
-constexpr Vec2 kRightRimFromHand{25, -25};
-constexpr float kBowlX = 374;
-
-// The blender is stirred round and round in the bowl, the finger on its handle where the hand
-// shows.
-constexpr Vec2 kStirFromGrip{52, 3};
-constexpr float kStirRadiusX = 80, kStirRadiusY = 25;
+// The blender is stirred round and round in the bowl, taken where the hand shows its head and
+// circled about where the hand goes.
+constexpr float kStirRadiusX = 80, kStirRadiusY = 20;
 constexpr double kStirTurn = 0.15;  // radians a frame
 constexpr double kMixingSeconds = 90;
 
@@ -53,8 +43,34 @@ Vec2 gripOf(AutoplayPlayer& p, int n) {
     return {box.maxX() - box.size.width * 0.15f, box.midY()};
 }
 
-// Takes the tool, waits for the hand to show the rim, carries the tool's mouth (or the egg's
-// crack) onto it and lets go; then watches it pour.
+// The hand's fingertip on the screen: 10 left of and 30 above its picture's centre, turned
+// with the hand.
+Vec2 fingertip(AutoplayPlayer& p) {
+    engine::Node* h = p.find("handHint");
+    if (!h) return {};
+    const engine::Size s = h->getContentSize();
+    return h->convertToWorldSpace({s.width / 2 - 10, s.height / 2 + 30});
+}
+
+// One stroke of the hand, on the screen: where it points once it has faded in, and where it
+// points when it starts to fade out.
+struct Stroke {
+    Vec2 from, to;
+};
+bool watchStroke(AutoplayPlayer& p, Stroke& stroke) {
+    auto opacity = [&p] {
+        engine::Node* h = p.find("handHint");
+        return h ? h->getOpacity() : 0;
+    };
+    if (!p.waitUntil([&] { return opacity() == 255; }, 4)) return false;
+    stroke.from = fingertip(p);
+    if (!p.waitUntil([&] { return opacity() < 255; }, 2)) return false;
+    stroke.to = fingertip(p);
+    return true;
+}
+
+// Takes the tool, watches the hand lead it from where it acts to the bowl, and moves the finger
+// by as much; then lets go and watches it pour.
 void carryToBowl(AutoplayPlayer& p, int n) {
     if (!p.waitUntil([&p] { return toolsAtRest(p) && idle(p, "eggSprite"); }, 15)) {
         p.fail("the tools never stood still");
@@ -63,15 +79,13 @@ void carryToBowl(AutoplayPlayer& p, int n) {
     p.wait(kLookSeconds);
     const Vec2 grip = gripOf(p, n);
     press(p, grip);
-    if (!p.waitUntil([&p] { return handShown(p); }, 2)) {
-        p.fail("taking " + toolName(n) + " showed no rim");
+    Stroke stroke;
+    if (!watchStroke(p, stroke)) {
+        p.fail("taking " + toolName(n) + " showed no way to the bowl");
         release(p, grip);
         return;
     }
-    p.wait(kLookSeconds);
-    const Vec2 h = hand(p);
-    const Vec2 rim = h + (h.x < kBowlX ? kLeftRimFromHand : kRightRimFromHand);
-    const Vec2 drop = onScreen(p, rim - Vec2{0, kActingAboveFinger[n]});
+    const Vec2 drop = grip + (stroke.to - stroke.from);
     slide(p, grip, drop, kDragSeconds);
     release(p, drop);
     // Pouring, the tool moves by itself; it is home again when it stands still.
@@ -79,15 +93,20 @@ void carryToBowl(AutoplayPlayer& p, int n) {
 }
 
 void mix(AutoplayPlayer& p) {
-    followHint(p, "take the blender", 15);
-    engine::Node* h = p.find("handHint");
-    if (!h || p.failed()) return;
-    // The hand's fingertip: 10 left of and 30 above the picture's centre, turned with the hand.
-    const engine::Size s = h->getContentSize();
-    const Vec2 grip = h->convertToWorldSpace({s.width / 2 - 10, s.height / 2 + 30});
-    press(p, grip);
-    const Vec2 centre = inKitchen(p, grip) + kStirFromGrip;
-    double a = std::atan2(-kStirFromGrip.y / kStirRadiusY, -kStirFromGrip.x / kStirRadiusX);
+    if (!p.waitUntil([&p] { return handShown(p) && unlocked(p); }, 15)) {
+        p.fail("no hint to take the blender");
+        return;
+    }
+    // The blender is taken where the hand starts, on its head, and circled about where it goes.
+    Stroke stroke;
+    if (!watchStroke(p, stroke)) {
+        p.fail("no hand on the blender");
+        return;
+    }
+    press(p, stroke.from);
+    const Vec2 centre = inKitchen(p, stroke.to);
+    const Vec2 head = inKitchen(p, stroke.from);
+    double a = std::atan2((head.y - centre.y) / kStirRadiusY, (head.x - centre.x) / kStirRadiusX);
     const double frame = p.hands().frameSeconds();
     for (double t = 0; t < kMixingSeconds && !p.failed(); t += frame) {
         engine::Node* next = p.find("nextButton");

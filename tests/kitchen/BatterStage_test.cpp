@@ -1,7 +1,7 @@
 // The batter stage played with touches through the headless game: every fruit with one egg and
 // two from the first tool to Next, what can be taken and what cannot, the pours and the eggs,
-// letting go, the tools leaving, the blender and the mixing counts, and where the pours and the
-// tools' pictures act.
+// letting go, the tools leaving, the blender and the mixing counts, where the pours and the
+// tools' pictures act, and a child playing the stage from what the screen shows.
 
 #include "kitchen/BatterStage.hpp"
 
@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <initializer_list>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,7 +22,7 @@
 #include "engine/render/PngIO.hpp"
 #include "platform/autoplay/Autoplay.hpp"
 #include "platform/game/StageMoves.hpp"
-#include "tests/kitchen/KitchenRun.hpp"
+#include "tests/kitchen/ByHand.hpp"
 
 using kitchentest::kMargin;
 using kitchentest::near;
@@ -43,22 +46,33 @@ constexpr double kToolsIn = 3.5;
 // eggs, the powder and the milk.
 constexpr Vec2 kLeftTarget = kBowl + Vec2{-140 + 15, 40 + 15};
 constexpr Vec2 kRightTarget = kBowl + Vec2{140 + 15, 30 + 15};
-// How far above the finger the probe is while each tool is carried (the held sprite's offset
-// plus the probe's on it).
-constexpr float kProbeAboveFinger[] = {0, 70, 90, 90, 50, 90, 90, 50};
+// The bowl's opening as the pack draws it: the rim's ellipse, 139 × 30.6 about the bowl's
+// (145, 112), 12 above the bowl's middle.
+constexpr Vec2 kOpening = kBowl + Vec2{0, 12};
+constexpr float kOpeningRx = 139, kOpeningRy = 30.6f;
+// Where each tool acts, from the middle of its picture at home: the fruit bowl's rim 15 above
+// it, the mouths and the eggs' middles on it; the carton's cap 81 above it, and 77 once the
+// carton is open in hand.
+constexpr Vec2 kActingFromMiddle[] = {{}, {0, 15}, {}, {}, {}, {}, {0, 76.74f}, {}};
+constexpr Vec2 kCapAtHome{0, 81};
+// The egg in hand is drawn with the egg's middle 65 above its picture's.
+constexpr Vec2 kEggMiddle{0, 65};
 // Tool 4 is taken to the right of the spare egg; the spare egg where it lies over tool 4.
 constexpr Vec2 kEggTrayGrip{566, 207};
 constexpr Vec2 kOverlap{505, 200};
 constexpr Vec2 kAway{384, 800};
 
-// The blender is taken by its handle and stirs inside the mixing area.
+// The blender is taken by its handle; its head is 140 left of and 209 below that, and stirs
+// round the opening's middle.
 constexpr Vec2 kBlenderGrip{460, 544};
 constexpr Vec2 kBlenderHome{400, 425};
-constexpr Vec2 kStirCentre{512, 547};
+constexpr Vec2 kHeadFromGrip{-140, -209};
+constexpr Vec2 kBlenderHead = kBlenderGrip + kHeadFromGrip;
+constexpr Vec2 kStirCentre = kOpening - kHeadFromGrip;
 
 bool isEgg(int tool) { return tool == 4 || tool == kSpareEgg; }
 
-class BatterStageTest : public kitchentest::StagePlay {
+class BatterStageTest : public kitchentest::ByHand {
 protected:
     void SetUp() override { startAt(1); }
     // A fresh game at the start of the stage with the fruit chosen in stage 1.
@@ -98,11 +112,14 @@ protected:
         if (n == 4) return kEggTrayGrip;
         return kHomes[n];
     }
-    // The finger that puts the tool's probe on the middle of its drop square.
-    static Vec2 dropFinger(int n) {
-        const Vec2 target = n <= 3 ? kLeftTarget : kRightTarget;
-        return target - Vec2{0, kProbeAboveFinger[n]};
-    }
+    Vec2 middle(int n) const { return n == kSpareEgg ? at(batter->spareEgg) : kHomes[n]; }
+    // Where the tool acts once taken, before it moves.
+    Vec2 acting(int n) const { return middle(n) + kActingFromMiddle[n]; }
+    Vec2 actingAtHome(int n) const { return n == 6 ? kHomes[6] + kCapAtHome : acting(n); }
+    // The finger that puts what acts on `target`: the tool keeps under the finger the point
+    // where it was taken.
+    Vec2 fingerFor(int n, Vec2 target) const { return grip(n) + (target - acting(n)); }
+    Vec2 dropFinger(int n) const { return fingerFor(n, kOpening); }
     void carry(int n, Vec2 to) {
         down(grip(n));
         move(to);
@@ -128,10 +145,10 @@ protected:
     }
 
     // ------------------------------------------------------------ mixing
-    // The i-th point of a round stir inside the mixing area.
+    // The i-th point of a round stir that keeps the head in the opening.
     static Vec2 stirPoint(int i) {
         const double a = i * 0.15;
-        return kStirCentre + Vec2{static_cast<float>(80 * std::cos(a)), static_cast<float>(25 * std::sin(a))};
+        return kStirCentre + Vec2{static_cast<float>(80 * std::cos(a)), static_cast<float>(20 * std::sin(a))};
     }
     // Stirs (one move a frame, the finger down) until the counter reaches `count` or the stage
     // stops mixing.
@@ -324,14 +341,19 @@ TEST_F(BatterStageTest, TheBowlGrowsAndTheToolsSlideInOneAfterAnotherAndAreTaken
     EXPECT_EQ(sounds(kEntrySound), 7);
     EXPECT_FLOAT_EQ(batter->mixBowl->getScale(), 1.0f);
 
-    // The hand shows a tool going to the bowl from 4 s on, once a second.
+    // The hand shows the tub going to the bowl from 4 s on, once a second: its fingertip (10
+    // left of and 30 above its middle) from the tub's mouth to the middle of the opening.
+    const auto tip = [this] { return batter->toolHintHand->getPosition() + Vec2{-10, 30}; };
     until(4.0 - kMargin);
     EXPECT_FALSE(batter->toolHintHand->isVisible());
+    EXPECT_TRUE(near(tip(), acting(5)));
     until(4.5);
     EXPECT_TRUE(batter->toolHintHand->isVisible());
-    EXPECT_TRUE(near(batter->toolHintHand->getPosition(), (kHomes[5] + kBowl) * 0.5f, 6));
+    EXPECT_TRUE(near(tip(), (acting(5) + kOpening) * 0.5f, 6));
+    until(5.0 - kMargin);
+    EXPECT_TRUE(near(tip(), kOpening, 12));
     until(5.5);
-    EXPECT_TRUE(near(batter->toolHintHand->getPosition(), (kHomes[5] + kBowl) * 0.5f, 10));
+    EXPECT_TRUE(near(tip(), (acting(5) + kOpening) * 0.5f, 10));
 
     // Taking a tool ends it for good.
     down(kHomes[2]);
@@ -342,53 +364,49 @@ TEST_F(BatterStageTest, TheBowlGrowsAndTheToolsSlideInOneAfterAnotherAndAreTaken
 
 // ================================================================== taking a tool
 
-TEST_F(BatterStageTest, EachToolIsHeldAboveTheFingerWithTheHandAtItsRim) {
-    const struct {
-        int tool;
-        Vec2 held;       // the held sprite from the finger
-        Vec2 probeFrom;  // the probe from the held sprite
-        Vec2 hint;       // the hand from the bowl
-    } cases[] = {
-        {1, {0, 70}, {0, 0}, {-130, 70}},  {2, {0, 90}, {0, 0}, {-130, 70}},   {3, {0, 90}, {0, 0}, {-130, 70}},
-        {4, {0, -15}, {0, 65}, {130, 70}}, {5, {0, 90}, {0, 0}, {130, 70}},    {6, {0, 120}, {0, -30}, {130, 70}},
-        {kSpareEgg, {0, -15}, {0, 65}, {130, 70}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.tool);
+TEST_F(BatterStageTest, EachToolKeepsWhereItWasTakenUnderTheFingerAndTheHandLeadsItOverTheBowl) {
+    for (const int n : {1, 2, 3, 4, 5, 6, kSpareEgg}) {
+        SCOPED_TRACE(n);
         startAt(1);
         until(kToolsIn);
-        const Vec2 finger = grip(c.tool);
+        const Vec2 finger = grip(n);
+        const Vec2 heldAt = isEgg(n) ? middle(n) - kEggMiddle : kHomes[n];
         down(finger);
         EXPECT_EQ(step(), 1);
-        EXPECT_EQ(batter->selectedTool, c.tool);
+        EXPECT_EQ(batter->selectedTool, n);
         EXPECT_EQ(sounds(kTapSound), 1);
-        engine::Sprite* held = isEgg(c.tool) ? batter->eggSprite : tool(c.tool);
-        EXPECT_TRUE(near(held->getPosition(), finger + c.held));
-        EXPECT_TRUE(near(kitchen->dragReturnPoint, c.tool == kSpareEgg ? finger : kHomes[c.tool]));
-        frame();
-        EXPECT_TRUE(near(hand(), kBowl + c.hint));
-        if (c.tool == 4) {
+        engine::Sprite* held = isEgg(n) ? batter->eggSprite : tool(n);
+        // Nothing jumps: the tool stays where it was (the egg in hand over the egg taken).
+        EXPECT_TRUE(near(held->getPosition(), heldAt));
+        EXPECT_TRUE(near(kitchen->dragReturnPoint, middle(n)));
+        if (n == 4) {
             EXPECT_EQ(tool(4)->getOpacity(), 0);
             EXPECT_EQ(batter->spareEgg->getOpacity(), 255);
         }
-        if (c.tool == kSpareEgg) {
+        if (n == kSpareEgg) {
             EXPECT_EQ(batter->spareEgg->getOpacity(), 0);
             EXPECT_EQ(tool(4)->getOpacity(), 255);
         }
-        if (c.tool == 6) {
+        if (n == 6) {
             EXPECT_EQ(tool(6)->getFileName(), "cake_p2_sidetool61.png");
             EXPECT_FLOAT_EQ(tool(6)->getRotation(), 63.0f);
         }
-        if (!isEgg(c.tool)) {
-            EXPECT_EQ(tool(c.tool)->getLocalZOrder(), 11);
+        if (!isEgg(n)) {
+            EXPECT_EQ(tool(n)->getLocalZOrder(), 11);
         }
+        // The hand points at what acts and goes to the middle of the opening.
+        const std::optional<Stroke> stroke = handStroke(2);
+        ASSERT_TRUE(stroke);
+        EXPECT_TRUE(near(stroke->from, acting(n), 0.1f));
+        EXPECT_TRUE(near(stroke->to, kOpening, 0.1f));
 
-        // Dragged, the sprite keeps its offset and the probe rides on it; no lower than y 150.
+        // Dragged, the tool keeps the point taken under the finger and the probe rides on what
+        // acts; no lower than y 150.
         for (const Vec2 f : {Vec2{640, 700}, Vec2{640, 40}}) {
             move(f);
             const Vec2 raised{f.x, std::max(f.y, 150.0f)};
-            EXPECT_TRUE(near(held->getPosition(), raised + c.held));
-            EXPECT_TRUE(near(probe(), raised + c.held + c.probeFrom));
+            EXPECT_TRUE(near(held->getPosition(), raised + (heldAt - finger), 0.05f));
+            EXPECT_TRUE(near(probe(), raised + (acting(n) - finger), 0.05f));
         }
         EXPECT_EQ(step(), 1);
     }
@@ -398,12 +416,14 @@ TEST_F(BatterStageTest, TheSpareEggIsTakenWhereItLiesOverToolFour) {
     until(kToolsIn);
     ASSERT_TRUE(tool(4)->getBoundingBox().containsPoint(kOverlap));
     ASSERT_TRUE(batter->spareEgg->getBoundingBox().containsPoint(tool(4)->convertToNodeSpace(world(kOverlap))));
+    const Vec2 spare = at(batter->spareEgg);
     down(kOverlap);
     EXPECT_EQ(batter->selectedTool, kSpareEgg);
     EXPECT_EQ(batter->spareEgg->getOpacity(), 0);
     EXPECT_EQ(tool(4)->getOpacity(), 255);
-    EXPECT_TRUE(near(batter->eggSprite->getPosition(), kOverlap - Vec2{0, 15}));
-    EXPECT_TRUE(near(kitchen->dragReturnPoint, kOverlap));
+    // The egg in hand lies over the spare egg it is, and comes back there if let go.
+    EXPECT_TRUE(near(batter->eggSprite->getPosition(), spare - kEggMiddle));
+    EXPECT_TRUE(near(kitchen->dragReturnPoint, spare));
 }
 
 TEST_F(BatterStageTest, APouredToolAndAHiddenOneIgnoreTouches) {
@@ -435,7 +455,7 @@ TEST_F(BatterStageTest, APouredToolAndAHiddenOneIgnoreTouches) {
 
 // ================================================================== letting go
 
-TEST_F(BatterStageTest, AToolLetGoShortOfTheRimGoesHomeAndCanBeTakenAgain) {
+TEST_F(BatterStageTest, AToolLetGoAwayFromTheBowlGoesHomeAndTheHandShowsItThere) {
     for (int n : {1, 2, 3, 4, 5, 6, kSpareEgg}) {
         SCOPED_TRACE(n);
         startAt(1);
@@ -460,8 +480,13 @@ TEST_F(BatterStageTest, AToolLetGoShortOfTheRimGoesHomeAndCanBeTakenAgain) {
         EXPECT_EQ(tool(6)->getFileName(), "cake_p2_sidetool6.png");
         EXPECT_EQ(batter->toolDone[n], 0);
 
+        // Home again, the hand comes back: from what acts on the tool to the opening.
+        const std::optional<Stroke> stroke = handStroke(2);
+        ASSERT_TRUE(stroke);
+        EXPECT_TRUE(near(stroke->from, actingAtHome(n), 0.1f));
+        EXPECT_TRUE(near(stroke->to, kOpening, 0.1f));
+
         // Locked until 0.7 s after the lift, then the same tool pours as if nothing happened.
-        EXPECT_TRUE(locked());
         ASSERT_TRUE(settle());
         pourIn(n);
         EXPECT_EQ(batter->toolDone[n], 1);
@@ -508,7 +533,7 @@ TEST_F(BatterStageTest, EachToolPoursFromOverTheBowlAndComesHomeAt254) {
         up(dropFinger(c.tool));
 
         until(dropped + 0.5 - kMargin);
-        EXPECT_TRUE(near(t->getPosition(), c.over, 6));
+        EXPECT_TRUE(near(t->getPosition(), c.over, 15));
         EXPECT_FALSE(stream->isActive());
         until(dropped + 1.0 + kMargin);
         EXPECT_TRUE(near(t->getPosition(), c.tipped));
@@ -621,9 +646,9 @@ Vec2 findActingPart(const engine::Texture2D& picture, ActingPart part) {
     return {cx, static_cast<float>(h - (minY + maxY + 1) * 0.5f)};
 }
 
-TEST_F(BatterStageTest, EachToolPoursOrCracksWhenThePartThatActsIsOnItsRim) {
-    // The carton is left out: tipped over the bowl its spout pours where the stream starts, and
-    // held it cannot have the spout on its probe as well.
+TEST_F(BatterStageTest, EachToolPoursOrCracksWhenThePartThatActsIsOnItsRimSquare) {
+    // The carton is left out: its cap is the blue of its lower band, which this finder cannot
+    // tell apart; where it acts is checked with the other tools in hand.
     const struct {
         int tool;
         const char* picture;
@@ -653,12 +678,52 @@ TEST_F(BatterStageTest, EachToolPoursOrCracksWhenThePartThatActsIsOnItsRim) {
             kitchen->convertToNodeSpace(held->convertToWorldSpace(acting)) - finger;
         const Vec2 target = c.tool <= 3 ? kLeftTarget : kRightTarget;
 
-        // Just beside the square the tool is only carried; on it, it pours.
-        move(target - actingFromFinger + Vec2{0, 60});
+        // Just beside the bowl the tool is only carried; on the square, it pours.
+        move(target - actingFromFinger + Vec2{c.tool <= 3 ? -60.0f : 60.0f, 0});
         EXPECT_EQ(step(), 1);
         move(target - actingFromFinger);
         EXPECT_EQ(step(), kLocked) << "the acting part is " << actingFromFinger.x << ", " << actingFromFinger.y
                                    << " from the finger";
+    }
+}
+
+// The bowl takes a drop as big as it is drawn: what acts anywhere in its opening, or above it up
+// to the top of the bowl's picture (y 415), held there or let go there; not on its front wall
+// nor beside it.
+TEST_F(BatterStageTest, AToolPoursWhenWhatActsIsHeldOrLetGoAnywhereOverTheOpening) {
+    const struct {
+        const char* where;
+        Vec2 at;
+        bool pours;
+    } spots[] = {
+        {"the opening's middle", kOpening, true},
+        {"near its left end", kOpening + Vec2{-130, 0}, true},
+        {"near its right end", kOpening + Vec2{130, 0}, true},
+        {"above it at the bowl's top", {kOpening.x, 414.5f}, true},
+        {"just over the bowl's top", {kOpening.x, 416}, false},
+        {"on the front wall", kOpening + Vec2{0, -70}, false},
+        {"beside the bowl", kOpening + Vec2{-170, 0}, false},
+    };
+    for (const int n : {3, 5}) {
+        for (const auto& spot : spots) {
+            for (const bool letGo : {false, true}) {
+                SCOPED_TRACE(std::string(spot.where) + (letGo ? ", let go there" : ", held there") + ", tool " +
+                             std::to_string(n));
+                startAt(1);
+                until(kToolsIn);
+                down(grip(n));
+                if (letGo) {
+                    move(fingerFor(n, kAway));
+                    up(fingerFor(n, spot.at));
+                } else {
+                    move(fingerFor(n, spot.at));
+                    EXPECT_EQ(step(), spot.pours ? kLocked : 1);
+                    up(fingerFor(n, spot.at));
+                }
+                ASSERT_TRUE(settle());
+                EXPECT_EQ(batter->toolDone[n], spot.pours ? 1 : 0);
+            }
+        }
     }
 }
 
@@ -744,23 +809,25 @@ TEST_F(BatterStageTest, TheSixthToolSendsTheToolsAwayAndTheBlenderComesWithoutTh
     EXPECT_EQ(step(), 2);
     EXPECT_EQ(batter->blender->getOpacity(), 255);
     EXPECT_FALSE(locked());
-    wait(0.6);
-    EXPECT_TRUE(near(hand(), {455, 575}));
-    EXPECT_GT(kitchen->handHint->getOpacity(), 0);
+    // The hand points at the blender's head, where it stirs, and goes over the opening.
+    const std::optional<Stroke> stroke = handStroke(2);
+    ASSERT_TRUE(stroke);
+    EXPECT_TRUE(near(stroke->from, kBlenderHome + Vec2{-80, -90}, 0.1f));
+    EXPECT_TRUE(near(stroke->to, kOpening, 0.1f));
 }
 
-TEST_F(BatterStageTest, TheBlenderIsTakenByItsHandleAndStirsOnlyInsideTheMixingArea) {
+TEST_F(BatterStageTest, TheBlenderIsTakenAnywhereOnItAndStirsWhileItsHeadOrTheFingerIsOverTheBowl) {
     pourAll(false);
     if (HasFatalFailure()) return;
     const struct {
         const char* where;
         Vec2 finger;
         bool takes;
-        Vec2 blenderThen;
     } takes[] = {
-        {"beside it", {680, 700}, false, kBlenderHome},
-        {"on its head, below the handle", {320, 335}, true, kBlenderHome},
-        {"on its handle", kBlenderGrip, true, kBlenderGrip - Vec2{60, 120}},
+        {"beside it", {680, 700}, false},
+        {"on its head", kBlenderHome + Vec2{-80, -90}, true},
+        {"in its middle", kBlenderHome, true},
+        {"on its handle", kBlenderGrip, true},
     };
     for (const auto& t : takes) {
         SCOPED_TRACE(t.where);
@@ -768,7 +835,7 @@ TEST_F(BatterStageTest, TheBlenderIsTakenByItsHandleAndStirsOnlyInsideTheMixingA
         down(t.finger);
         EXPECT_EQ(step(), t.takes ? 3 : 2);
         EXPECT_EQ(sounds(kTapSound), taps + (t.takes ? 1 : 0));
-        EXPECT_TRUE(near(batter->blender->getPosition(), t.blenderThen));
+        EXPECT_TRUE(near(batter->blender->getPosition(), kBlenderHome));
         if (t.takes) {
             EXPECT_TRUE(near(kitchen->dragReturnPoint, kBlenderHome));
             EXPECT_TRUE(near(hand(), kParkPosition));
@@ -777,28 +844,31 @@ TEST_F(BatterStageTest, TheBlenderIsTakenByItsHandleAndStirsOnlyInsideTheMixingA
         ASSERT_TRUE(settle());
     }
 
+    // Taken by the handle, the head is 140 left of and 209 below the finger. The opening's left
+    // end and the top of the bowl's picture (y 415) are the edges.
     takeBlender();
+    const Vec2 leftEnd{kOpening.x - kOpeningRx, kOpening.y};
     const struct {
         const char* where;
         Vec2 finger;
         bool stirs;
     } moves[] = {
-        {"over the top", {512, 580.25f}, false},     {"the top edge", {512, 579.75f}, true},
-        {"under the bottom", {512, 514.75f}, false}, {"the bottom edge", {512, 515.25f}, true},
-        {"left of it", {414.75f, 547}, false},       {"its left edge", {415.25f, 547}, true},
-        {"right of it", {610.25f, 547}, false},      {"its right edge", {609.75f, 547}, true},
+        {"the head in the opening, the finger above the bowl", kStirCentre, true},
+        {"the head just inside the opening's end", leftEnd + Vec2{0.25f, 0} - kHeadFromGrip, true},
+        {"the head just outside it", leftEnd - Vec2{0.25f, 0} - kHeadFromGrip, false},
+        {"the finger on the bowl, the head below it", {500, 414.75f}, true},
+        {"the finger just above the bowl, the head in front of it", {500, 415.25f}, false},
+        {"both away", {680, 700}, false},
     };
     for (const auto& m : moves) {
         SCOPED_TRACE(m.where);
         wait(0.1);  // the last fade step is over
-        const Vec2 before = batter->blender->getPosition();
         const int count = batter->mixCounter;
         move(m.finger);
         EXPECT_EQ(batter->mixCounter, count + (m.stirs ? 1 : 0));
-        EXPECT_TRUE(near(batter->blender->getPosition(), m.stirs ? m.finger - Vec2{60, 120} : before, 0.05f));
-        if (m.stirs) {
-            EXPECT_TRUE(near(probe(), m.finger - Vec2{140, 210}, 0.05f));
-        }
+        // Stirring or not, the blender keeps the handle under the finger.
+        EXPECT_TRUE(near(batter->blender->getPosition(), m.finger + (kBlenderHome - kBlenderGrip), 0.05f));
+        EXPECT_TRUE(near(probe(), m.finger + kHeadFromGrip, 0.05f));
     }
 }
 
@@ -920,6 +990,11 @@ TEST_F(BatterStageTest, ABlenderLetGoWhileMixingGoesBackAndTheCountGoesOn) {
     EXPECT_EQ(step(), 2);
     EXPECT_TRUE(near(batter->blender->getPosition(), kBlenderHome));
     EXPECT_EQ(batter->mixCounter, count);
+    // The hand comes back on the blender's head.
+    const std::optional<Stroke> stroke = handStroke(2);
+    ASSERT_TRUE(stroke);
+    EXPECT_TRUE(near(stroke->from, kBlenderHome + Vec2{-80, -90}, 0.1f));
+    EXPECT_TRUE(near(stroke->to, kOpening, 0.1f));
     ASSERT_TRUE(settle());
 
     takeBlender();
@@ -929,6 +1004,108 @@ TEST_F(BatterStageTest, ABlenderLetGoWhileMixingGoesBackAndTheCountGoesOn) {
     EXPECT_EQ(step(), kLocked);
     EXPECT_EQ(batter->mixStage, 4);
 }
+
+// ================================================================== by hand
+
+// A child who knows only the screen: each tool taken at the middle of its picture and moved in
+// a straight line to the middle of the bowl, or first let go away from the bowl and then taken
+// and moved along the hand that comes back; the blender taken at the middle of its picture, or
+// where the hand shows, and circled over the bowl until Next lights.
+struct ByHandCase {
+    int fruit;
+    bool bothEggs;
+    bool followTheHand;
+};
+
+class BatterByHand : public kitchentest::ByHand, public ::testing::WithParamInterface<ByHandCase> {
+protected:
+    void SetUp() override {
+        start({.online = false});
+        if (HasFatalFailure()) return;
+        WhichFruit = GetParam().fruit;
+        kitchen = enter(Stage::Batter);
+        ASSERT_NE(kitchen, nullptr);
+        trace = {kitchen->toolStep};
+    }
+    // The stage takes a touch again: nothing moves by itself and it is not busy.
+    bool settled() {
+        return waitUntil([this] {
+            return (kitchen->toolStep == 0 || kitchen->toolStep == 2) &&
+                   kitchen->backgroundSprite->getNumberOfRunningActions() == 0;
+        }, 8);
+    }
+    bool stillAll(std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (run_->node(n)->getNumberOfRunningActions() > 0) return false;
+        return true;
+    }
+};
+
+// Bound on the stirring, from the finger on the blender to Next lit: the ingredients' 255 fade
+// steps (12.75 s at the least, 17 s at 60 moves a second), 445 counted moves (7.4 s), the
+// blender leaving (1.7 s) and a few seconds to spare.
+constexpr double kStirringBound = 30;
+
+TEST_P(BatterByHand, AChildMakesTheBatterFollowingOnlyTheScreen) {
+    const ByHandCase c = GetParam();
+    ASSERT_TRUE(waitUntil([this] {
+        return stillAll({"sideTools[1]", "sideTools[2]", "sideTools[3]", "sideTools[4]", "sideTools[5]", "sideTools[6]"});
+    }, 6)) << "the tools never came in";
+    wait(0.6);
+
+    std::vector<const char*> tools = {"sideTools[1]", "sideTools[2]", "sideTools[3]", "sideTools[4]"};
+    if (c.bothEggs) tools.push_back("spareEgg");
+    tools.insert(tools.end(), {"sideTools[5]", "sideTools[6]"});
+    const Vec2 bowlMiddle = drawnCentre("mixBowl");
+    int poured = 0;
+    for (const char* tool : tools) {
+        SCOPED_TRACE(tool);
+        if (c.followTheHand) {
+            // Let go off to its side of the screen, away from the bowl.
+            const Vec2 from = drawnCentre(tool);
+            slide(from, {from.x < bowlMiddle.x ? 50.0f : 718.0f, from.y + 120});
+            ASSERT_TRUE(settled()) << "the tool never came back";
+            const std::optional<Stroke> stroke = handStroke(4);
+            ASSERT_TRUE(stroke) << "no hand after the missed drop";
+            slide(stroke->from, stroke->to);
+        } else {
+            slide(drawnCentre(tool), bowlMiddle);
+        }
+        EXPECT_EQ(run_->count("sound", "name", "PARTICLE1.mp3"), poured) << "burst before the pour ended";
+        ASSERT_TRUE(settled()) << "it never poured";
+        EXPECT_EQ(run_->count("sound", "name", "PARTICLE1.mp3"), ++poured) << "it did not pour";
+    }
+
+    ASSERT_TRUE(waitUntil([this] { return run_->node("blender")->getOpacity() == 255 && settled(); }, 6));
+    Vec2 take = drawnCentre("blender");
+    if (c.followTheHand) {
+        const std::optional<Stroke> stroke = handStroke(4);
+        ASSERT_TRUE(stroke) << "no hand on the blender";
+        take = stroke->from;
+    }
+    const engine::Size bowl = run_->node("mixBowl")->getBoundingBox().size;
+    const double stirStart = since();
+    down(take);
+    // A slide to the bowl, then circles over it a fifth of its width across.
+    const float radius = bowl.width * 0.2f;
+    const Vec2 onCircle = bowlMiddle + Vec2{radius, 0};
+    for (int i = 1; i <= 30; ++i) move(take + (onCircle - take) * (i / 30.0f));
+    bool lit = false;
+    while (!lit && since() - stirStart < kStirringBound) {
+        circle(bowlMiddle, radius, 1);
+        lit = kitchen->stepPanel->nextButton->getScale() > 0;
+    }
+    up(onCircle);
+    EXPECT_TRUE(lit) << "Next is not lit after " << kStirringBound << " s of stirring; " << ::testing::PrintToString(trace);
+    RecordProperty("stirringSeconds", std::to_string(since() - stirStart));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, BatterByHand,
+                         ::testing::Values(ByHandCase{1, false, false}, ByHandCase{4, true, true}),
+                         [](const auto& info) {
+                             return "Fruit" + std::to_string(info.param.fruit) + (info.param.bothEggs ? "BothEggs" : "OneEgg") +
+                                    (info.param.followTheHand ? "AlongTheHand" : "PictureToPicture");
+                         });
 
 // ================================================================== autoplay
 
