@@ -1,5 +1,9 @@
 #include "kitchen/OvenStage.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "app/GameState.hpp"
 #include "engine/actions/Repeat.hpp"
 #include "engine/actions/Sequence.hpp"
@@ -56,6 +60,30 @@ constexpr float kAfterBakeHint = 0.55f;
 // A tap is a 30 × 30 square from the finger up and to the right.
 constexpr float kTapSquare = 30.0f;
 
+// The crust: the batter's own shape with its light and shade, in the golden brown of a baked
+// top. Whatever the fruit tinted the batter, the baked cake comes out the same warm brown.
+constexpr float kCrustR = 214, kCrustG = 148, kCrustB = 68;
+
+engine::Texture2D* crustOf(const engine::Texture2D& batter) {
+    const std::vector<std::uint32_t>& raw = batter.pixels();
+    std::vector<std::uint32_t> out(raw.size(), 0);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const std::uint32_t p = raw[i];
+        const std::uint32_t a = p >> 24;
+        if (a == 0) continue;
+        // Premultiplied: the channels over alpha are the colour's own.
+        const float r = ((p >> 16) & 0xff) / static_cast<float>(a), g = ((p >> 8) & 0xff) / static_cast<float>(a),
+                    b = (p & 0xff) / static_cast<float>(a);
+        const float light = 0.3f * r + 0.59f * g + 0.11f * b;  // 0..1
+        const float shade = 0.55f + 0.55f * light;
+        const auto channel = [&](float c) {
+            return static_cast<std::uint32_t>(std::clamp(c * shade, 0.0f, 255.0f) * a / 255.0f + 0.5f);
+        };
+        out[i] = (a << 24) | (channel(kCrustR) << 16) | (channel(kCrustG) << 8) | channel(kCrustB);
+    }
+    return engine::Texture2D::createWithPixels(batter.getPixelsWide(), batter.getPixelsHigh(), std::move(out));
+}
+
 bool tapped(const Tortivo& kitchen, const engine::Rect& target) {
     return engine::Rect{kitchen.touchPoint, {kTapSquare, kTapSquare}}.intersectsRect(target);
 }
@@ -91,6 +119,16 @@ void OvenStage::build(Tortivo& kitchen) {
                           "mouldFill", 0, centreOf(mould), 1);
     mouldFront = addSprite(mould, numbered("cake_p3_shape_containerF_%d.png", WhichShapeSelect), "mouldFront", 0,
                            centreOf(mould), 1);
+    // Browns over the batter while the clock runs, so that the cake comes out baked.
+    if (engine::Texture2D* batter = mouldFill->getTexture()) {
+        if (engine::Texture2D* crust = crustOf(*batter)) {
+            mouldCrust = engine::Sprite::createWithTexture(crust);
+            mouldCrust->setName("mouldCrust");
+            mouldCrust->setPosition(centreOf(mouldFill));
+            mouldCrust->setOpacity(0);
+            mouldFill->addChild(mouldCrust);
+        }
+    }
 
     clockLayer = addLayer(&kitchen, "clockLayer", kClockZ, kClockAbove);
     clockLayer->setScale(kClockScale);
@@ -236,6 +274,8 @@ void OvenStage::tickClock(Tortivo& kitchen) {
     if (clockMinuteHand->getRotation() < kFullTurn) {
         clockAngle += 1.0f;
         clockMinuteHand->setRotation(clockAngle);
+        if (mouldCrust)
+            mouldCrust->setOpacity(static_cast<std::uint8_t>(255.0f * std::min(clockAngle, kFullTurn) / kFullTurn));
         return;
     }
     endBaking(kitchen);
@@ -243,6 +283,7 @@ void OvenStage::tickClock(Tortivo& kitchen) {
 
 void OvenStage::endBaking(Tortivo& kitchen) {
     kitchen.unschedule(kClockTick);
+    if (mouldCrust) mouldCrust->setOpacity(255);
     engine::Audio::instance().stopAllEffects();
     play("oven_timer_end.mp3");
     clockMinuteHand->setRotation(0.0f);

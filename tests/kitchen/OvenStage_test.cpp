@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <ostream>
 #include <functional>
 #include <set>
 #include <string>
@@ -351,6 +354,49 @@ TEST_F(OvenStageTest, TheFilledMouldIsRebuiltFromTheFruitAndShapeAndBakesWithThe
     oven = &kitchen->oven;
     EXPECT_EQ(pictures(), (std::vector<std::string>{"cake_p3_shape_container_7.png", "cake_p3_fruitshape_sel5_7.png",
                                                     "cake_p3_shape_containerF_7.png"}));
+}
+
+// The fill as the child sees it, with whatever browns over it: the mean colour of its opaque
+// pixels, drawn on its own.
+struct Colour {
+    double r = 0, g = 0, b = 0;
+    double from(const Colour& o) const { return std::fabs(r - o.r) + std::fabs(g - o.g) + std::fabs(b - o.b); }
+};
+std::ostream& operator<<(std::ostream& out, const Colour& c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+TEST_F(OvenStageTest, TheBatterBrownsAsTheClockRunsAndTheCakeComesOutGoldenBrown) {
+    const auto look = [this] {
+        engine::RenderTexture* canvas = engine::RenderTexture::create(512, 512);
+        canvas->beginWithClear(0, 0, 0, 0);
+        canvas->drawNodeAt(oven->mouldFill, {{256, 256}});
+        canvas->end();
+        Colour sum;
+        int n = 0;
+        for (const std::uint32_t p : canvas->getTexture()->pixels()) {
+            if ((p >> 24) < 250) continue;  // the smoothed edge mixes with nothing
+            sum.r += (p >> 16) & 0xff, sum.g += (p >> 8) & 0xff, sum.b += p & 0xff;
+            ++n;
+        }
+        EXPECT_GT(n, 10000) << "a fill to look at";
+        return Colour{sum.r / n, sum.g / n, sum.b / n};
+    };
+    const Colour batter = look();
+    playUntil(kBake);
+    ASSERT_TRUE(waitUntil([this] { return oven->clockAngle >= 180; }, 8.0));
+    const Colour halfway = look();
+    play(kBake, path().size());
+    const Colour baked = look();
+
+    EXPECT_GT(halfway.from(batter), 20) << batter << " " << halfway;
+    EXPECT_GT(baked.from(batter), halfway.from(batter) + 20) << batter << " " << halfway << " " << baked;
+    // Golden brown: red over green over blue, well apart, neither pale nor burnt.
+    EXPECT_GT(baked.r, baked.g + 30) << baked;
+    EXPECT_GT(baked.g, baked.b + 30) << baked;
+    EXPECT_GT(baked.r, 150) << baked;
+    EXPECT_LT(baked.r, 245) << baked;
+    EXPECT_EQ(oven->mouldFill->getFileName(), "cake_p3_fruitshape_sel2_3.png") << "the batter's own shape";
 }
 
 // ================================================================== autoplay
