@@ -242,7 +242,6 @@ TEST_F(TastingStageTest, EveryBiteCrunchesScattersCrumbsAndLeavesItsHoleAndTheFi
 
     tap(first);
     EXPECT_EQ(bites(), 1);
-    EXPECT_FALSE(tasting->candle->isVisible());
     EXPECT_TRUE(near(tasting->biteParticles->getPosition(), first));
     EXPECT_TRUE(tasting->biteParticles->isActive());
     EXPECT_EQ(kitchen->handHint->getOpacity(), 0) << "the hint has done its work";
@@ -266,6 +265,39 @@ TEST_F(TastingStageTest, EveryBiteCrunchesScattersCrumbsAndLeavesItsHoleAndTheFi
     }
     EXPECT_EQ(bites(), 22);
     EXPECT_EQ(panel()->nextButton->getScale(), 0.0f);
+}
+
+TEST_F(TastingStageTest, TheFirstBiteBlowsTheCandleOutInAPuffOfSmokeAndItGoesAfterThePuff) {
+    waitOutTheEntrance();
+    const engine::Rect lit = tasting->candle->getBoundingBox();
+    EXPECT_FALSE(tasting->candleSmoke->isActive()) << "no smoke while it burns";
+    tap({300, 420});
+
+    // The puff rises from the flame, in the candle's upper part, over the candle.
+    ASSERT_TRUE(tasting->candleSmoke->isActive());
+    const Vec2 puff = tasting->candleSmoke->getPosition();
+    EXPECT_FLOAT_EQ(puff.x, lit.midX());
+    EXPECT_GT(puff.y, lit.midY());
+    EXPECT_LT(puff.y, lit.maxY());
+    EXPECT_GT(tasting->candleSmoke->getLocalZOrder(), tasting->candle->getLocalZOrder());
+    wait(0.2);
+    EXPECT_GT(tasting->candleSmoke->getParticleCount(), 0u);
+    EXPECT_TRUE(tasting->candle->isVisible()) << "the candle is still there as the smoke comes";
+    EXPECT_GT(tasting->candle->getOpacity(), 200);
+
+    // Then it fades in the smoke and is gone; the puff drifts away by itself.
+    wait(0.3);
+    EXPECT_TRUE(tasting->candle->isVisible());
+    EXPECT_LT(tasting->candle->getOpacity(), 255) << "fading";
+    wait(0.4);
+    EXPECT_FALSE(tasting->candle->isVisible());
+    wait(2.0);
+    EXPECT_EQ(tasting->candleSmoke->getParticleCount(), 0u);
+
+    // Later bites blow nothing.
+    tap({470, 400});
+    EXPECT_FALSE(tasting->candleSmoke->isActive());
+    EXPECT_FALSE(tasting->candle->isVisible());
 }
 
 TEST_F(TastingStageTest, ATapUpToThirtyBelowOrLeftOfTheCakeStillBitesButNotAboveOrRightOfIt) {
