@@ -96,6 +96,24 @@ engine::Rect droppedDoorRect() { return {D(185, 195), {190, 30}}; }
 // Where the hand points at the door when it is to be opened.
 engine::Vec2 doorHint() { return {270 * X(), 330 * Y() + 60}; }
 
+// The dropped-open door as it is drawn: the picture's front flap, below the closing rectangle's
+// top. A child aiming at the flap's middle closes the door.
+engine::Vec2 droppedDoorMiddle() { return {297 * X(), 213 * Y()}; }
+
+// Where the hand stands for its fingertip (10 left of and 30 above the middle of its 100-wide
+// picture, turned and scaled with it) to touch `target`. Every other control is tall enough for
+// the hand 60 above its middle; the flat dropped door is not.
+engine::Vec2 handTouching(const Tortivo& kitchen, engine::Vec2 target) {
+    const engine::Node* hand = kitchen.handHint;
+    const engine::Size s = hand->getContentSize();
+    const float unit = s.width / 100.0f;
+    const engine::Vec2 middle{s.width * 0.5f, s.height * 0.5f};
+    const engine::Vec2 tip{middle.x - 10 * unit, middle.y + 30 * unit};
+    const engine::Vec2 reach = kitchen.convertToNodeSpace(hand->convertToWorldSpace(tip)) -
+                               kitchen.convertToNodeSpace(hand->convertToWorldSpace(middle));
+    return target - reach;
+}
+
 }  // namespace
 
 // ================================================================== set-up
@@ -191,7 +209,7 @@ void OvenStage::openDoor(Tortivo& kitchen, bool mouldGoesIn) {
             engine::MoveTo::create(kMoveSeconds, {280 * X(), 215 * Y()}),
             engine::Spawn::create(engine::MoveTo::create(kMoveSeconds, D(300, 290)),
                                   engine::ScaleTo::create(kMoveSeconds, scale * kMouldInside)),
-            engine::CallFunc::create([&kitchen] { blinkHint(kitchen, 0, {280 * X(), 205 * Y() + 60}); }),
+            engine::CallFunc::create([&kitchen] { blinkHint(kitchen, 0, handTouching(kitchen, droppedDoorMiddle())); }),
         }));
         return;
     }

@@ -19,6 +19,7 @@
 #include "engine/services/AudioEngine.hpp"
 #include "platform/autoplay/Autoplay.hpp"
 #include "platform/game/StageMoves.hpp"
+#include "tests/kitchen/ByHand.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::near;
@@ -42,12 +43,15 @@ constexpr Vec2 kKnob1{525, 307};
 constexpr Vec2 kKnob2{525, 232};
 // Where the hand stands for each of them.
 constexpr Vec2 kDoorHint{270, 390};
-constexpr Vec2 kDroppedDoorHint{280, 265};
+// The dropped door is too flat for the hand 60 above it: the hand's fingertip touches the
+// middle of the flap as drawn.
+constexpr Vec2 kDroppedDoorHint{-1, -1};
+constexpr Vec2 kDroppedDoorDrawn{297, 213};
 constexpr Vec2 kSwitchHint{535, 470};
 constexpr Vec2 kKnob1Hint{540, 382};
 constexpr Vec2 kKnob2Hint{540, 307};
 
-class OvenStageTest : public kitchentest::StagePlay {
+class OvenStageTest : public kitchentest::ByHand {
 protected:
     struct Move {
         const char* what;
@@ -117,7 +121,10 @@ TEST_F(OvenStageTest, NineTapsInOrderAroundTheBakeTakeTheCakeOutAndEnableNextWit
     for (std::size_t i = 0; i < path().size(); ++i) {
         path()[i].play(*this);
         ASSERT_EQ(step(), path()[i].endsIn) << "after: " << path()[i].what;
-        EXPECT_TRUE(near(kitchen->handHint->getPosition(), path()[i].hint)) << "after: " << path()[i].what;
+        if (path()[i].hint == kDroppedDoorHint)
+            EXPECT_TRUE(near(fingertip(), kDroppedDoorDrawn, 0.5f)) << "after: " << path()[i].what;
+        else
+            EXPECT_TRUE(near(kitchen->handHint->getPosition(), path()[i].hint)) << "after: " << path()[i].what;
         if (i < kReopen) {
             EXPECT_EQ(nextButton()->getScale(), 0.0f) << "after: " << path()[i].what;
         }
@@ -414,6 +421,40 @@ TEST_F(OvenStageTest, AutoplayFollowsTheHandThroughTheBakeAndPressesNext) {
     EXPECT_EQ(sounds("oven_timer_end.mp3"), 1);
     run_->step();
     EXPECT_EQ(run_->screen().key(), "Tortivo/5");
+}
+
+// ================================================================== by hand
+
+// The stage played from the screen alone: each gesture is a tap where the hand points.
+class OvenStageByHand : public kitchentest::ByHand {
+protected:
+    void SetUp() override {
+        start({.online = false});
+        if (HasFatalFailure()) return;
+        WhichFruit = kFruit;
+        WhichShapeSelect = kShape;
+        kitchen = enter(Stage::Oven);
+        ASSERT_NE(kitchen, nullptr);
+        trace = {kitchen->toolStep};
+    }
+};
+
+TEST_F(OvenStageByHand, TappingWhereTheHandPointsBakesTheCakeAndLightsNext) {
+    struct Gesture {
+        const char* what;
+        int endsIn;  // the step the tap leads to
+    };
+    // The bake comes between knob 2 and the switch: the hand is away for the clock's turn.
+    const Gesture gestures[] = {
+        {"open the door", 1},    {"close it", 2},         {"switch on", 3},  {"knob 1 on", 4},
+        {"knob 2 on", 5},        {"switch off", 7},       {"knob 1 back", 8}, {"knob 2 back", 9},
+        {"take the cake out", kLocked},
+    };
+    for (const Gesture& g : gestures) {
+        ASSERT_TRUE(tapTheHand(15)) << "no hand for: " << g.what << " " << ::testing::PrintToString(trace);
+        EXPECT_EQ(kitchen->toolStep, g.endsIn) << g.what << " " << ::testing::PrintToString(trace);
+    }
+    EXPECT_TRUE(waitUntil([this] { return kitchen->stepPanel->nextButton->getScale() > 0; }, 4)) << "Next is lit";
 }
 
 }  // namespace
