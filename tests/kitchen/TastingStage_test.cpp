@@ -416,4 +416,49 @@ TEST_F(TastingStageTest, AutoplayBitesWhereTheHandShowsThenAcrossTheCakeAndTheCa
     EXPECT_EQ(run_->screen().key(), "Tortivo/7") << "the last cake stays on the table";
 }
 
+// ================================================================== by hand
+
+// The stage played from the screen alone: tap where the hand points, then bite the cake where
+// it is drawn. The candle stands higher on the flat cake: both heights are played.
+class TastingStageByHand : public TastingStageTest {
+protected:
+    void SetUp() override {}
+    Vec2 fingertip() const {
+        const engine::Node* hand = kitchen->handHint;
+        const engine::Size s = hand->getContentSize();
+        const float unit = s.width / 100.0f;
+        return kitchen->convertToNodeSpace(
+            hand->convertToWorldSpace({s.width * 0.5f - 10 * unit, s.height * 0.5f + 30 * unit}));
+    }
+};
+
+TEST_F(TastingStageByHand, TappingTheHandBlowsTheCandleOutAndEveryTapOnTheCakeAsDrawnTakesABite) {
+    for (const int shape : {1, 3}) {
+        SCOPED_TRACE("shape " + std::to_string(shape));
+        enterWith(shape, 4, 6);
+        ASSERT_TRUE(waitUntil([this] { return kitchen->handHint->getOpacity() == 255; }, 8.0)) << "a hand comes";
+        const Vec2 pointed = fingertip();
+        const std::vector<std::uint32_t> whole = coverPixels();
+        ASSERT_TRUE(tasting->candle->isVisible());
+
+        // Gesture 1: the hand.
+        tap(pointed);
+        EXPECT_EQ(bites(), 1);
+        EXPECT_EQ(cover(pointed), 0u) << "eaten where the hand pointed";
+        EXPECT_TRUE(tasting->candleSmoke->isActive()) << "the candle is blown out";
+        wait(1.0);
+        EXPECT_FALSE(tasting->candle->isVisible()) << "and gone after its puff";
+
+        // Gesture 2: the cake where it is drawn, its middle and towards each end.
+        const std::size_t afterFirst = changed(whole, coverPixels()).size();
+        for (const Vec2 at : {Vec2{384, 416}, Vec2{270, 420}, Vec2{500, 410}}) {
+            tap(at);
+            wait(0.3);
+            EXPECT_EQ(cover(at), 0u) << at.x << ", " << at.y;
+        }
+        EXPECT_EQ(bites(), 4);
+        EXPECT_GT(changed(whole, coverPixels()).size(), afterFirst + 2 * 2000u);
+    }
+}
+
 }  // namespace
