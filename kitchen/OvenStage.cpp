@@ -75,7 +75,7 @@ engine::Texture2D* crustOf(const engine::Texture2D& batter) {
         const float r = ((p >> 16) & 0xff) / static_cast<float>(a), g = ((p >> 8) & 0xff) / static_cast<float>(a),
                     b = (p & 0xff) / static_cast<float>(a);
         const float light = 0.3f * r + 0.59f * g + 0.11f * b;  // 0..1
-        const float shade = 0.55f + 0.55f * light;
+        const float shade = 0.68f + 0.42f * light;
         const auto channel = [&](float c) {
             return static_cast<std::uint32_t>(std::clamp(c * shade, 0.0f, 255.0f) * a / 255.0f + 0.5f);
         };
