@@ -8,7 +8,8 @@
 // and its Stay, the parental gate before rate us (a wrong number, then closed) until it has
 // shown every word it has, every item of every decoration category for every shape — and while
 // each kitchen stage is entered directly, as the step panel's Next enters it, for every fruit,
-// shape, table and candle, and left running for a while. So the list grows by itself as stages land.
+// shape, table and candle, and left running for a while. So the list grows by itself as stages
+// land.
 #include <gtest/gtest.h>
 
 #include <algorithm>
