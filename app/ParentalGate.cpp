@@ -1,5 +1,6 @@
 #include "app/ParentalGate.hpp"
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -29,6 +30,11 @@ constexpr float kKeyPressHalfSeconds = 0.1f;
 constexpr float kKeyPressedScale = 0.9f;
 // A number tapped right fades on the panel, so the adult sees how far they are.
 constexpr std::uint8_t kWordDone = 90;
+// A wrong number: the panel shakes its head with a gentle "no", and asks again.
+constexpr const char* kWrongSound = "parental_gate_no.mp3";
+constexpr int kShakeTag = 0x6a7e;
+constexpr float kShakeStep = 14.0f;  // design units, each way
+constexpr float kShakeStepSeconds = 0.05f;
 
 // Places in design units: the window's centre, the words in a row under the panel's
 // instruction, the keypad in three rows like a phone's (1 2 3 on top), the close button on the
@@ -111,6 +117,13 @@ void ParentalGate::onExit() {
 }
 
 void ParentalGate::drawAnswer() {
+    const std::array<int, kAnswerLength> before = answer_;
+    // A question asked again is another one.
+    do drawNumbers();
+    while (answer_ == before);
+}
+
+void ParentalGate::drawNumbers() {
     for (int i = 0; i < kAnswerLength; ++i) {
         bool repeated = true;
         while (repeated) {
@@ -192,13 +205,34 @@ void ParentalGate::keyPressed(int number) {
         engine::ScaleTo::create(kKeyPressHalfSeconds, kKeyPressedScale * scale),
         engine::ScaleTo::create(kKeyPressHalfSeconds, scale),
     }));
-    // One wrong number ends the try: guessing needs a new gate each time.
+    // One wrong number ends the try: whoever guesses starts again on other numbers.
     if (number != answer_[entered_]) {
-        close(false);
+        askAgain();
         return;
     }
     words[entered_]->setOpacity(kWordDone);
     if (++entered_ == kAnswerLength) close(true);
+}
+
+void ParentalGate::askAgain() {
+    engine::Audio::instance().playEffect(kWrongSound);
+    window->stopActionByTag(kShakeTag);
+    window->setPositionX(0.0f);
+    const float step = kShakeStep * designRatioX();
+    engine::Action* shake = window->runAction(engine::Sequence::create({
+        engine::MoveBy::create(kShakeStepSeconds, {step, 0}),
+        engine::MoveBy::create(2 * kShakeStepSeconds, {-2 * step, 0}),
+        engine::MoveBy::create(2 * kShakeStepSeconds, {2 * step, 0}),
+        engine::MoveBy::create(2 * kShakeStepSeconds, {-2 * step, 0}),
+        engine::MoveBy::create(kShakeStepSeconds, {step, 0}),
+    }));
+    shake->setTag(kShakeTag);
+    drawAnswer();
+    entered_ = 0;
+    for (int i = 0; i < kAnswerLength; ++i) {
+        words[i]->setTexture("ParentalGateWord_" + std::to_string(answer_[i]) + ".png");
+        words[i]->setOpacity(255);
+    }
 }
 
 void ParentalGate::close(bool passed) {

@@ -5,8 +5,9 @@
 // and a child who cannot read yet cannot: three numbers are written as words ("seven", "two",
 // "five") over a keypad of the numerals 1 to 9, to be tapped in that order.
 //
-// A right answer closes the gate and lets the action leave; a wrong number, the close button
-// or the back key close it and nothing leaves. It never blocks the game: it can always be
+// A right answer closes the gate and lets the action leave; the close button or the back key
+// close it and nothing leaves. A wrong number shakes the panel with a soft "no"
+// ("parental_gate_no.mp3") and asks other numbers; the gate stays open. It never blocks the game: it can always be
 // closed, and the screen beneath answers again once it has gone.
 //
 // The gate covers the whole running scene and is modal: its listener is on top and swallows
@@ -39,8 +40,8 @@ public:
     // store has none), unless the run turned it off (parentalGateOff, `--no-parental-gate`).
     static bool isOn();
     // Runs `leave` once an adult has answered, or at once when the gate is off (exactly as
-    // without a gate). Otherwise the gate opens over the scene of `asker`; a wrong answer or a
-    // dismiss closes it and `leave` never runs. While a gate is shown, another call is ignored.
+    // without a gate). Otherwise the gate opens over the scene of `asker`; a dismiss closes it
+    // and `leave` never runs. While a gate is shown, another call is ignored.
     static void guard(engine::Node* asker, std::function<void()> leave);
     // A gate is on screen: from its opening until its closing animation has ended.
     static bool isShown();
@@ -68,7 +69,11 @@ protected:
 
 private:
     static ParentalGate* create(std::function<void()> leave);
+    // Three numbers other than the ones asked before.
     void drawAnswer();
+    void drawNumbers();
+    // After a wrong number: the shake, the "no" and a new question.
+    void askAgain();
     void build();
     void listenToInput();
     bool touched(engine::Touch* touch);

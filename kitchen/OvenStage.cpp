@@ -1,5 +1,9 @@
 #include "kitchen/OvenStage.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "app/GameState.hpp"
 #include "engine/actions/Repeat.hpp"
 #include "engine/actions/Sequence.hpp"
@@ -56,6 +60,30 @@ constexpr float kAfterBakeHint = 0.55f;
 // A tap is a 30 × 30 square from the finger up and to the right.
 constexpr float kTapSquare = 30.0f;
 
+// The crust: the batter's own shape with its light and shade, in the golden brown of a baked
+// top. Whatever the fruit tinted the batter, the baked cake comes out the same warm brown.
+constexpr float kCrustR = 214, kCrustG = 148, kCrustB = 68;
+
+engine::Texture2D* crustOf(const engine::Texture2D& batter) {
+    const std::vector<std::uint32_t>& raw = batter.pixels();
+    std::vector<std::uint32_t> out(raw.size(), 0);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const std::uint32_t p = raw[i];
+        const std::uint32_t a = p >> 24;
+        if (a == 0) continue;
+        // Premultiplied: the channels over alpha are the colour's own.
+        const float r = ((p >> 16) & 0xff) / static_cast<float>(a), g = ((p >> 8) & 0xff) / static_cast<float>(a),
+                    b = (p & 0xff) / static_cast<float>(a);
+        const float light = 0.3f * r + 0.59f * g + 0.11f * b;  // 0..1
+        const float shade = 0.68f + 0.42f * light;
+        const auto channel = [&](float c) {
+            return static_cast<std::uint32_t>(std::clamp(c * shade, 0.0f, 255.0f) * a / 255.0f + 0.5f);
+        };
+        out[i] = (a << 24) | (channel(kCrustR) << 16) | (channel(kCrustG) << 8) | channel(kCrustB);
+    }
+    return engine::Texture2D::createWithPixels(batter.getPixelsWide(), batter.getPixelsHigh(), std::move(out));
+}
+
 bool tapped(const Tortivo& kitchen, const engine::Rect& target) {
     return engine::Rect{kitchen.touchPoint, {kTapSquare, kTapSquare}}.intersectsRect(target);
 }
@@ -67,6 +95,24 @@ engine::Rect droppedDoorRect() { return {D(185, 195), {190, 30}}; }
 
 // Where the hand points at the door when it is to be opened.
 engine::Vec2 doorHint() { return {270 * X(), 330 * Y() + 60}; }
+
+// The dropped-open door as it is drawn: the picture's front flap, below the closing rectangle's
+// top. A child aiming at the flap's middle closes the door.
+engine::Vec2 droppedDoorMiddle() { return {297 * X(), 213 * Y()}; }
+
+// Where the hand stands for its fingertip (10 left of and 30 above the middle of its 100-wide
+// picture, turned and scaled with it) to touch `target`. Every other control is tall enough for
+// the hand 60 above its middle; the flat dropped door is not.
+engine::Vec2 handTouching(const Tortivo& kitchen, engine::Vec2 target) {
+    const engine::Node* hand = kitchen.handHint;
+    const engine::Size s = hand->getContentSize();
+    const float unit = s.width / 100.0f;
+    const engine::Vec2 middle{s.width * 0.5f, s.height * 0.5f};
+    const engine::Vec2 tip{middle.x - 10 * unit, middle.y + 30 * unit};
+    const engine::Vec2 reach = kitchen.convertToNodeSpace(hand->convertToWorldSpace(tip)) -
+                               kitchen.convertToNodeSpace(hand->convertToWorldSpace(middle));
+    return target - reach;
+}
 
 }  // namespace
 
@@ -91,6 +137,16 @@ void OvenStage::build(Tortivo& kitchen) {
                           "mouldFill", 0, centreOf(mould), 1);
     mouldFront = addSprite(mould, numbered("cake_p3_shape_containerF_%d.png", WhichShapeSelect), "mouldFront", 0,
                            centreOf(mould), 1);
+    // Browns over the batter while the clock runs, so that the cake comes out baked.
+    if (engine::Texture2D* batter = mouldFill->getTexture()) {
+        if (engine::Texture2D* crust = crustOf(*batter)) {
+            mouldCrust = engine::Sprite::createWithTexture(crust);
+            mouldCrust->setName("mouldCrust");
+            mouldCrust->setPosition(centreOf(mouldFill));
+            mouldCrust->setOpacity(0);
+            mouldFill->addChild(mouldCrust);
+        }
+    }
 
     clockLayer = addLayer(&kitchen, "clockLayer", kClockZ, kClockAbove);
     clockLayer->setScale(kClockScale);
@@ -153,7 +209,7 @@ void OvenStage::openDoor(Tortivo& kitchen, bool mouldGoesIn) {
             engine::MoveTo::create(kMoveSeconds, {280 * X(), 215 * Y()}),
             engine::Spawn::create(engine::MoveTo::create(kMoveSeconds, D(300, 290)),
                                   engine::ScaleTo::create(kMoveSeconds, scale * kMouldInside)),
-            engine::CallFunc::create([&kitchen] { blinkHint(kitchen, 0, {280 * X(), 205 * Y() + 60}); }),
+            engine::CallFunc::create([&kitchen] { blinkHint(kitchen, 0, handTouching(kitchen, droppedDoorMiddle())); }),
         }));
         return;
     }
@@ -236,6 +292,8 @@ void OvenStage::tickClock(Tortivo& kitchen) {
     if (clockMinuteHand->getRotation() < kFullTurn) {
         clockAngle += 1.0f;
         clockMinuteHand->setRotation(clockAngle);
+        if (mouldCrust)
+            mouldCrust->setOpacity(static_cast<std::uint8_t>(255.0f * std::min(clockAngle, kFullTurn) / kFullTurn));
         return;
     }
     endBaking(kitchen);
@@ -243,6 +301,7 @@ void OvenStage::tickClock(Tortivo& kitchen) {
 
 void OvenStage::endBaking(Tortivo& kitchen) {
     kitchen.unschedule(kClockTick);
+    if (mouldCrust) mouldCrust->setOpacity(255);
     engine::Audio::instance().stopAllEffects();
     play("oven_timer_end.mp3");
     clockMinuteHand->setRotation(0.0f);

@@ -33,6 +33,9 @@ struct OvenStage {
     engine::Sprite* mould = nullptr;       // "cake_p3_shape_container_%d.png"
     engine::Sprite* mouldFill = nullptr;   // "cake_p3_fruitshape_sel%d_%d.png", child of the mould
     engine::Sprite* mouldFront = nullptr;  // "cake_p3_shape_containerF_%d.png", over the fill
+    // The fill's shape in golden brown, over the fill: transparent until the bake, it comes in
+    // with the minute hand and is whole when the clock rings.
+    engine::Sprite* mouldCrust = nullptr;
 
     // ---------------------------------------------------------------- the clock
     // Waits above the screen; comes down for the bake and goes back up after it.

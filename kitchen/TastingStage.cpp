@@ -32,6 +32,12 @@ constexpr int kCakeZ = 0;
 constexpr int kCandleZ = 5;
 constexpr int kCrumbsZ = 10;
 
+// The flame is this far over the candle's middle, in heights of its picture.
+constexpr float kFlameAboveMiddle = 0.33f;
+// The puff comes first; the candle fades in it and is gone.
+constexpr float kSmokeLeadSeconds = 0.3f;
+constexpr float kCandleFadeSeconds = 0.4f;
+
 // The flat cake (shape 1) is taller at the top: its candle stands higher.
 engine::Vec2 candlePlace(int shape) { return shape == 1 ? D(384, 540) : D(384, 525); }
 
@@ -67,6 +73,13 @@ void TastingStage::build(Tortivo& kitchen) {
     kitchen.addChild(biteParticles, kCrumbsZ);
     biteParticles->stopSystem();
 
+    candleSmoke = engine::ParticleSystem::create("candle_smoke.plist");
+    candleSmoke->setName("candleSmoke");
+    candleSmoke->setScale(scale);
+    candleSmoke->setPosition(kParkPosition);
+    kitchen.addChild(candleSmoke, kCrumbsZ);
+    candleSmoke->stopSystem();
+
     tableCover->runAction(engine::Sequence::create(
         engine::DelayTime::create(kArrivalSeconds),
         engine::Spawn::create(engine::EaseBackOut::create(engine::ScaleTo::create(kBounceSeconds, scale)),
@@ -100,6 +113,26 @@ void TastingStage::began(Tortivo& kitchen) {
     biteParticles->setPosition(kitchen.touchPoint);
     biteParticles->resetSystem();
     play(kBiteSound);
-    candle->setVisible(false);
+    blowOutCandle();
     kitchen.eraseAt(kitchen.touchPoint, kBiteDotScale);
+}
+
+void TastingStage::blowOutCandle() {
+    if (candleBlownOut) return;
+    candleBlownOut = true;
+    // One that has not come yet never will.
+    const bool lit = candle->isVisible();
+    candle->stopAllActions();
+    if (!lit) {
+        candle->setVisible(false);
+        return;
+    }
+    const engine::Vec2 at = candle->getPosition();
+    candleSmoke->setPosition(at.x, at.y + kFlameAboveMiddle * candle->getContentSize().height * candle->getScaleY());
+    candleSmoke->resetSystem();
+    candle->runAction(engine::Sequence::create({
+        engine::DelayTime::create(kSmokeLeadSeconds),
+        engine::FadeOut::create(kCandleFadeSeconds),
+        engine::Hide::create(),
+    }));
 }

@@ -2,7 +2,8 @@
 // Stage 7: eating the decorated cake bite by bite. The cake the player decorated (the final
 // snapshot) stands on the table cover chosen in stage 6 with the chosen candle on top; after the
 // 4.6 s entrance every tap on the cake takes a bite: crumbs, a crunch and a hole through which
-// the table shows. The first bite blows the candle out for good. There is no end: the stage
+// the table shows. The first bite blows the candle out for good: a puff of smoke rises from its
+// flame and the candle fades away in it. There is no end: the stage
 // stays until the player leaves through the step panel (Home, the camera or rate); Next is
 // never lit here.
 //
@@ -24,6 +25,9 @@ struct TastingStage {
     engine::Sprite* finalCake = nullptr;
     engine::Sprite* candle = nullptr;      // which_candle; shown at 4.5 s, gone at the first bite
     engine::ParticleSystem* biteParticles = nullptr;  // "biting.plist", the crumbs of a bite
+    // "candle_smoke.plist": the first bite blows the candle out; it goes in the puff.
+    engine::ParticleSystem* candleSmoke = nullptr;
+    bool candleBlownOut = false;
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
     void build(Tortivo& kitchen);
@@ -33,4 +37,5 @@ struct TastingStage {
 private:
     // The cake is on the table and answers taps: what the stage offers from now on.
     void entranceEnded(Tortivo& kitchen);
+    void blowOutCandle();
 };

@@ -106,6 +106,8 @@ void SettingPanel::ShowSaveImage() {
         platform.messageBox("Image Not Saved", "The photo could not be saved.");
         return;
     }
-    platform.messageBox("Image Saved", "Successfully!");
+    // The copy is asked for before the box shows: a box that waits for OK (the desktop's own do)
+    // must not hold the photo back from the pictures folder until the child closes it.
     NativeBridge::SaveToImage(kPhotoForHost);
+    platform.messageBox("Image Saved", "Successfully!");
 }

@@ -265,6 +265,22 @@ ParticleDef crumbs(const Resource& r) {
   return toDef(e, r);
 }
 
+// A blown-out candle's puff: a short breath of grey rising from the flame, widening and thinning
+// as it goes.
+ParticleDef candleSmoke(const Resource& r) {
+  Emitter e;
+  e.maxParticles = 40;
+  e.duration = 0.5;
+  e.life = 1.1, e.lifeVar = 0.2;
+  e.angle = 90, e.angleVar = 12;
+  e.speed = 60, e.speedVar = 15;
+  e.srcVarX = 4, e.srcVarY = 2;
+  e.gravityY = 30;
+  e.startSize = 16, e.startSizeVar = 4, e.endSize = 46, e.endSizeVar = 8;
+  e.start = {1, 1, 1, 0.85}, e.finish = {1, 1, 1, 0};
+  return toDef(e, r);
+}
+
 }  // namespace
 
 void addParticles(RecipeBook& b) {
@@ -278,6 +294,7 @@ void addParticles(RecipeBook& b) {
   b.particles["milk_pour"] = milkPour;
   b.particles["fruit_fall"] = fruitFall;
   b.particles["crumbs"] = crumbs;
+  b.particles["candle_smoke"] = candleSmoke;
 }
 
 }  // namespace assetgen

@@ -75,6 +75,14 @@ std::vector<float> popupClose(const Resource&) {
   return t.finish(0.7);
 }
 
+std::vector<float> softNo(const Resource&) {
+  // "Uh-uh": two low, round notes stepping down, quiet enough not to scold.
+  Track t(0.5);
+  t.tone(0, 0.18, constant(noteHz(67)), swell(0.02, 0.06, 0.18), Wave::Sine);
+  t.tone(0.2, 0.26, glide(noteHz(63), noteHz(61), 0.26), swell(0.02, 0.08, 0.26), Wave::Sine);
+  return t.finish(0.55);
+}
+
 std::vector<float> sparkle(const Resource& r) {
   // A bright arpeggio of bells with a shimmer on top.
   Rng rng = rngFor(r);
@@ -297,6 +305,7 @@ void addSoundEffects(RecipeBook& b) {
   b.sounds["panel_out"] = panelOut;
   b.sounds["popup_open"] = popupOpen;
   b.sounds["popup_close"] = popupClose;
+  b.sounds["soft_no"] = softNo;
   b.sounds["sparkle"] = sparkle;
   b.sounds["fanfare"] = fanfare;
   b.sounds["switch"] = switchClick;

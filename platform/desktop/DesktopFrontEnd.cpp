@@ -57,7 +57,6 @@ bool DesktopFrontEnd::start() {
     if (!config_.mute) {
         if (auto audio = SdlAudio::open()) engine::Audio::instance().setBackend(std::move(audio));
     }
-    engine::Platform::instance().setBackend(std::make_unique<SdlPlatform>(window_->sdlWindow()));
 
     engine::Director* d = engine::Director::getInstance();
     sim::SimAdsOptions adOptions;
@@ -75,6 +74,11 @@ bool DesktopFrontEnd::start() {
     host_->setClipboard([this](const std::string& text) { window_->setClipboard(text); });
     host_->setQuitHandler([this] { quit(); });
     engine::Host::instance().setBackend(std::move(host));
+    // The game's message boxes are the host's own, drawn over the game: SDL's box blocks the
+    // frame loop (and whatever the game asks after it) until OK, and lands where the window
+    // manager likes, often off the game or off the window.
+    engine::Platform::instance().setBackend(
+        std::make_unique<sim::HostMessageBoxes>(*host_, std::make_unique<SdlPlatform>(window_->sdlWindow())));
 
     if (!config_.logPath.empty()) {
         if (!log_.openFile(config_.logPath, &error_)) return false;
@@ -146,6 +150,13 @@ void DesktopFrontEnd::touch(int phase, double x, double y) {
         if (phase == sim::SimAds::kTouchEnded) cardTouch_ = false;
         return;
     }
+    if (phase == sim::SimAds::kTouchBegan) messageTouch_ = host_->message() != nullptr;
+    if (messageTouch_) {
+        const PixelRect game = viewportPixels(*d->getOpenGLView());
+        host_->messageTouch(phase, x - game.x, y - game.y, game.w, game.h);
+        if (phase == sim::SimAds::kTouchEnded) messageTouch_ = false;
+        return;
+    }
     const engine::TouchPhase p = phase == sim::SimAds::kTouchBegan   ? engine::TouchPhase::Began
                                : phase == sim::SimAds::kTouchMoved ? engine::TouchPhase::Moved
                                                                    : engine::TouchPhase::Ended;
@@ -156,6 +167,10 @@ void DesktopFrontEnd::backKey() {
     if (logging_) log_.key("back");
     if (ads_->card()) {
         ads_->closeCard();
+        return;
+    }
+    if (host_->message()) {
+        host_->closeMessage();
         return;
     }
     engine::Director::getInstance()->queueKey(engine::KeyCode::Back, true);
@@ -292,8 +307,11 @@ int DesktopFrontEnd::runAutoplay(const AutoplayOptions& options) {
     Autoplay autoplay(*this, registry, options);
     const int code = autoplay.run();
     if (code != 0) std::fprintf(stderr, "%s\n", autoplay.error().c_str());
-    // Watching: the window stays up after the (last) cake until it is closed.
-    if (code == 0 && (!options.loop || options.cakes > 0)) run();
+    // A counted run ends with its last cake, as it does headless; the one cake of a plain
+    // autoplay stays up to be watched until the window is closed. (A loop without a count has
+    // already run until the window closed.)
+    if (code == 0 && !options.loop && options.cakes <= 0) run();
+    else quit();
     return code;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The window build: the game in an SDL2 window on real time, with sound through SDL2_mixer,
-// SDL's message boxes and browser, the clipboard for shared links, and the simulated host
-// activity and ad networks drawn over the game.
+// SDL's browser, the clipboard for shared links, and the simulated host activity (its message
+// boxes included) and ad networks drawn over the game.
 //
 // The frame: window events become the game's touches, keys and lifecycle; the networks and
 // the host advance; the Director runs one frame of real time (clamped); the scene is drawn at
@@ -56,7 +56,8 @@ public:
     // Plays until the window closes or the game quits; the exit code.
     int run();
     // Plays the autoplay in the window; the exit code (0 when the cake was made or, with loop,
-    // when the window was closed).
+    // when the window was closed). With a count of cakes it ends after the last one; a single
+    // cake without one stays up until the window is closed.
     int runAutoplay(const AutoplayOptions& options);
 
     // ---------------------------------------------------------------- GameHands
@@ -95,6 +96,7 @@ private:
     bool stopped_ = false;
     bool background_ = false;
     bool cardTouch_ = false;
+    bool messageTouch_ = false;
     bool rendered_ = false;
     engine::Ptr<engine::Scene> lastScene_;
     unsigned long long serial_ = 0;

@@ -144,6 +144,29 @@ void paintNotice(cairo_t* cr, const std::string& text, double w, double h, doubl
     cairo_show_text(cr, text.c_str());
 }
 
+// The host's message box: the game dimmed around it, as a dialog over an activity.
+void paintMessage(cairo_t* cr, const HostMessage& m, double w, double h) {
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+    cairo_paint(cr);
+    const MessageBoxLayout l = messageBoxLayout(w, h);
+    roundedRect(cr, l.bodyX, l.bodyY, l.bodyW, l.bodyH, l.bodyW * 0.04);
+    cairo_set_source_rgb(cr, 0.98, 0.98, 0.98);
+    cairo_fill(cr);
+
+    const double cx = l.bodyX + l.bodyW / 2, inner = l.bodyW * 0.86;
+    const double size = l.bodyH * 0.14;
+    cairo_set_source_rgb(cr, 0.13, 0.13, 0.13);
+    if (!m.title.empty()) centredText(cr, m.title, cx, l.bodyY + l.bodyH * 0.28, size, inner, true);
+    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
+    centredText(cr, m.text, cx, l.bodyY + l.bodyH * (m.title.empty() ? 0.4 : 0.5), size * 0.85, inner, false);
+
+    roundedRect(cr, l.okX, l.okY, l.okW, l.okH, l.okH * 0.2);
+    cairo_set_source_rgb(cr, 0.16, 0.5, 0.85);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    centredText(cr, "OK", l.okX + l.okW / 2, l.okY + l.okH * 0.68, l.okH * 0.5, l.okW * 0.8, true);
+}
+
 }  // namespace
 
 bool paintOverlay(engine::Texture2D& frame, const SimAds* ads, const SimHost* host, double windowWidth,
@@ -151,7 +174,8 @@ bool paintOverlay(engine::Texture2D& frame, const SimAds* ads, const SimHost* ho
     const AdCard* card = ads ? ads->card() : nullptr;
     const int banner = ads ? ads->bannerHeight() : 0;
     const std::string notice = host ? host->notice() : std::string();
-    if (!card && banner <= 0 && notice.empty()) return false;
+    const HostMessage* message = host ? host->message() : nullptr;
+    if (!card && banner <= 0 && notice.empty() && !message) return false;
 
     const int w = frame.getPixelsWide(), h = frame.getPixelsHigh();
     if (w <= 0 || h <= 0 || windowWidth <= 0 || windowHeight <= 0) return false;
@@ -166,6 +190,7 @@ bool paintOverlay(engine::Texture2D& frame, const SimAds* ads, const SimHost* ho
     const double bannerPx = banner * (h / windowHeight);
     if (bannerPx > 0) paintBanner(cr, w, h, bannerPx);
     if (!notice.empty()) paintNotice(cr, notice, w, h, bannerPx);
+    if (message) paintMessage(cr, *message, w, h);
     if (card) paintCard(cr, *card, w, h);
     cairo_destroy(cr);
     cairo_surface_flush(s);
@@ -180,7 +205,8 @@ OverlayLook overlayLook(int frameWidth, int frameHeight, const SimAds* ads, cons
     const AdCard* card = ads ? ads->card() : nullptr;
     const int banner = ads ? ads->bannerHeight() : 0;
     const std::string notice = host ? host->notice() : std::string();
-    if ((!card && banner <= 0 && notice.empty()) || frameWidth <= 0 || frameHeight <= 0 || windowWidth <= 0 ||
+    const HostMessage* message = host ? host->message() : nullptr;
+    if ((!card && banner <= 0 && notice.empty() && !message) || frameWidth <= 0 || frameHeight <= 0 || windowWidth <= 0 ||
         windowHeight <= 0)
         return out;
     const double w = frameWidth, h = frameHeight;
@@ -198,9 +224,10 @@ OverlayLook overlayLook(int frameWidth, int frameHeight, const SimAds* ads, cons
         const double top = noticeTop(w, h, bannerPx);
         out.area = out.area.unite(rows(top, top + noticeTextSize(w, h) * 2.0));
     }
-    if (card) out.area = frame;
+    if (card || message) out.area = frame;  // both dim the whole game
     out.look = std::to_string(frameWidth) + "x" + std::to_string(frameHeight) + " banner " +
                std::to_string(bannerPx) + " notice " + notice;
+    if (message) out.look += " message " + message->title + "\n" + message->text;
     if (card) {
         // What the card paints: its network and placement, and the status line (whole seconds).
         out.look += " card " + card->network + "/" + card->placement + (card->rewarded ? " rewarded " : " full ") +

@@ -1,6 +1,7 @@
 #pragma once
 // What the simulated host and ad networks put over the game: the banner strip at the bottom,
-// the full-screen ad card, and the host's short notices ("Link copied"). Painted onto a
+// the full-screen ad card, the host's short notices ("Link copied") and its message boxes
+// ("Image Saved"), each laid out on the game's own screen. Painted onto a
 // finished frame, after the scene, in both the window and headless screenshots.
 
 #include <string>

@@ -4,6 +4,7 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -54,6 +55,24 @@ std::string wrongArguments(const std::string& name, const std::string& signature
 }
 
 }  // namespace
+
+bool MessageBoxLayout::inOk(double x, double y) const {
+    return x >= okX && x <= okX + okW && y >= okY && y <= okY + okH;
+}
+
+MessageBoxLayout messageBoxLayout(double w, double h) {
+    MessageBoxLayout l{};
+    const double side = std::min(w, h);
+    l.bodyW = side * 0.7;
+    l.bodyH = side * 0.36;
+    l.bodyX = (w - l.bodyW) / 2;
+    l.bodyY = (h - l.bodyH) / 2;
+    l.okW = l.bodyW * 0.34;
+    l.okH = l.bodyH * 0.24;
+    l.okX = l.bodyX + (l.bodyW - l.okW) / 2;
+    l.okY = l.bodyY + l.bodyH - l.okH - l.bodyH * 0.1;
+    return l;
+}
 
 bool callNative(const HostNatives& n, const std::string& name, const std::string& arg) {
     auto run = [](const std::function<void()>& f) {
@@ -204,6 +223,20 @@ void SimHost::showNotice(const std::string& text) {
     notice_ = text;
     noticeLeft_ = options_.noticeSeconds;
     if (onNotice_) onNotice_(text);
+}
+
+void SimHost::showMessage(const std::string& title, const std::string& text) {
+    messages_.push_back({title, text});
+}
+
+void SimHost::closeMessage() {
+    if (!messages_.empty()) messages_.erase(messages_.begin());
+}
+
+bool SimHost::messageTouch(int phase, double x, double y, double w, double h) {
+    if (messages_.empty()) return false;
+    if (phase == SimAds::kTouchEnded && messageBoxLayout(w, h).inOk(x, y)) closeMessage();
+    return true;
 }
 
 void SimHost::advance(double dt) {

@@ -22,12 +22,14 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/services/HostCalls.hpp"
+#include "engine/services/Platform.hpp"
 #include "platform/headless/Json.hpp"
 
 namespace platform::sim {
@@ -56,6 +58,23 @@ using NativeRunner = std::function<void(const std::string& name, const JsonValue
 // Calls a native of the table by name, as the script's `native` command asks; false when the
 // name is not one of the natives or the table lacks it. `arg` is the height for bannerAdScaleGet.
 bool callNative(const HostNatives& natives, const std::string& name, const std::string& arg = {});
+
+// A message box the host shows for the game (title, text and one OK button), drawn over the
+// game by the overlay. It never holds the game up: the frames go on under it, and it goes when
+// OK is tapped or the back key is pressed.
+struct HostMessage {
+    std::string title;
+    std::string text;
+};
+
+// Where the box's parts are, in pixels of the game's screen (y down): centred over the game,
+// whatever the shape of the window around it.
+struct MessageBoxLayout {
+    double bodyX, bodyY, bodyW, bodyH;  // the box
+    double okX, okY, okW, okH;          // its OK button
+    bool inOk(double x, double y) const;
+};
+MessageBoxLayout messageBoxLayout(double gameWidth, double gameHeight);
 
 struct GalleryResult {
     bool ok = false;
@@ -108,6 +127,14 @@ public:
     void advance(double dt);
     // The notice on screen, empty when none.
     const std::string& notice() const { return notice_; }
+    // The message box on screen (the oldest one asked for first), or null.
+    void showMessage(const std::string& title, const std::string& text);
+    const HostMessage* message() const { return messages_.empty() ? nullptr : &messages_.front(); }
+    // OK: the box goes (and the next one waiting, if any, comes).
+    void closeMessage();
+    // A touch while a box is up, in pixels of the game's screen (y down); true when the box
+    // took it (it takes every touch while it is up). Lifting the finger on OK closes it.
+    bool messageTouch(int phase, double x, double y, double gameWidth, double gameHeight);
     // The text last put on the clipboard.
     const std::string& clipboardText() const { return clipboardText_; }
     // Whether a quit was asked for.
@@ -153,8 +180,23 @@ private:
     std::set<std::string> missing_;
     std::string notice_;
     double noticeLeft_ = 0.0;
+    std::vector<HostMessage> messages_;
     std::string clipboardText_;
     bool quitRequested_ = false;
+};
+
+// The game's message boxes as the simulated host's own (see HostMessage), with web addresses
+// left to another backend (the desktop's browser).
+class HostMessageBoxes final : public engine::PlatformBackend {
+public:
+    HostMessageBoxes(SimHost& host, std::unique_ptr<engine::PlatformBackend> urls)
+        : host_(host), urls_(std::move(urls)) {}
+    void messageBox(const std::string& title, const std::string& text) override { host_.showMessage(title, text); }
+    bool openUrl(const std::string& url) override { return urls_ && urls_->openUrl(url); }
+
+private:
+    SimHost& host_;
+    std::unique_ptr<engine::PlatformBackend> urls_;
 };
 
 }  // namespace platform::sim

@@ -5,10 +5,11 @@
 // resource name passes (the file lookup), while the game is played the way a player plays it —
 // launch, splash, home, the autoplay of a whole cake for every fruit and shape (and of a second
 // cake after the first, whose home screen asks for a rating), the quit popup behind the back key
-// and its Stay, the parental gate before rate us until it has shown every word it has, every
-// item of every decoration category for every shape — and while each kitchen stage is entered
-// directly, as the step panel's Next enters it, for every fruit, shape, table and candle, and
-// left running for a while. So the list grows by itself as stages land.
+// and its Stay, the parental gate before rate us (a wrong number, then closed) until it has
+// shown every word it has, every item of every decoration category for every shape — and while
+// each kitchen stage is entered directly, as the step panel's Next enters it, for every fruit,
+// shape, table and candle, and left running for a while. So the list grows by itself as stages
+// land.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "engine/nodes/ParticleDefinition.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/scene/Layer.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "engine/services/FileUtils.hpp"
 #include "kitchen/Tortivo.hpp"
 #include "platform/autoplay/Autoplay.hpp"
@@ -162,6 +164,12 @@ void openTheParentalGate(Recorder& recorder, const Requests& requests) {
         const std::size_t known = requests.firstAskedIn.size();
         ASSERT_TRUE(run.tap("rateUsButton"));
         run.run(1.0);
+        // A wrong number first: the gate says no and asks again before it is closed.
+        const auto* word = run.nodeAs<engine::Sprite>("parentalGateWords[1]");
+        ASSERT_NE(word, nullptr);
+        const bool firstIsOne = word->getFileName() == "ParentalGateWord_1.png";
+        ASSERT_TRUE(run.tap(firstIsOne ? "parentalGateKeys[2]" : "parentalGateKeys[1]"));
+        run.run(0.6);
         ASSERT_TRUE(run.tap("parentalGateClose"));
         run.run(1.0);
         quiet = requests.firstAskedIn.size() == known ? quiet + 1 : 0;

@@ -330,11 +330,14 @@ TEST_F(Deleting, NothingIsDeletedWithoutPassingTheGate) {
     };
     const Way ways[] = {
         {"the gate's close button", [](platform::GameRun& run) { ASSERT_TRUE(run.tap("parentalGateClose")); }},
-        {"a wrong number",
+        {"a wrong number, then the close button",
          [](platform::GameRun& run) {
              const std::string first = run.nodeAs<engine::Sprite>("parentalGateWords[1]")->getFileName();
              const char wrong = first[std::string("ParentalGateWord_").size()] == '1' ? '2' : '1';
              ASSERT_TRUE(run.tap(std::string("parentalGateKeys[") + wrong + "]"));
+             run.run(0.6);
+             ASSERT_TRUE(ParentalGate::isShown()) << "a wrong number asks again";
+             ASSERT_TRUE(run.tap("parentalGateClose"));
          }},
         {"the back key", [](platform::GameRun& run) { run.back(); }},
     };

@@ -1,12 +1,13 @@
 // The parental gate before everything that leaves the game from the home screen: nothing
-// leaves until the numbers written as words are tapped in order; a wrong number, the close
-// button or the back key close it and nothing leaves. (The home screen's other tests run with
+// leaves until the numbers written as words are tapped in order; a wrong number asks again, the
+// close button or the back key close it and nothing leaves. (The home screen's other tests run with
 // the gate off, as --no-parental-gate; they show the flows without it.)
 
 #include "app/ParentalGate.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -123,16 +124,58 @@ TEST_F(Gate, EachWayOutLeavesOnlyOnceTheWrittenNumbersAreTappedInOrder) {
     }
 }
 
-TEST_F(Gate, AWrongNumberTheCloseButtonOrTheBackKeyClosesItAndNothingLeaves) {
-    const std::pair<const char*, std::function<void()>> refusals[] = {
-        {"a wrong first number", [this] { tapKey(writtenNumbers()[0] == 1 ? 2 : 1); }},
+TEST_F(Gate, AWrongNumberShakesThePanelSaysNoAndAsksOtherNumbersAndTheRightOnesThenLetThroughAlone) {
+    const std::pair<const char*, std::function<void(const Answer&)>> wrongs[] = {
+        {"a wrong first number", [this](const Answer& n) { tapKey(n[0] == 1 ? 2 : 1); }},
         {"a wrong last number",
-         [this] {
-             const Answer n = writtenNumbers();
+         [this](const Answer& n) {
              tapKey(n[0]);
              tapKey(n[1]);
              tapKey(n[0]);  // the numbers are all different: the first is never the last
          }},
+    };
+    const Way way = kWays[2];  // share: every way out asks the same gate
+    for (const auto& [what, wrong] : wrongs) {
+        SCOPED_TRACE(what);
+        homeFor(way.press);
+        ask(way.press);
+        const engine::Node* window = run_->node("parentalGateWindow");
+        ASSERT_NE(window, nullptr);
+        const engine::Vec2 rest = window->getPosition();
+        const Answer asked = writtenNumbers();
+        run_->clearEvents();
+
+        // Watched frame by frame from the wrong tap on: the panel moves both ways, then settles.
+        float left = rest.x, right = rest.x;
+        wrong(asked);
+        for (int i = 0; i < 40; ++i) {
+            left = std::min(left, window->getPositionX());
+            right = std::max(right, window->getPositionX());
+            run_->step();
+        }
+        EXPECT_LT(left, rest.x - 5) << "a shake";
+        EXPECT_GT(right, rest.x + 5);
+        EXPECT_FLOAT_EQ(window->getPositionX(), rest.x) << "and back in its place";
+        EXPECT_EQ(sounds("parental_gate_no.mp3"), 1);
+        EXPECT_EQ(sounds("pop up Window close.mp3"), 0);
+        EXPECT_TRUE(ParentalGate::isShown()) << "the gate stays";
+        const Answer again = writtenNumbers();
+        EXPECT_NE(again, asked) << "another question";
+        for (int i = 0; i < ParentalGate::kAnswerLength; ++i)
+            EXPECT_EQ(run_->nodeAs<engine::Sprite>("parentalGateWords[" + std::to_string(i + 1) + "]")->getOpacity(), 255)
+                << "no number of the new question is done yet";
+        EXPECT_EQ(actions(), Strings{});
+
+        // The new numbers let through, the old ones no longer count.
+        for (const int n : again) tapKey(n);
+        closed();
+        EXPECT_EQ(actions(), Strings{way.action});
+        EXPECT_EQ(sounds("parental_gate_no.mp3"), 1);
+    }
+}
+
+TEST_F(Gate, TheCloseButtonOrTheBackKeyClosesItAndNothingLeaves) {
+    const std::pair<const char*, std::function<void()>> refusals[] = {
         {"the close button", [this] { ASSERT_TRUE(run_->tap("parentalGateClose")); }},
         {"the back key", [this] { run_->back(); }},
     };

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <ostream>
 #include <functional>
 #include <set>
 #include <string>
@@ -16,6 +19,7 @@
 #include "engine/services/AudioEngine.hpp"
 #include "platform/autoplay/Autoplay.hpp"
 #include "platform/game/StageMoves.hpp"
+#include "tests/kitchen/ByHand.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::near;
@@ -39,12 +43,15 @@ constexpr Vec2 kKnob1{525, 307};
 constexpr Vec2 kKnob2{525, 232};
 // Where the hand stands for each of them.
 constexpr Vec2 kDoorHint{270, 390};
-constexpr Vec2 kDroppedDoorHint{280, 265};
+// The dropped door is too flat for the hand 60 above it: the hand's fingertip touches the
+// middle of the flap as drawn.
+constexpr Vec2 kDroppedDoorHint{-1, -1};
+constexpr Vec2 kDroppedDoorDrawn{297, 213};
 constexpr Vec2 kSwitchHint{535, 470};
 constexpr Vec2 kKnob1Hint{540, 382};
 constexpr Vec2 kKnob2Hint{540, 307};
 
-class OvenStageTest : public kitchentest::StagePlay {
+class OvenStageTest : public kitchentest::ByHand {
 protected:
     struct Move {
         const char* what;
@@ -114,7 +121,10 @@ TEST_F(OvenStageTest, NineTapsInOrderAroundTheBakeTakeTheCakeOutAndEnableNextWit
     for (std::size_t i = 0; i < path().size(); ++i) {
         path()[i].play(*this);
         ASSERT_EQ(step(), path()[i].endsIn) << "after: " << path()[i].what;
-        EXPECT_TRUE(near(kitchen->handHint->getPosition(), path()[i].hint)) << "after: " << path()[i].what;
+        if (path()[i].hint == kDroppedDoorHint)
+            EXPECT_TRUE(near(fingertip(), kDroppedDoorDrawn, 0.5f)) << "after: " << path()[i].what;
+        else
+            EXPECT_TRUE(near(kitchen->handHint->getPosition(), path()[i].hint)) << "after: " << path()[i].what;
         if (i < kReopen) {
             EXPECT_EQ(nextButton()->getScale(), 0.0f) << "after: " << path()[i].what;
         }
@@ -353,6 +363,49 @@ TEST_F(OvenStageTest, TheFilledMouldIsRebuiltFromTheFruitAndShapeAndBakesWithThe
                                                     "cake_p3_shape_containerF_7.png"}));
 }
 
+// The fill as the child sees it, with whatever browns over it: the mean colour of its opaque
+// pixels, drawn on its own.
+struct Colour {
+    double r = 0, g = 0, b = 0;
+    double from(const Colour& o) const { return std::fabs(r - o.r) + std::fabs(g - o.g) + std::fabs(b - o.b); }
+};
+std::ostream& operator<<(std::ostream& out, const Colour& c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+TEST_F(OvenStageTest, TheBatterBrownsAsTheClockRunsAndTheCakeComesOutGoldenBrown) {
+    const auto look = [this] {
+        engine::RenderTexture* canvas = engine::RenderTexture::create(512, 512);
+        canvas->beginWithClear(0, 0, 0, 0);
+        canvas->drawNodeAt(oven->mouldFill, {{256, 256}});
+        canvas->end();
+        Colour sum;
+        int n = 0;
+        for (const std::uint32_t p : canvas->getTexture()->pixels()) {
+            if ((p >> 24) < 250) continue;  // the smoothed edge mixes with nothing
+            sum.r += (p >> 16) & 0xff, sum.g += (p >> 8) & 0xff, sum.b += p & 0xff;
+            ++n;
+        }
+        EXPECT_GT(n, 10000) << "a fill to look at";
+        return Colour{sum.r / n, sum.g / n, sum.b / n};
+    };
+    const Colour batter = look();
+    playUntil(kBake);
+    ASSERT_TRUE(waitUntil([this] { return oven->clockAngle >= 180; }, 8.0));
+    const Colour halfway = look();
+    play(kBake, path().size());
+    const Colour baked = look();
+
+    EXPECT_GT(halfway.from(batter), 20) << batter << " " << halfway;
+    EXPECT_GT(baked.from(batter), halfway.from(batter) + 20) << batter << " " << halfway << " " << baked;
+    // Golden brown: red over green over blue, well apart, neither pale nor burnt.
+    EXPECT_GT(baked.r, baked.g + 30) << baked;
+    EXPECT_GT(baked.g, baked.b + 30) << baked;
+    EXPECT_GT(baked.r, 150) << baked;
+    EXPECT_LT(baked.r, 245) << baked;
+    EXPECT_EQ(oven->mouldFill->getFileName(), "cake_p3_fruitshape_sel2_3.png") << "the batter's own shape";
+}
+
 // ================================================================== autoplay
 
 TEST_F(OvenStageTest, AutoplayFollowsTheHandThroughTheBakeAndPressesNext) {
@@ -368,6 +421,40 @@ TEST_F(OvenStageTest, AutoplayFollowsTheHandThroughTheBakeAndPressesNext) {
     EXPECT_EQ(sounds("oven_timer_end.mp3"), 1);
     run_->step();
     EXPECT_EQ(run_->screen().key(), "Tortivo/5");
+}
+
+// ================================================================== by hand
+
+// The stage played from the screen alone: each gesture is a tap where the hand points.
+class OvenStageByHand : public kitchentest::ByHand {
+protected:
+    void SetUp() override {
+        start({.online = false});
+        if (HasFatalFailure()) return;
+        WhichFruit = kFruit;
+        WhichShapeSelect = kShape;
+        kitchen = enter(Stage::Oven);
+        ASSERT_NE(kitchen, nullptr);
+        trace = {kitchen->toolStep};
+    }
+};
+
+TEST_F(OvenStageByHand, TappingWhereTheHandPointsBakesTheCakeAndLightsNext) {
+    struct Gesture {
+        const char* what;
+        int endsIn;  // the step the tap leads to
+    };
+    // The bake comes between knob 2 and the switch: the hand is away for the clock's turn.
+    const Gesture gestures[] = {
+        {"open the door", 1},    {"close it", 2},         {"switch on", 3},  {"knob 1 on", 4},
+        {"knob 2 on", 5},        {"switch off", 7},       {"knob 1 back", 8}, {"knob 2 back", 9},
+        {"take the cake out", kLocked},
+    };
+    for (const Gesture& g : gestures) {
+        ASSERT_TRUE(tapTheHand(15)) << "no hand for: " << g.what << " " << ::testing::PrintToString(trace);
+        EXPECT_EQ(kitchen->toolStep, g.endsIn) << g.what << " " << ::testing::PrintToString(trace);
+    }
+    EXPECT_TRUE(waitUntil([this] { return kitchen->stepPanel->nextButton->getScale() > 0; }, 4)) << "Next is lit";
 }
 
 }  // namespace

@@ -242,7 +242,6 @@ TEST_F(TastingStageTest, EveryBiteCrunchesScattersCrumbsAndLeavesItsHoleAndTheFi
 
     tap(first);
     EXPECT_EQ(bites(), 1);
-    EXPECT_FALSE(tasting->candle->isVisible());
     EXPECT_TRUE(near(tasting->biteParticles->getPosition(), first));
     EXPECT_TRUE(tasting->biteParticles->isActive());
     EXPECT_EQ(kitchen->handHint->getOpacity(), 0) << "the hint has done its work";
@@ -266,6 +265,39 @@ TEST_F(TastingStageTest, EveryBiteCrunchesScattersCrumbsAndLeavesItsHoleAndTheFi
     }
     EXPECT_EQ(bites(), 22);
     EXPECT_EQ(panel()->nextButton->getScale(), 0.0f);
+}
+
+TEST_F(TastingStageTest, TheFirstBiteBlowsTheCandleOutInAPuffOfSmokeAndItGoesAfterThePuff) {
+    waitOutTheEntrance();
+    const engine::Rect lit = tasting->candle->getBoundingBox();
+    EXPECT_FALSE(tasting->candleSmoke->isActive()) << "no smoke while it burns";
+    tap({300, 420});
+
+    // The puff rises from the flame, in the candle's upper part, over the candle.
+    ASSERT_TRUE(tasting->candleSmoke->isActive());
+    const Vec2 puff = tasting->candleSmoke->getPosition();
+    EXPECT_FLOAT_EQ(puff.x, lit.midX());
+    EXPECT_GT(puff.y, lit.midY());
+    EXPECT_LT(puff.y, lit.maxY());
+    EXPECT_GT(tasting->candleSmoke->getLocalZOrder(), tasting->candle->getLocalZOrder());
+    wait(0.2);
+    EXPECT_GT(tasting->candleSmoke->getParticleCount(), 0u);
+    EXPECT_TRUE(tasting->candle->isVisible()) << "the candle is still there as the smoke comes";
+    EXPECT_GT(tasting->candle->getOpacity(), 200);
+
+    // Then it fades in the smoke and is gone; the puff drifts away by itself.
+    wait(0.3);
+    EXPECT_TRUE(tasting->candle->isVisible());
+    EXPECT_LT(tasting->candle->getOpacity(), 255) << "fading";
+    wait(0.4);
+    EXPECT_FALSE(tasting->candle->isVisible());
+    wait(2.0);
+    EXPECT_EQ(tasting->candleSmoke->getParticleCount(), 0u);
+
+    // Later bites blow nothing.
+    tap({470, 400});
+    EXPECT_FALSE(tasting->candleSmoke->isActive());
+    EXPECT_FALSE(tasting->candle->isVisible());
 }
 
 TEST_F(TastingStageTest, ATapUpToThirtyBelowOrLeftOfTheCakeStillBitesButNotAboveOrRightOfIt) {
@@ -382,6 +414,51 @@ TEST_F(TastingStageTest, AutoplayBitesWhereTheHandShowsThenAcrossTheCakeAndTheCa
     const std::vector<std::size_t> eaten = changed(whole, coverPixels());
     EXPECT_GT(eaten.size(), 3 * 2000u);
     EXPECT_EQ(run_->screen().key(), "Tortivo/7") << "the last cake stays on the table";
+}
+
+// ================================================================== by hand
+
+// The stage played from the screen alone: tap where the hand points, then bite the cake where
+// it is drawn. The candle stands higher on the flat cake: both heights are played.
+class TastingStageByHand : public TastingStageTest {
+protected:
+    void SetUp() override {}
+    Vec2 fingertip() const {
+        const engine::Node* hand = kitchen->handHint;
+        const engine::Size s = hand->getContentSize();
+        const float unit = s.width / 100.0f;
+        return kitchen->convertToNodeSpace(
+            hand->convertToWorldSpace({s.width * 0.5f - 10 * unit, s.height * 0.5f + 30 * unit}));
+    }
+};
+
+TEST_F(TastingStageByHand, TappingTheHandBlowsTheCandleOutAndEveryTapOnTheCakeAsDrawnTakesABite) {
+    for (const int shape : {1, 3}) {
+        SCOPED_TRACE("shape " + std::to_string(shape));
+        enterWith(shape, 4, 6);
+        ASSERT_TRUE(waitUntil([this] { return kitchen->handHint->getOpacity() == 255; }, 8.0)) << "a hand comes";
+        const Vec2 pointed = fingertip();
+        const std::vector<std::uint32_t> whole = coverPixels();
+        ASSERT_TRUE(tasting->candle->isVisible());
+
+        // Gesture 1: the hand.
+        tap(pointed);
+        EXPECT_EQ(bites(), 1);
+        EXPECT_EQ(cover(pointed), 0u) << "eaten where the hand pointed";
+        EXPECT_TRUE(tasting->candleSmoke->isActive()) << "the candle is blown out";
+        wait(1.0);
+        EXPECT_FALSE(tasting->candle->isVisible()) << "and gone after its puff";
+
+        // Gesture 2: the cake where it is drawn, its middle and towards each end.
+        const std::size_t afterFirst = changed(whole, coverPixels()).size();
+        for (const Vec2 at : {Vec2{384, 416}, Vec2{270, 420}, Vec2{500, 410}}) {
+            tap(at);
+            wait(0.3);
+            EXPECT_EQ(cover(at), 0u) << at.x << ", " << at.y;
+        }
+        EXPECT_EQ(bites(), 4);
+        EXPECT_GT(changed(whole, coverPixels()).size(), afterFirst + 2 * 2000u);
+    }
 }
 
 }  // namespace

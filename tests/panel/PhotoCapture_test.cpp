@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine/nodes/RenderTexture.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/services/FileUtils.hpp"
+#include "engine/services/Platform.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::kMargin;
@@ -106,6 +109,32 @@ TEST_F(Photo, ShowsTheKitchenUnsqueezedWithoutThePanelButtonsOrTheHandThenSaysSa
     ASSERT_EQ(galleryRequests(), 1);
     EXPECT_EQ((*run_->last("host"))["args"][std::size_t{0}].asString(), "/cake_eatingview_Photo.png");
     EXPECT_EQ(galleryCopies().size(), 1u);
+}
+
+// A box that waits for OK, as the desktop's own did: what is in the pictures folder while it is
+// up is what a child who has not pressed OK yet would find there.
+class BoxThatWaitsForOk final : public engine::PlatformBackend {
+public:
+    explicit BoxThatWaitsForOk(std::function<std::size_t()> copies) : copies_(std::move(copies)) {}
+    void messageBox(const std::string&, const std::string& text) override {
+        copiesWhileUp.push_back(text + " " + std::to_string(copies_()));
+    }
+    bool openUrl(const std::string&) override { return true; }
+    std::vector<std::string> copiesWhileUp;
+
+private:
+    std::function<std::size_t()> copies_;
+};
+
+TEST_F(Photo, ThePicturesFolderHasTheCopyBeforeTheBoxIsClosed) {
+    auto box = std::make_unique<BoxThatWaitsForOk>([this] { return galleryCopies().size(); });
+    BoxThatWaitsForOk* shown = box.get();
+    engine::Platform::instance().setBackend(std::move(box));
+    press();
+    run_->run(0.8);
+    press();
+    run_->run(0.8);
+    EXPECT_EQ(shown->copiesWhileUp, (std::vector<std::string>{"Successfully! 1", "Successfully! 2"}));
 }
 
 TEST_F(Photo, LeavesTheKitchenAndTheButtonsExactlyAsTheyWere) {

@@ -273,13 +273,17 @@ TEST_F(StepPanel, RateButtonOpensTheStorePageOnlyPastTheParentalGate) {
         EXPECT_TRUE(run_->tap("parentalGateKeys[" + std::to_string(n) + "]")) << n;
         run_->run(0.2);
     };
-    // Closed, then a wrong number: nothing leaves, and the kitchen goes on beneath.
+    // Closed, then a wrong number and closed: nothing leaves, and the kitchen goes on beneath.
     for (const bool wrongNumber : {false, true}) {
         press("rateButton");
         run_->run(0.7);
         ASSERT_NE(run_->node("parentalGate"), nullptr);
-        if (wrongNumber) tapKey(writtenNumber(1) == 1 ? 2 : 1);
-        else EXPECT_TRUE(run_->tap("parentalGateClose"));
+        if (wrongNumber) {
+            tapKey(writtenNumber(1) == 1 ? 2 : 1);
+            run_->run(0.4);
+            ASSERT_NE(run_->node("parentalGate"), nullptr) << "a wrong number asks again";
+        }
+        EXPECT_TRUE(run_->tap("parentalGateClose"));
         run_->run(0.4);
         EXPECT_EQ(run_->node("parentalGate"), nullptr);
         EXPECT_EQ(run_->count("url"), 0);

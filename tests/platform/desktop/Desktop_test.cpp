@@ -13,6 +13,8 @@
 #include "engine/services/AudioEngine.hpp"
 #include "engine/services/FileUtils.hpp"
 #include "engine/services/Log.hpp"
+#include "engine/services/Platform.hpp"
+#include "engine/render/PngIO.hpp"
 #include "engine/services/UserDefault.hpp"
 #include "platform/desktop/DesktopFrontEnd.hpp"
 #include "platform/desktop/DesktopWindow.hpp"
@@ -284,6 +286,103 @@ TEST(DesktopFrontEnd, PlaysTheGameWithTheMouseAndQuitsCleanlyOnBack) {
     EXPECT_NE(text.find("\"ev\":\"lifecycle\",\"event\":\"background\""), std::string::npos);
     EXPECT_NE(text.find("\"method\":\"QuitGame\""), std::string::npos);
     EXPECT_NE(text.find("\"ev\":\"lifecycle\",\"event\":\"quit\""), std::string::npos);
+    fs::remove_all(dir);
+}
+
+// The game's message box in each shape of window: where it is drawn (its white body, found in
+// what the window shows) and what a tap on it does.
+TEST(DesktopFrontEnd, AMessageBoxSitsCentredOverTheGameInEveryShapeAndOnlyOkClosesIt) {
+    const fs::path dir = scratch("message-box");
+    struct Shape {
+        int w, h;
+        int gameX, gameW;  // where the 3:4 game sits between its bars
+    };
+    for (const Shape shape : {Shape{768, 1024, 0, 768}, Shape{1024, 768, 224, 576}, Shape{900, 900, 112, 675}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        platform::desktop::DesktopConfig c;
+        c.width = shape.w;
+        c.height = shape.h;
+        c.dataDir = (dir / "data").string();
+        c.mute = true;
+        platform::desktop::DesktopFrontEnd game(platform::standin::standInHooks(), c);
+        ASSERT_TRUE(game.start()) << game.error();
+        // The game's own fit (the stand-in stretches itself over the window).
+        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(768, 1024,
+                                                                                  engine::ResolutionPolicy::ShowAll);
+        game.run(0.1);
+        engine::Platform::instance().messageBox("Image Saved", "Successfully!");
+        game.run(0.1);
+        const std::string shot = (dir / "shot.png").string();
+        ASSERT_TRUE(game.shot(shot));
+        std::string error;
+        engine::PngPixels picture;
+        ASSERT_TRUE(engine::loadPngPixels(shot, picture, error)) << error;
+        ASSERT_EQ(picture.width, shape.w) << picture.height;
+        int left = shape.w, right = -1, top = shape.h, bottom = -1;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+                if ((picture.pixels[static_cast<std::size_t>(y) * picture.width + x] & 0xffffffu) == 0xfafafau) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, 0) << "no box on screen";
+        EXPECT_GE(left, shape.gameX);
+        EXPECT_LE(right, shape.gameX + shape.gameW);
+        EXPECT_GE(top, 0);
+        EXPECT_LE(bottom, shape.h);
+        EXPECT_NEAR((left + right) / 2.0, shape.gameX + shape.gameW / 2.0, 3.0) << "centred over the game";
+        EXPECT_NEAR((top + bottom) / 2.0, shape.h / 2.0, 3.0);
+        EXPECT_GT(right - left, shape.gameW / 2) << "a box a child can read";
+
+        // A tap on the play button under the box is the box's: the game behind it does not see it.
+        SDL_Window* w = game.sdlWindow();
+        // Near the play button's top left corner, design (275, 515) from the top: on the box, not on OK.
+        const int playX = shape.gameX + 275 * shape.gameW / 768, playY = 515 * shape.h / 1024;
+        push(w, mouse(SDL_MOUSEBUTTONDOWN, playX, playY));
+        push(w, mouse(SDL_MOUSEBUTTONUP, playX, playY));
+        game.run(0.1);
+        // (The stand-in lays its buttons out for the window's shape: they are where the game's are
+        // in portrait only.)
+        const bool portrait = shape.w < shape.h;
+        if (portrait) EXPECT_EQ(engine::UserDefault::instance().getInt(platform::standin::kTapKey), 0);
+        const int cy = (top + bottom) / 2;
+        const std::size_t inBox = static_cast<std::size_t>(cy) * picture.width + left + 8;
+        ASSERT_TRUE(game.shot(shot));
+        ASSERT_TRUE(engine::loadPngPixels(shot, picture, error)) << error;
+        EXPECT_EQ(picture.pixels[inBox] & 0xffffffu, 0xfafafau) << "still up";
+        // OK, low in the middle of the box.
+        const int okX = (left + right) / 2, okY = bottom - (bottom - top) / 5;
+        push(w, mouse(SDL_MOUSEBUTTONDOWN, okX, okY));
+        push(w, mouse(SDL_MOUSEBUTTONUP, okX, okY));
+        game.run(0.1);
+        ASSERT_TRUE(game.shot(shot));
+        ASSERT_TRUE(engine::loadPngPixels(shot, picture, error)) << error;
+        EXPECT_NE(picture.pixels[inBox] & 0xffffffu, 0xfafafau) << "closed by OK";
+        push(w, mouse(SDL_MOUSEBUTTONDOWN, playX, playY));
+        push(w, mouse(SDL_MOUSEBUTTONUP, playX, playY));
+        game.run(0.1);
+        if (portrait)
+            EXPECT_EQ(engine::UserDefault::instance().getInt(platform::standin::kTapKey), 1) << "the game answers again";
+        engine::UserDefault::instance().setInt(platform::standin::kTapKey, 0);
+    }
+    fs::remove_all(dir);
+}
+
+TEST(DesktopFrontEnd, ACountedAutoplayEndsTheProgramAfterItsLastCake) {
+    const fs::path dir = scratch("counted-autoplay");
+    platform::desktop::DesktopConfig c;
+    c.width = 300;
+    c.height = 400;
+    c.dataDir = (dir / "data").string();
+    c.mute = true;
+    platform::desktop::DesktopFrontEnd game(platform::standin::standInHooks(), c);
+    ASSERT_TRUE(game.start()) << game.error();
+    platform::AutoplayOptions o;
+    o.loop = true;  // as the command line gives --cakes
+    o.cakes = 1;
+    // Before, the window stayed up after the cake and this call never came back.
+    EXPECT_EQ(game.runAutoplay(o), 0);
+    EXPECT_TRUE(game.stopped()) << "the program ends, the settings flushed, as headless";
     fs::remove_all(dir);
 }
 
