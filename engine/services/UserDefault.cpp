@@ -368,7 +368,12 @@ bool renameFile(const std::string& from, const std::string& to, std::string& err
 // A scratch file moved into place: the error names the file it was to become, not the scratch
 // name (which differs every time, so that a failure that repeats reads the same).
 bool moveScratch(const std::string& scratch, const std::string& to, std::string& error) {
-    if (::rename(scratch.c_str(), to.c_str()) == 0) return true;
+    if (::rename(scratch.c_str(), to.c_str()) == 0) {
+        // A rename between two links of one file changes nothing and leaves both: the backup's
+        // link to a file that is already the backup.
+        ::unlink(scratch.c_str());
+        return true;
+    }
     error = "cannot rename a file beside \"" + to + "\" over it: " + errnoText();
     ::unlink(scratch.c_str());
     return false;

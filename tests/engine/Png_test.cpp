@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -14,6 +16,8 @@
 #include "engine/render/TextureCache.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
+#include "tests/support/FailingDisk.hpp"
+#include "tests/support/Fifo.hpp"
 
 using namespace engine;
 using namespace rendertest;
@@ -324,19 +328,66 @@ TEST(Png, FailedSaveLeavesTheOldFileAndNoTemporary) {
     std::string error;
     ASSERT_TRUE(savePng(*solidTexture(2, 2, argb(255, 255, 0, 0)), path, error)) << error;
     const std::string before = readAll(path);
+    const auto onlyTheFile = [&] {
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1) << "a scratch file is left";
+    };
 
-    // A folder where the temporary file would go makes the write fail before touching the old file.
-    std::filesystem::create_directory(path + ".tmp");
-    EXPECT_FALSE(savePng(*solidTexture(2, 2, argb(255, 0, 0, 255)), path, error));
-    EXPECT_FALSE(error.empty());
+    // A folder that takes nothing new makes the write fail before touching the old file.
+    {
+        failingdisk::ReadOnlyFolder readOnly(scratch.path());
+        EXPECT_FALSE(savePng(*solidTexture(2, 2, argb(255, 0, 0, 255)), path, error));
+    }
+    EXPECT_NE(error.find(std::strerror(EACCES)), std::string::npos) << error;
     EXPECT_EQ(readAll(path), before);
-    std::filesystem::remove(path + ".tmp");
+    onlyTheFile();
 
-    // A target that cannot be replaced (a folder of that name): the temporary is cleaned up.
-    std::filesystem::create_directory(scratch.file("dir.png"));
-    std::filesystem::create_directory(scratch.file("dir.png/inside"));
-    EXPECT_FALSE(savePng(*solidTexture(2, 2, 0), scratch.file("dir.png"), error));
-    EXPECT_FALSE(std::filesystem::exists(scratch.file("dir.png.tmp")));
+    // A target that cannot be replaced (a folder of that name): the scratch file is cleaned up.
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    std::filesystem::create_directory(scratch.file("snap.png/inside"));
+    EXPECT_FALSE(savePng(*solidTexture(2, 2, 0), path, error));
+    onlyTheFile();
+}
+
+// A full disk fails inside the encoder for a picture larger than the file's buffer, and at the
+// flush for a small one: either way the error is the system's reason, and libpng prints nothing.
+TEST(Png, AFullDiskIsTheSystemsReasonAndNoLineOfLibpngsOwn) {
+    ScratchDir scratch;
+    std::vector<std::uint32_t> noise(256 * 256);
+    std::uint32_t seed = 12345;
+    for (std::uint32_t& p : noise) p = 0xFF000000u | ((seed = seed * 1664525u + 1013904223u) >> 8);
+    for (const int side : {256, 2}) {
+        SCOPED_TRACE(side);
+        std::string error;
+        testing::internal::CaptureStderr();
+        bool saved = true;
+        {
+            failingdisk::FullDisk full;
+            saved = savePngPixels(side, side, noise.data(), scratch.file("full.png"), error);
+        }
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(error, std::string("write failed (") + std::strerror(EFBIG) + ")");
+        EXPECT_EQ(printed, "");
+        EXPECT_FALSE(std::filesystem::exists(scratch.file("full.png")));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 0);
+    }
+}
+
+// A FIFO named like a picture holds whoever opens it for reading until a writer comes: every
+// reader passes it over at once.
+TEST(Png, AFifoNamedLikeAPictureIsRefusedWithoutWaitingByEveryReader) {
+    ScratchDir scratch;
+    const std::string fifo = scratch.file("cake.png");
+    fifotest::makeFifo(fifo);
+    const std::string expected = "not a regular file (a FIFO)";
+    const std::vector<std::pair<const char*, std::function<std::string()>>> readers = {
+        {"checkPngFile", [&] { int w = 0, h = 0; std::string e; checkPngFile(fifo, w, h, e); return e; }},
+        {"loadPngTexture", [&] { std::string e; Ptr<Texture2D> t(loadPngTexture(fifo, e)); return e; }},
+        {"loadPngPixels", [&] { PngPixels p; std::string e; loadPngPixels(fifo, p, e); return e; }},
+        {"openPngTexture", [&] { std::string e; Ptr<Texture2D> t(openPngTexture(fifo, "cake.png", e)); return e; }},
+    };
+    for (const auto& [name, read] : readers) EXPECT_EQ(fifotest::withoutWaitingOn(fifo, read), expected) << name;
 }
 
 // What a folder listing can afford for every file: the first and last bytes, no decoding.
@@ -377,7 +428,7 @@ TEST(Png, AQuickLookTellsAWholePictureFromTruncatedForeignAndOversizedFilesByIts
     int w = 0, h = 0;
     std::string error;
     EXPECT_FALSE(checkPngFile(scratch.file("no_such_file.png"), w, h, error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    EXPECT_EQ(error, "not found");
     // And the damaged one fails where it is decoded.
     PngPixels pixels;
     EXPECT_FALSE(loadPngPixels(scratch.file("damaged_inside.png"), pixels, error));
