@@ -9,6 +9,8 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <thread>
 
 #include "RenderTestSupport.hpp"
 #include "engine/render/FrameRenderer.hpp"
@@ -372,6 +374,40 @@ TEST(Png, AFullDiskIsTheSystemsReasonAndNoLineOfLibpngsOwn) {
         EXPECT_FALSE(std::filesystem::exists(scratch.file("full.png")));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 0);
     }
+}
+
+// Two games keeping a cake in the same second: a look for a free name and then a write would
+// let both take one name and one cake be lost.
+TEST(Png, PicturesSavedAsNewAtOnceUnderOneNameEachTakeANameOfTheirOwn) {
+    ScratchDir scratch;
+    constexpr int kWriters = 8;
+    const auto pathFor = [&](int n) { return scratch.file("cake-" + std::to_string(n) + ".png"); };
+    std::vector<std::thread> writers;
+    std::vector<std::string> taken(kWriters);
+    for (int i = 0; i < kWriters; ++i)
+        writers.emplace_back([&, i] {
+            const std::vector<std::uint32_t> px(16 * 16, 0xFF000000u | static_cast<std::uint32_t>(i + 1));
+            std::string error;
+            EXPECT_TRUE(savePngPixelsAsNew(16, 16, px.data(), pathFor, 99, taken[i], error)) << error;
+        });
+    for (std::thread& t : writers) t.join();
+    std::set<std::string> names(taken.begin(), taken.end());
+    EXPECT_EQ(names.size(), std::size_t{kWriters});
+    for (int i = 0; i < kWriters; ++i) {
+        EXPECT_TRUE(names.count(pathFor(i + 1))) << "the names are the first free ones";
+        PngPixels back;
+        std::string error;
+        ASSERT_TRUE(loadPngPixels(taken[i], back, error)) << error;
+        EXPECT_EQ(back.pixels[0], 0xFF000000u | static_cast<std::uint32_t>(i + 1)) << "each file is its own writer's";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), kWriters);
+
+    // Every name taken: refused, and nothing left behind.
+    std::string path, error;
+    const std::vector<std::uint32_t> px(4, 0xFFFFFFFFu);
+    EXPECT_FALSE(savePngPixelsAsNew(2, 2, px.data(), pathFor, kWriters, path, error));
+    EXPECT_EQ(error, "every one of its 8 names is taken");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), kWriters);
 }
 
 // A FIFO named like a picture holds whoever opens it for reading until a writer comes: every

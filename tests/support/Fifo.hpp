@@ -10,6 +10,7 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 
 namespace fifotest {
 
@@ -29,5 +30,36 @@ auto withoutWaitingOn(const std::string& fifo, Read&& read) {
     }
     return done.get();
 }
+
+}  // namespace fifotest
+
+namespace fifotest {
+
+// For a FIFO that the game's own thread may open: if the test is still running after a few
+// seconds, the reader is waiting on it, and the watchdog fails the test and lets it go (opens
+// the FIFO for writing and closes it, again and again) until it is cancelled.
+class Watchdog {
+public:
+    explicit Watchdog(std::string fifo, std::chrono::seconds patience = std::chrono::seconds(5))
+        : done_(stop_.get_future()), thread_([this, fifo = std::move(fifo), patience] {
+              if (done_.wait_for(patience) == std::future_status::ready) return;
+              ADD_FAILURE() << "the game is waiting in open() on the FIFO " << fifo;
+              do {
+                  const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                  if (fd >= 0) ::close(fd);
+              } while (done_.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready);
+          }) {}
+    ~Watchdog() {
+        stop_.set_value();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::promise<void> stop_;
+    std::future<void> done_;
+    std::thread thread_;
+};
 
 }  // namespace fifotest
