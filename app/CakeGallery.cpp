@@ -1,7 +1,5 @@
 #include "app/CakeGallery.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <ctime>
@@ -278,13 +276,10 @@ std::vector<Cake> listCakes() {
             engine::logWarning(kTag, "skipping " + dir + name + ": not a cake picture of the game");
             continue;
         }
-        // A FIFO under a cake's name would hold the first open for good.
-        if (struct stat st {}; ::stat((dir + name).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            engine::logWarning(kTag, "skipping " + dir + name + ": not a regular file (" + engine::fileKindName(st.st_mode) + ")");
-            continue;
-        }
         int w = 0, h = 0;
         std::string why;
+        // A FIFO under a cake's name is refused there too ("not a regular file (a FIFO)"),
+        // without the open that would hold the game for good.
         if (!engine::checkPngFile(dir + name, w, h, why)) {
             engine::logWarning(kTag, "skipping " + dir + name + ": " + why);
             continue;

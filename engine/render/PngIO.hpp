@@ -31,6 +31,9 @@ bool decodePngPixels(const void* data, std::size_t size, std::vector<std::uint32
                      int& height, std::string& error, int maxSide = kMaxPictureSide,
                      std::size_t maxPixels = kMaxPicturePixels);
 
+// Every reader below reads only a regular file: a FIFO, device or socket under the name is
+// refused at once ("not a regular file (a FIFO)", engine::openRegularFile), never waited on.
+
 // Reads and decodes a PNG file. Null on failure, with `error` set to a short reason.
 Texture2D* loadPngTexture(const std::string& path, std::string& error);
 
