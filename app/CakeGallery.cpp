@@ -26,8 +26,6 @@ namespace {
 constexpr const char* kTag = "gallery";
 constexpr std::string_view kPrefix = "cake-";
 constexpr std::string_view kExtension = ".png";
-// What a write in progress is called until it is renamed into place (engine::savePng).
-constexpr std::string_view kScratchSuffix = ".tmp";
 // The date and time in a name: digits where '#' stands.
 constexpr std::string_view kStampPattern = "####-##-##-######";
 // Same-second cakes are numbered from 2; more than this many in one second is not a child.
@@ -87,6 +85,13 @@ std::string nameFor(const std::string& stamp, int number) {
 
 std::string thumbFolderOf(const std::string& dir) { return dir + kThumbFolder + "/"; }
 
+// The name of the cake a write in progress is for (engine::createScratchFile), when it is one.
+std::optional<std::string> scratchCakeOf(const std::string& name) {
+    std::string target;
+    if (engine::isScratchName(name, target) && orderOf(target)) return target;
+    return std::nullopt;
+}
+
 // The cake made smaller by a whole factor (each pixel the mean of a k × k block, premultiplied
 // as the pixels are, which is what keeps soft edges right) until it fits the thumbnail's box.
 engine::PngPixels shrink(int w, int h, const std::uint32_t* px) {
@@ -136,7 +141,7 @@ std::vector<std::string> prune(const std::string& dir) {
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (endsWith(name, kScratchSuffix) && orderOf(name.substr(0, name.size() - kScratchSuffix.size()))) {
+        if (scratchCakeOf(name)) {
             fs::remove(it->path(), ec);
             ec.clear();
         } else if (std::optional<Order> order = orderOf(name)) {
@@ -156,7 +161,7 @@ std::vector<std::string> prune(const std::string& dir) {
     const std::string thumbs = thumbFolderOf(dir);
     for (fs::directory_iterator it(thumbs, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        const std::string cake = endsWith(name, kScratchSuffix) ? name.substr(0, name.size() - kScratchSuffix.size()) : name;
+        const std::string cake = scratchCakeOf(name).value_or(name);
         std::error_code gone;
         if (!orderOf(cake)) continue;
         if (cake != name || !fs::exists(dir + cake, gone)) fs::remove(it->path(), gone);
@@ -179,32 +184,33 @@ KeepOutcome writeCake(const std::string& dir, const std::string& stamp, int w, i
         out.error = "cannot make the folder " + dir + " (" + ec.message() + ")";
         return out;
     }
-    std::string name = nameFor(stamp, 1);
-    for (int n = 2; fs::exists(dir + name, ec) && n <= kMostInOneSecond; ++n) name = nameFor(stamp, n);
-    if (fs::exists(dir + name, ec)) {
-        out.error = "every name for " + stamp + " is taken";
+    // The name is taken as the file moves into place, so that two writers (or a name taken
+    // between a look and the write) never share one.
+    std::string path, error;
+    if (!engine::savePngPixelsAsNew(w, h, px.data(), [&](int n) { return dir + nameFor(stamp, n); }, kMostInOneSecond,
+                                    path, error)) {
+        out.error = dir + nameFor(stamp, 1) + ": " + error;
         return out;
     }
-    std::string error;
-    if (!engine::savePngPixels(w, h, px.data(), dir + name, error)) {
-        out.error = error;
-        return out;
-    }
+    const std::string name = fs::path(path).filename().string();
     out.name = name;
     out.thumbError = writeThumbnail(dir, name, w, h, px.data());
     out.removed = prune(dir);
     return out;
 }
 
-void report(const KeepOutcome& out) {
+// Every cake of a run meets the same full disk or read-only folder: it is said once a folder,
+// and counted after.
+void report(const std::string& dir, const KeepOutcome& out) {
     if (out.name.empty()) {
-        engine::logError(kTag, "the cake is not kept: " + out.error);
+        engine::logErrorOnce(kTag, dir, "the cake is not kept: " + out.error);
         return;
     }
     engine::logInfo(kTag, "kept the cake " + out.name);
     if (!out.thumbError.empty())
-        engine::logError(kTag, "no thumbnail for " + out.name + ": " + out.thumbError +
-                                   " (it is made again when the gallery shows the cake)");
+        engine::logErrorOnce(kTag, thumbFolderOf(dir),
+                             "no thumbnail for " + out.name + ": " + out.thumbError +
+                                 " (it is made again when the gallery shows the cake)");
     for (const std::string& name : out.removed)
         engine::logInfo(kTag, "removed the oldest cake " + name + ": the gallery keeps the newest " +
                                   std::to_string(kKeptCakes));
@@ -234,7 +240,7 @@ void keepCake(const engine::Texture2D& picture) {
         } catch (const std::bad_alloc&) {
             out.error = "out of memory while writing it";
         }
-        onMainThread([out = std::move(out)] { report(out); });
+        onMainThread([dir, out = std::move(out)] { report(dir, out); });
     });
 }
 
@@ -264,7 +270,7 @@ std::vector<Cake> listCakes() {
         const std::string name = it->path().filename().string();
         std::error_code kind;
         if (it->is_directory(kind)) continue;  // the thumbnails, or a folder of someone else's
-        if (endsWith(name, kScratchSuffix) && isCakeName(name.substr(0, name.size() - kScratchSuffix.size()))) continue;
+        if (scratchCakeOf(name)) continue;
         std::optional<Order> order = orderOf(name);
         if (!order) {
             engine::logWarning(kTag, "skipping " + dir + name + ": not a cake picture of the game");
@@ -272,6 +278,8 @@ std::vector<Cake> listCakes() {
         }
         int w = 0, h = 0;
         std::string why;
+        // A FIFO under a cake's name is refused there too ("not a regular file (a FIFO)"),
+        // without the open that would hold the game for good.
         if (!engine::checkPngFile(dir + name, w, h, why)) {
             engine::logWarning(kTag, "skipping " + dir + name + ": " + why);
             continue;

@@ -45,6 +45,8 @@ bool parentalGateOff = false;
 
 engine::Ptr<engine::Texture2D> lastCakeSnapshot;
 engine::Ptr<engine::Texture2D> lastFinalSnapshot;
+bool lastCakeSnapshotUnwritten = false;
+bool lastFinalSnapshotUnwritten = false;
 
 const char* const hostActivityClassPath = BuildSettings::hostActivityClassPath;
 
@@ -114,4 +116,6 @@ void resetGameState() {
     parentalGateOff = false;
     lastCakeSnapshot = nullptr;
     lastFinalSnapshot = nullptr;
+    lastCakeSnapshotUnwritten = false;
+    lastFinalSnapshotUnwritten = false;
 }

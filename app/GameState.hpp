@@ -116,6 +116,11 @@ extern bool parentalGateOff;
 // cannot be read. Null until taken.
 extern engine::Ptr<engine::Texture2D> lastCakeSnapshot;
 extern engine::Ptr<engine::Texture2D> lastFinalSnapshot;
+// The latest snapshot of that kind could not be written: what stands under its name on disk is
+// an older cake (a read-only folder keeps it there), so the copy is shown, never the file.
+// False until a write fails.
+extern bool lastCakeSnapshotUnwritten;
+extern bool lastFinalSnapshotUnwritten;
 
 // ============================================================== host activity
 

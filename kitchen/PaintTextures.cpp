@@ -81,14 +81,18 @@ private:
 std::string writablePath(const char* fileName) { return engine::FileUtils::instance().getWritablePath() + fileName; }
 
 // Keeps the shot as this game's copy and writes it. A file that cannot be written (one error
-// line from the save) is removed, so that no earlier cake is ever read in its place.
-std::string keepSnapshot(engine::RenderTexture* shot, const char* fileName, engine::Ptr<engine::Texture2D>& copy) {
+// line from the save) is never read back in this game: `unwritten` sends the readers to the copy,
+// since an older cake may still stand under the name (a read-only folder keeps it). It is
+// removed where it can be, so that a later game opened at the tasting stage does not show it
+// either.
+std::string keepSnapshot(engine::RenderTexture* shot, const char* fileName, engine::Ptr<engine::Texture2D>& copy,
+                         bool& unwritten) {
     copy = shot->getTexture();
     const std::string path = writablePath(fileName);
-    if (!shot->saveToFile(fileName)) {
+    unwritten = !shot->saveToFile(fileName);
+    if (unwritten) {
         std::error_code error;
-        std::filesystem::remove(path, error);
-        if (error) engine::logError(kTag, "cannot remove the old \"" + path + "\": " + error.message());
+        std::filesystem::remove(path, error);  // the save's line has said why already
     }
     return path;
 }
@@ -115,9 +119,10 @@ engine::Texture2D* creamedTableCake(engine::Vec2 origin, double wide, double hig
 }
 
 // The file as written, else this game's copy, else the fallback; one warning line names a file
-// that could not be read.
-engine::Texture2D* snapshotPicture(const char* fileName, const engine::Ptr<engine::Texture2D>& copy,
+// that could not be read. A snapshot this game could not write is its copy, unread.
+engine::Texture2D* snapshotPicture(const char* fileName, const engine::Ptr<engine::Texture2D>& copy, bool unwritten,
                                    const std::function<engine::Texture2D*()>& fallback) {
+    if (unwritten && copy) return copy.get();
     const std::string path = writablePath(fileName);
     std::string error;
     if (engine::Texture2D* picture = engine::loadPngTexture(path, error)) return picture;
@@ -289,7 +294,7 @@ std::string Tortivo::Maintaincake() {
     HideSSItem(false);
     drawKitchenFrom(shot, cakeCaptureOrigin(WhichShapeSelect));
     HideSSItem(true);
-    return keepSnapshot(shot, kCakeSnapshotFile, lastCakeSnapshot);
+    return keepSnapshot(shot, kCakeSnapshotFile, lastCakeSnapshot, lastCakeSnapshotUnwritten);
 }
 
 std::string Tortivo::TakeScreenShot() {
@@ -308,17 +313,17 @@ std::string Tortivo::TakeScreenShot() {
         const LeftOut leftOut{d.itemPanelLayer, d.tableCover, backgroundSprite, d.sidePanelLayer, d.candle, stepPanel};
         drawKitchenFrom(shot, finalCaptureOrigin(WhichShapeSelect));
     }
-    return keepSnapshot(shot, kFinalSnapshotFile, lastFinalSnapshot);
+    return keepSnapshot(shot, kFinalSnapshotFile, lastFinalSnapshot, lastFinalSnapshotUnwritten);
 }
 
 engine::Texture2D* Tortivo::cakeSnapshotPicture() {
-    return snapshotPicture(kCakeSnapshotFile, lastCakeSnapshot, [] {
+    return snapshotPicture(kCakeSnapshotFile, lastCakeSnapshot, lastCakeSnapshotUnwritten, [] {
         return creamedTableCake(cakeCaptureOrigin(WhichShapeSelect), 1.0, 1.0);
     });
 }
 
 engine::Texture2D* Tortivo::finalSnapshotPicture() {
-    return snapshotPicture(kFinalSnapshotFile, lastFinalSnapshot, [] {
+    return snapshotPicture(kFinalSnapshotFile, lastFinalSnapshot, lastFinalSnapshotUnwritten, [] {
         return creamedTableCake(finalCaptureOrigin(WhichShapeSelect), kFinalCanvasWide, kFinalCanvasHigh);
     });
 }

@@ -124,8 +124,9 @@ public:
     void updateRT(float dt);
     // Saves the cake surface (what HideSSItem leaves) as "cakemaitain.png" and keeps it in
     // memory; returns the file's full path. No snapshot holds the hand hint, the completion
-    // burst or the step panel. A file that cannot be written is one error line
-    // and is removed, so that no older cake stands in for this one.
+    // burst or the step panel. A file that cannot be written is one error line, is removed
+    // where it can be, and is never read back in this game, so that no older cake stands in for
+    // this one.
     std::string Maintaincake();
     // Shows or hides what a cake snapshot leaves out (panels, table, background, topping,
     // candle and pieces, each only where the stage has it).
@@ -134,8 +135,8 @@ public:
     // stage and keeps it in memory; returns the file's full path. The step panel calls it when
     // Next leaves the decoration stage. A failed write is handled as for Maintaincake.
     std::string TakeScreenShot() override;
-    // The pictures the next stages show, never failing: the file as written, else the copy
-    // kept in memory by this game, else the creamed table cake of the chosen fruit and shape
+    // The pictures the next stages show, never failing: the file as written (the copy, unread,
+    // when this game could not write it), else the copy kept in memory by this game, else the creamed table cake of the chosen fruit and shape
     // laid out as such a snapshot would hold it (one warning line names the file that could
     // not be read). Valid for this frame unless given to a sprite.
     engine::Texture2D* cakeSnapshotPicture();   // "cakemaitain.png", for the colour cover

@@ -199,7 +199,8 @@ std::string usageText() {
            "  --loop                 (autoplay) play cake after cake, each from the home screen\n"
            "  --cakes N              (autoplay) play N cakes in a row, then stop\n"
            "  --shots DIR            (autoplay) a screenshot of every stage and the cake\n"
-           "exit codes: 0 done (the autoplay: every cake made), 1 failed, 2 bad command line or\n"
+           "exit codes: 0 done (the autoplay: every cake made), 1 failed (also a data folder in use\n"
+           "            by another copy, or no display without --headless), 2 bad command line or\n"
            "            script, 3 a script target not found, 4 the autoplay reached a stage it has no\n"
            "            moves for yet\n";
 }

@@ -1,10 +1,18 @@
 #include "platform/Paths.hpp"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "engine/services/Log.hpp"
 
@@ -20,10 +28,22 @@ namespace platform {
 
 namespace {
 
+}  // namespace
+
 std::string homeDir() {
-    const char* home = std::getenv("HOME");
-    return home && *home ? home : ".";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
+    // A service or a `env -i` start has no HOME; the account still has its home.
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return {};
 }
+
+namespace {
 
 // The value of `key` in a user-dirs.dirs file: KEY="$HOME/sub" or KEY="/absolute"; empty when
 // the file has no usable line for it.
@@ -38,7 +58,7 @@ std::string userDirsEntry(const fs::path& file, const std::string& key) {
         if (close == std::string::npos) continue;
         std::string value = line.substr(open, close - open);
         if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
-            value = homeDir() + value.substr(5);
+            value = homeDir().empty() ? std::string() : homeDir() + value.substr(5);
         if (!value.empty() && value[0] == '/') found = value;  // the last good line wins, as the shell reads it
     }
     while (found.size() > 1 && found.back() == '/') found.pop_back();
@@ -50,16 +70,38 @@ std::string userDirsEntry(const fs::path& file, const std::string& key) {
 std::string defaultDataDir() {
     // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return std::string(x) + "/tortivo";
-    return homeDir() + "/.local/share/tortivo";
+    const std::string home = homeDir();
+    return home.empty() ? std::string() : home + "/.local/share/tortivo";
 }
 
 std::string defaultPicturesDir() {
     if (const char* x = std::getenv("XDG_PICTURES_DIR"); x && x[0] == '/') return x;
+    const std::string home = homeDir();
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    const fs::path configDir = config && config[0] == '/' ? fs::path(config) : fs::path(homeDir()) / ".config";
-    std::string fromFile = userDirsEntry(configDir / "user-dirs.dirs", "XDG_PICTURES_DIR");
-    if (!fromFile.empty()) return fromFile;
-    return homeDir() + "/Pictures";
+    if (config && config[0] == '/') {
+        if (std::string fromFile = userDirsEntry(fs::path(config) / "user-dirs.dirs", "XDG_PICTURES_DIR"); !fromFile.empty())
+            return fromFile;
+    } else if (!home.empty()) {
+        if (std::string fromFile = userDirsEntry(fs::path(home) / ".config" / "user-dirs.dirs", "XDG_PICTURES_DIR");
+            !fromFile.empty())
+            return fromFile;
+    }
+    return home.empty() ? std::string() : home + "/Pictures";
+}
+
+FolderLock lockDataFolder(const std::string& dir, std::string& why) {
+    // Left open on purpose: the lock lives as long as the descriptor, that is the process.
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return FolderLock::Unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return FolderLock::Held;
+    const int cause = errno;
+    ::close(fd);
+    if (cause == EWOULDBLOCK) return FolderLock::InUse;
+    why = std::strerror(cause);
+    return FolderLock::Unavailable;
 }
 
 std::string defaultAssetsDir(const std::string& programPath) {

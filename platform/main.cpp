@@ -60,9 +60,7 @@ int runHeadless(const platform::Options& o, const std::string& packDir) {
     platform::Script script;
     if (!o.autoplay) {
         // "--script -": the commands come from standard input.
-        const auto parsed = o.script == "-"
-                                ? platform::parseScript(std::string(std::istreambuf_iterator<char>(std::cin), {}), "<stdin>")
-                                : platform::loadScript(o.script);
+        const auto parsed = o.script == "-" ? platform::readScript(std::cin, "<stdin>") : platform::loadScript(o.script);
         if (!parsed.ok()) {
             std::fprintf(stderr, "%s\n", parsed.error->toString().c_str());
             return platform::kExitBadScript;
@@ -131,11 +129,30 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.dataDir.empty()) o.dataDir = platform::defaultDataDir();
+    if (o.picturesDir.empty()) o.picturesDir = platform::defaultPicturesDir();
+    if (o.dataDir.empty() || o.picturesDir.empty()) {
+        // Never the folder the game happened to be started in: the cakes would be lost there.
+        std::fprintf(stderr, "tortivo: no home folder (HOME is not set and the password database has none for this "
+                             "user); give --data-dir DIR and --pictures-dir DIR\n");
+        return platform::kExitFailed;
+    }
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
     if (ec) {
         std::fprintf(stderr, "tortivo: cannot make the data folder %s: %s\n", o.dataDir.c_str(), ec.message().c_str());
         return platform::kExitFailed;
+    }
+    std::string lockError;
+    switch (platform::lockDataFolder(o.dataDir, lockError)) {
+        case platform::FolderLock::Held: break;
+        case platform::FolderLock::InUse:
+            std::fprintf(stderr, "tortivo: the data folder %s is in use by another copy of the game; close that one, "
+                                 "or give this one a --data-dir of its own\n", o.dataDir.c_str());
+            return platform::kExitFailed;
+        case platform::FolderLock::Unavailable:
+            std::fprintf(stderr, "tortivo: cannot lock the data folder %s (%s); a second copy of the game on it would "
+                                 "not be stopped\n", o.dataDir.c_str(), lockError.c_str());
+            break;
     }
     // The user's own folder comes first and the built-in pack gives the rest.
     o.assetsDir = platform::userAssetsDir(o.assetsDir);
@@ -148,8 +165,10 @@ int main(int argc, char** argv) {
     if (!o.headless) {
         bool noDisplay = false;
         const int code = runWindow(o, packDir, &noDisplay);
-        if (!noDisplay) return code;
-        if (!o.autoplay) return code;
+        if (!noDisplay || !o.autoplay) {
+            engine::logRepeatedErrorCounts();
+            return code;
+        }
         std::fprintf(stderr, "tortivo: no window here: the autoplay runs headless\n");
     }
 #else
@@ -158,5 +177,7 @@ int main(int argc, char** argv) {
         return platform::kExitFailed;
     }
 #endif
-    return runHeadless(o, packDir);
+    const int code = runHeadless(o, packDir);
+    engine::logRepeatedErrorCounts();
+    return code;
 }

@@ -89,7 +89,8 @@ bool RenderTexture::saveToFile(const std::string& fileName) {
     renderer_->flush();
     std::string error;
     if (savePng(*texture_, path, error)) return true;
-    logError("render", "cannot save render texture as \"" + path + "\": " + error);
+    // A snapshot is saved at every colour choice: a full disk is said once.
+    logErrorOnce("render", path + ": " + error, "cannot save render texture as \"" + path + "\": " + error);
     return false;
 }
 

@@ -55,8 +55,9 @@ public:
     Color4B readPixelRGBA(int x, int y);
 
     // Writes the picture as "<writable directory>/<fileName>" (PNG with alpha, top row first),
-    // synchronously and atomically; true on success. On failure: one error line, false, and the
-    // old file is left as it was. fileName must be a plain name (no folders).
+    // synchronously and atomically; true on success. On failure: false, the old file left as it
+    // was, and one error line naming the file and the system's reason (once a run for the same
+    // file and reason, engine::logErrorOnce). fileName must be a plain name (no folders).
     bool saveToFile(const std::string& fileName);
 
     const char* typeName() const override { return "RenderTexture"; }

@@ -19,6 +19,8 @@
 #include <new>
 #include <vector>
 
+#include "engine/services/FileUtils.hpp"
+
 namespace engine {
 namespace {
 
@@ -45,11 +47,39 @@ struct ImageGuard {
     ~ImageGuard() { png_image_free(image); }
 };
 
+// What the encoder's call-backs share: the file, and why the encoding stopped.
+struct PngWriteState {
+    std::FILE* file = nullptr;
+    int writeErrno = 0;       // the system's reason when a write failed
+    char message[128] = "";   // libpng's own reason otherwise
+};
+
+// libpng's default handlers print to stderr and lose errno; ours keep the reason for the caller.
+[[noreturn]] void onPngError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<PngWriteState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", message ? message : "unknown error");
+    png_longjmp(png, 1);
+}
+void onPngWarning(png_structp, png_const_charp) {}  // nothing a writer can act on
+
+void writeToFile(png_structp png, png_bytep data, png_size_t size) {
+    auto* state = static_cast<PngWriteState*>(png_get_io_ptr(png));
+    errno = 0;
+    if (std::fwrite(data, 1, size, state->file) != size) {
+        state->writeErrno = errno ? errno : EIO;
+        png_error(png, "write failed");
+    }
+}
+void flushNothing(png_structp) {}  // the whole file is flushed once written
+
 // Encodes straight RGBA rows to an open file with libpng's full API (for the zlib level and
 // filter choice). libpng reports errors by longjmp, so nothing with a destructor lives here.
+// `message` gets the system's reason for a failed write, else libpng's.
 bool writeRgbaPng(std::FILE* f, const unsigned char* rgba, png_uint_32 w, png_uint_32 h, char* message,
                   std::size_t messageSize) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    PngWriteState state;
+    state.file = f;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, onPngError, onPngWarning);
     if (!png) {
         std::snprintf(message, messageSize, "out of memory");
         return false;
@@ -62,10 +92,13 @@ bool writeRgbaPng(std::FILE* f, const unsigned char* rgba, png_uint_32 w, png_ui
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::snprintf(message, messageSize, "libpng could not encode the picture");
+        if (state.writeErrno)
+            std::snprintf(message, messageSize, "write failed (%s)", std::strerror(state.writeErrno));
+        else
+            std::snprintf(message, messageSize, "PNG encoding failed (%s)", state.message);
         return false;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, &state, writeToFile, flushNothing);
     // Snapshots are written inside a touch or a frame: a light zlib level with the Up filter
     // alone writes a 512 x 512 snapshot about four times faster than the defaults, for files
     // about half again as large.
@@ -87,15 +120,13 @@ namespace {
 // Reads a whole file of at most kMaxPngFileBytes; `stamp` (optional) gets the stamp of the very
 // file read.
 bool readPngFile(const std::string& path, std::vector<unsigned char>& data, std::string& error, FileStamp* stamp) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = errno == ENOENT ? std::string("not found") : std::string("cannot open (") + std::strerror(errno) + ")";
-        return false;
-    }
     struct stat st {};
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        error = "not a regular file";
+    const int fd = openRegularFile(path, error, &st);
+    if (fd < 0) return false;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        error = std::string("cannot open (") + std::strerror(errno) + ")";
         return false;
     }
     const auto bytes = static_cast<std::uintmax_t>(st.st_size);
@@ -440,36 +471,67 @@ void unpremultiplyRow(const std::uint32_t* px, std::size_t n, unsigned char* out
     }
 }
 
-// Writes "<path>.tmp" with `write` and renames it over `path`: a reader finds the old file or
-// the new one, never a torn one; on failure the old file is left as it was. With `clearFirst`
-// the old file is removed just before the rename instead, so that for an instant there is none:
-// ext4 starts writing out at once a file renamed over another one, which costs a screenshot
-// series more than compressing its changes.
+// Writes a scratch file of its own beside `path` with `write` (two writers, in one process or
+// two, never share one); its path, or empty with `error` set and nothing left behind.
 template <class Write>
-bool writeAtomically(const std::string& path, std::string& error, Write&& write, bool clearFirst = false) {
-    const std::string tmp = path + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+std::string writeScratch(const std::string& path, std::string& error, Write&& write) {
+    std::string scratch;
+    const int fd = createScratchFile(path, scratch, error);
+    if (fd < 0) return {};
+    std::FILE* f = ::fdopen(fd, "wb");
     if (!f) {
-        error = "cannot create " + tmp + " (" + std::strerror(errno) + ")";
-        return false;
+        error = std::string("cannot write (") + std::strerror(errno) + ")";
+        ::close(fd);
+        ::unlink(scratch.c_str());
+        return {};
     }
     std::string writeError;
     const bool written = write(f, writeError);
-    const bool flushed = std::fflush(f) == 0 && std::ferror(f) == 0;
-    const int flushErrno = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !flushed || !closed) {
-        std::remove(tmp.c_str());
-        error = !written ? writeError : std::string("write failed (") + std::strerror(flushErrno) + ")";
-        return false;
+    // Buffered bytes reach the disk only now: a full disk often says so here first.
+    int cause = 0;
+    errno = 0;
+    if (std::fflush(f) != 0 || std::ferror(f) != 0) cause = errno ? errno : EIO;
+    errno = 0;
+    if (std::fclose(f) != 0 && cause == 0) cause = errno ? errno : EIO;
+    if (!written || cause != 0) {
+        ::unlink(scratch.c_str());
+        error = !written ? writeError : std::string("write failed (") + std::strerror(cause) + ")";
+        return {};
     }
+    return scratch;
+}
+
+// Writes `path` through a scratch file renamed over it: a reader finds the old file or the new
+// one, never a torn one; on failure the old file is left as it was. With `clearFirst` the old
+// file is removed just before the rename instead, so that for an instant there is none: ext4
+// starts writing out at once a file renamed over another one, which costs a screenshot series
+// more than compressing its changes.
+template <class Write>
+bool writeAtomically(const std::string& path, std::string& error, Write&& write, bool clearFirst = false) {
+    const std::string scratch = writeScratch(path, error, std::forward<Write>(write));
+    if (scratch.empty()) return false;
     if (clearFirst) ::unlink(path.c_str());
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (std::rename(scratch.c_str(), path.c_str()) != 0) {
         error = std::string("cannot replace the file (") + std::strerror(errno) + ")";
-        std::remove(tmp.c_str());
+        ::unlink(scratch.c_str());
         return false;
     }
     return true;
+}
+
+// Premultiplied pixels → an encoder of straight RGBA rows for writeScratch.
+auto rgbaEncoder(int width, int height, const std::uint32_t* pixels) {
+    const std::size_t w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+    auto rgba = std::make_shared<std::vector<unsigned char>>(w * h * 4);
+    unpremultiplyRow(pixels, w * h, rgba->data());
+    return [rgba, w, h](std::FILE* f, std::string& why) {
+        char message[160] = "";
+        if (writeRgbaPng(f, rgba->data(), static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), message,
+                         sizeof message))
+            return true;
+        why = message;
+        return false;
+    };
 }
 
 }  // namespace
@@ -483,25 +545,43 @@ bool savePngPixels(int width, int height, const std::uint32_t* pixels, const std
         error = "empty picture";
         return false;
     }
-    const std::size_t w = static_cast<std::size_t>(width);
-    const std::size_t h = static_cast<std::size_t>(height);
-    std::vector<unsigned char> rgba(w * h * 4);
-    unpremultiplyRow(pixels, w * h, rgba.data());
-    return writeAtomically(path, error, [&](std::FILE* f, std::string& why) {
-        char message[128] = "";
-        if (writeRgbaPng(f, rgba.data(), static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), message,
-                         sizeof message))
-            return true;
-        why = std::string("PNG encoding failed (") + message + ")";
+    return writeAtomically(path, error, rgbaEncoder(width, height, pixels));
+}
+
+bool savePngPixelsAsNew(int width, int height, const std::uint32_t* pixels,
+                        const std::function<std::string(int)>& pathFor, int most, std::string& taken,
+                        std::string& error) {
+    if (width <= 0 || height <= 0 || !pixels || most < 1) {
+        error = "empty picture";
         return false;
-    });
+    }
+    const std::string scratch = writeScratch(pathFor(1), error, rgbaEncoder(width, height, pixels));
+    if (scratch.empty()) return false;
+    for (int n = 1; n <= most; ++n) {
+        const std::string path = pathFor(n);
+        if (moveIntoPlaceIfFree(scratch, path)) {
+            taken = path;
+            return true;
+        }
+        if (errno != EEXIST) {
+            error = std::string("cannot name the file ") + path + " (" + std::strerror(errno) + ")";
+            ::unlink(scratch.c_str());
+            return false;
+        }
+    }
+    ::unlink(scratch.c_str());
+    error = "every one of its " + std::to_string(most) + " names is taken";
+    return false;
 }
 
 bool checkPngFile(const std::string& path, int& width, int& height, std::string& error) {
     static constexpr unsigned char kHead[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     static constexpr unsigned char kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    const int fd = openRegularFile(path, error);
+    if (fd < 0) return false;
+    std::FILE* f = ::fdopen(fd, "rb");
     if (!f) {
+        ::close(fd);
         error = std::string("cannot open (") + std::strerror(errno) + ")";
         return false;
     }

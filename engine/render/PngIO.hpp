@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ bool decodePngPixels(const void* data, std::size_t size, std::vector<std::uint32
                      int& height, std::string& error, int maxSide = kMaxPictureSide,
                      std::size_t maxPixels = kMaxPicturePixels);
 
+// Every reader below reads only a regular file: a FIFO, device or socket under the name is
+// refused at once ("not a regular file (a FIFO)", engine::openRegularFile), never waited on.
+
 // Reads and decodes a PNG file. Null on failure, with `error` set to a short reason.
 Texture2D* loadPngTexture(const std::string& path, std::string& error);
 
@@ -51,8 +55,10 @@ Texture2D* openPngTexture(const std::string& path, const std::string& name, std:
                           FileStamp* stamp = nullptr);
 
 // Writes the texture as an 8-bit RGBA PNG with straight alpha, top row first (upright in any
-// viewer). The bytes go to "<path>.tmp" first and are renamed over `path`, so a reader finds the
-// old picture or the new one, never a torn file; on failure the old file is left as it was.
+// viewer). The bytes go to a scratch file of this write's own first (engine::createScratchFile)
+// and are renamed over `path`, so a reader finds the old picture or the new one, never a torn
+// file; on failure the old file is left as it was. `error` gives the system's reason for a
+// failed write ("write failed (No space left on device)").
 // The file is not fsynced: a snapshot is rewritten whenever it is needed, and a sync would stall
 // the frame it is taken in.
 bool savePng(const Texture2D& texture, const std::string& path, std::string& error);
@@ -71,6 +77,12 @@ struct PngPixels {
 bool loadPngPixels(const std::string& path, PngPixels& out, std::string& error);
 // What savePng does, from width × height pixels in a texture's layout.
 bool savePngPixels(int width, int height, const std::uint32_t* pixels, const std::string& path, std::string& error);
+// The same under a new name, never over a file: the first of pathFor(1) … pathFor(most) that no
+// file has yet, taken atomically (two writers asking at once get two names). The path taken in
+// `taken`.
+bool savePngPixelsAsNew(int width, int height, const std::uint32_t* pixels,
+                        const std::function<std::string(int)>& pathFor, int most, std::string& taken,
+                        std::string& error);
 
 // A quick look at a file without decoding it: the PNG signature, a header of a size within the
 // limits, and the end chunk where a whole file ends (a truncated write has none). Fills the

@@ -1,10 +1,16 @@
 #include "engine/services/FileUtils.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <system_error>
 
 #include "engine/services/Log.hpp"
@@ -36,7 +42,95 @@ bool isWithin(const fs::path& inner, const fs::path& folder) {
     return true;
 }
 
+// What a scratch name adds after the target's name.
+constexpr std::string_view kScratchMark = ".tmp";
+
 }  // namespace
+
+// ---- Opening and writing files safely ----------------------------------------------------------
+
+const char* fileKindName(unsigned mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+int openRegularFile(const std::string& path, std::string& error, struct stat* stOut) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = errno == ENOENT ? std::string("not found") : std::string("cannot open (") + std::strerror(errno) + ")";
+        return -1;
+    }
+    const auto refuse = [&](unsigned mode) {
+        error = std::string("not a regular file (") + fileKindName(mode) + ")";
+        return -1;
+    };
+    if (!S_ISREG(st.st_mode)) return refuse(st.st_mode);
+    // Something else may take the name between the look and the open: O_NONBLOCK keeps a FIFO
+    // from holding the open, and the descriptor's own status has the last word.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = errno == ENOENT ? std::string("not found") : std::string("cannot open (") + std::strerror(errno) + ")";
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(st.st_mode);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (stOut) *stOut = st;
+    return fd;
+}
+
+int createScratchFile(const std::string& path, std::string& scratch, std::string& error) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        scratch = path + std::string(kScratchMark) + "-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(counter.fetch_add(1) + 1);
+        const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) {
+            // Not the scratch name itself: it differs every time, and the reason is the folder's.
+            error = "cannot create a file beside " + path + " (" + std::strerror(errno) + ")";
+            return -1;
+        }
+    }
+    error = "cannot create a scratch file beside " + path + " (every name is taken)";
+    return -1;
+}
+
+bool isScratchName(std::string_view name, std::string& target) {
+    const std::size_t mark = name.rfind(kScratchMark);
+    if (mark == std::string_view::npos || mark == 0) return false;
+    std::string_view rest = name.substr(mark + kScratchMark.size());
+    if (!rest.empty()) {
+        // "-<process>-<n>"
+        int parts = 0;
+        while (!rest.empty()) {
+            if (rest[0] != '-') return false;
+            rest.remove_prefix(1);
+            std::size_t digits = 0;
+            while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+            if (digits == 0) return false;
+            rest.remove_prefix(digits);
+            ++parts;
+        }
+        if (parts != 2) return false;
+    }
+    target = std::string(name.substr(0, mark));
+    return true;
+}
+
+bool moveIntoPlaceIfFree(const std::string& scratch, const std::string& path) {
+    if (::renameat2(AT_FDCWD, scratch.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    // A file system without an exclusive rename: a hard link is as exclusive.
+    if (::link(scratch.c_str(), path.c_str()) != 0) return false;
+    ::unlink(scratch.c_str());
+    return true;
+}
 
 FileUtils& FileUtils::instance() {
     static FileUtils utils;
@@ -92,16 +186,36 @@ std::string FileUtils::resolve(const std::string& name) const {
     if (name.empty() || name.find('\0') != std::string::npos) return {};
     const fs::path given(name);
     if (hasParentStep(given)) return {};
-    std::error_code ec;
     if (given.is_absolute()) {
         if (!isInsideKnownFolder(name)) return {};
-        return fs::is_regular_file(given, ec) ? given.lexically_normal().string() : std::string{};
+        return isReadableFile(given) ? given.lexically_normal().string() : std::string{};
     }
     for (const std::string& dir : getSearchPaths()) {
         const fs::path candidate = fs::path(dir) / given;
-        if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal().string();
+        if (isReadableFile(candidate)) return candidate.lexically_normal().string();
     }
     return {};
+}
+
+bool FileUtils::isReadableFile(const fs::path& path) const {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (fs::is_regular_file(st)) return true;
+    if (!fs::exists(st) || fs::is_directory(st)) return false;
+    // A FIFO, device or socket under a resource's name would hang whoever opened it: it is passed
+    // over, said once for the run.
+    const std::string p = path.lexically_normal().string();
+    bool first = false;
+    {
+        std::lock_guard lock(mutex_);
+        first = skippedSpecials_.insert(p).second;
+    }
+    if (first) {
+        struct stat raw {};
+        const unsigned mode = ::stat(p.c_str(), &raw) == 0 ? raw.st_mode : 0u;
+        logWarning("files", "skipping " + p + ": not a regular file (" + fileKindName(mode) + ")");
+    }
+    return false;
 }
 
 bool FileUtils::isFileExist(const std::string& path) const {
@@ -129,18 +243,11 @@ std::string FileUtils::getWritablePath() {
 
 FileReadResult FileUtils::readFile(const std::string& path, std::size_t maxBytes) const {
     FileReadResult result;
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    if (!fs::exists(st)) {
-        result.error = "not found";
-        return result;
-    }
-    if (!fs::is_regular_file(st)) {
-        result.error = "not a regular file";
-        return result;
-    }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    const int fd = openRegularFile(path, result.error);
+    if (fd < 0) return result;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd, "rb"), &std::fclose);
     if (!file) {
+        ::close(fd);
         result.error = std::string("cannot open: ") + std::strerror(errno);
         return result;
     }
@@ -176,6 +283,7 @@ void FileUtils::reset() {
     writablePath_.clear();
     requestObserver_.reset();
     writableCreated_ = false;
+    skippedSpecials_.clear();
 }
 
 }  // namespace engine

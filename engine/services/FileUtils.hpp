@@ -8,13 +8,43 @@
 // or a search folder (the game reads its own snapshots back by full path).
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace engine {
+
+// ---- Opening and writing files safely ----------------------------------------------------------
+// Shared by everything that reads a picture or a stored file, or writes one.
+
+// Opens a file for reading only when it is a regular file: a FIFO, a device or a socket under a
+// picture's name would block the thread in open() or never end, so it is refused without waiting
+// ("not a regular file (a FIFO)"; "not found" when there is nothing). The descriptor is blocking
+// and close-on-exec; `st`, when given, receives the status of the very file opened. -1 with
+// `error` set otherwise.
+int openRegularFile(const std::string& path, std::string& error, struct stat* st = nullptr);
+// "a folder", "a FIFO", "a device", "a socket" or "not a regular file" for a file mode that is
+// not a regular file's.
+const char* fileKindName(unsigned mode);
+
+// Creates, exclusively, a scratch file beside `path` under a name no other writer uses
+// ("<path>.tmp-<process>-<n>"), for writing before it is moved into place. The descriptor (-1
+// with `error` naming the file and the system's reason) and, in `scratch`, its path.
+int createScratchFile(const std::string& path, std::string& scratch, std::string& error);
+// Whether `name` (a file name, no folder) is a scratch file made by createScratchFile for a file
+// named `target`, or by the older fixed "<target>.tmp"; `target` receives that name.
+bool isScratchName(std::string_view name, std::string& target);
+// Moves the scratch file to `path` only when no file has that name yet, atomically: of two
+// writers asking for one name, one gets it and the other is told EEXIST. False with errno set
+// otherwise; the scratch file is left where it was.
+bool moveIntoPlaceIfFree(const std::string& scratch, const std::string& path);
 
 // What readFile hands back: the bytes, or why there are none.
 struct FileReadResult {
@@ -41,8 +71,9 @@ public:
     std::vector<std::string> getSearchPaths() const;
 
     // Full path of the first search folder holding a regular file of that name, or empty when
-    // none does or the name is refused (see the top of this file). Does not log: callers that
-    // need the file report it missing in their own words.
+    // none does or the name is refused (see the top of this file). Does not log a missing
+    // file (callers report it in their own words); a FIFO, device or socket under the name is
+    // passed over with one warning line naming it, once a run.
     std::string fullPathForFilename(const std::string& name) const;
     // Whether a resource name resolves (the same as fullPathForFilename being non-empty).
     bool isResourceExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
@@ -80,12 +111,15 @@ private:
     // Whether an absolute path lies inside one of the folders the game may read from.
     bool isInsideKnownFolder(const std::string& path) const;
     std::string resolve(const std::string& name) const;
+    // Whether a regular file stands there; anything else but a folder is said once.
+    bool isReadableFile(const std::filesystem::path& path) const;
 
     mutable std::mutex mutex_;
     std::vector<std::string> searchPaths_;
     std::shared_ptr<const RequestObserver> requestObserver_;
     std::string writablePath_;
     bool writableCreated_ = false;
+    mutable std::set<std::string> skippedSpecials_;  // said once each
 };
 
 }  // namespace engine

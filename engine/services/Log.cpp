@@ -2,13 +2,43 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <mutex>
 
 namespace engine {
 namespace {
 std::mutex g_logMutex;
 LogSink g_sink;
+
+struct Repeated {
+    std::string tag, text;
+    long times = 0;
+};
+std::mutex g_repeatMutex;
+std::map<std::string, Repeated> g_repeated;  // by tag and key
 }  // namespace
+
+bool logErrorOnce(const std::string& tag, const std::string& key, const std::string& text) {
+    {
+        std::lock_guard lock(g_repeatMutex);
+        Repeated& r = g_repeated[tag + '\n' + key];
+        if (r.times++ > 0) return false;
+        r.tag = tag;
+        r.text = text;
+    }
+    logError(tag, text);
+    return true;
+}
+
+void logRepeatedErrorCounts() {
+    std::map<std::string, Repeated> repeated;
+    {
+        std::lock_guard lock(g_repeatMutex);
+        repeated.swap(g_repeated);
+    }
+    for (const auto& [key, r] : repeated)
+        if (r.times > 1) logError(r.tag, r.text + " (failed " + std::to_string(r.times) + " times in all this run)");
+}
 
 const char* logLevelName(LogLevel level) {
     switch (level) {

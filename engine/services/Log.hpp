@@ -27,6 +27,18 @@ inline void logDebug(const std::string& tag, const std::string& text) { log(LogL
 inline void logInfo(const std::string& tag, const std::string& text) { log(LogLevel::Info, tag, text); }
 inline void logWarning(const std::string& tag, const std::string& text) { log(LogLevel::Warning, tag, text); }
 inline void logError(const std::string& tag, const std::string& text) { log(LogLevel::Error, tag, text); }
+
+// ---- Failures that repeat ------------------------------------------------------------------
+// A write that fails the same way again and again (a full disk, a read-only folder) is said
+// once a run: the first failure under each `key` (what failed and why, in the caller's words)
+// logs `text` as an error line; every later one under that key is only counted.
+
+// Logs `text` if `key` has not failed before in this run, else counts it. True when logged.
+bool logErrorOnce(const std::string& tag, const std::string& key, const std::string& text);
+// For every key that failed more than once, one error line: its first text and how many times
+// it failed in all. Then forgets every key. The front ends call it as a run ends.
+void logRepeatedErrorCounts();
+
 // printf-style formatting for the game's exact log lines ("Cur View Scale %f").
 std::string formatString(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

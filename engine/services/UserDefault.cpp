@@ -322,24 +322,27 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
-// Writes the file whole and syncs it to the disk before returning.
-bool writeFileSynced(const std::string& path, std::string_view data, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot create \"" + path + "\": " + errnoText();
-        return false;
-    }
+// Writes `data` whole into a scratch file of its own beside `path` (never one another writer
+// uses) and syncs it to the disk; its name, or empty with `error` set and nothing left behind.
+std::string writeScratchSynced(const std::string& path, std::string_view data, std::string& error) {
+    std::string scratch;
+    const int fd = createScratchFile(path, scratch, error);
+    if (fd < 0) return {};
     bool ok = writeAll(fd, data);
-    if (!ok) error = "cannot write \"" + path + "\": " + errnoText();
+    if (!ok) error = "cannot write a file beside \"" + path + "\": " + errnoText();
     if (ok && ::fsync(fd) != 0) {
         ok = false;
-        error = "cannot sync \"" + path + "\": " + errnoText();
+        error = "cannot sync a file beside \"" + path + "\": " + errnoText();
     }
     if (::close(fd) != 0 && ok) {
         ok = false;
-        error = "cannot close \"" + path + "\": " + errnoText();
+        error = "cannot close a file beside \"" + path + "\": " + errnoText();
     }
-    return ok;
+    if (!ok) {
+        ::unlink(scratch.c_str());
+        return {};
+    }
+    return scratch;
 }
 
 // Makes renames and links inside the folder durable.
@@ -359,6 +362,20 @@ bool syncFolder(const std::string& dir, std::string& error) {
 bool renameFile(const std::string& from, const std::string& to, std::string& error) {
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     error = "cannot rename \"" + from + "\" to \"" + to + "\": " + errnoText();
+    return false;
+}
+
+// A scratch file moved into place: the error names the file it was to become, not the scratch
+// name (which differs every time, so that a failure that repeats reads the same).
+bool moveScratch(const std::string& scratch, const std::string& to, std::string& error) {
+    if (::rename(scratch.c_str(), to.c_str()) == 0) {
+        // A rename between two links of one file changes nothing and leaves both: the backup's
+        // link to a file that is already the backup.
+        ::unlink(scratch.c_str());
+        return true;
+    }
+    error = "cannot rename a file beside \"" + to + "\" over it: " + errnoText();
+    ::unlink(scratch.c_str());
     return false;
 }
 
@@ -398,11 +415,22 @@ void moveAsideUnlessPlainFile(const std::string& path) {
         logError(kLogTag, "\"" + path + "\" is not a plain file and cannot be moved aside (" + error + ")");
 }
 
-// A scratch file of a flush that never finished (the game was killed): it is not the settings,
-// which are whole in the main file or its backup, so it goes without a word.
+// Scratch files of flushes that never finished (the game was killed): they are not the
+// settings, which are whole in the main file or its backup, so they go without a word. The data
+// folder is this game's alone while it runs (the front ends lock it), so none is another's
+// write in progress.
 void removeStaleScratch(const std::string& path) {
-    moveAsideUnlessPlainFile(path);
-    if (isPlainFile(path)) ::unlink(path.c_str());
+    const fs::path file(path);
+    const std::string dir = folderOf(path);
+    const std::string name = file.filename().string();
+    const std::string backup = name + UserDefault::kBackupSuffix;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string target;
+        const std::string entry = it->path().filename().string();
+        if (!isScratchName(entry, target) || (target != name && target != backup)) continue;
+        if (isPlainFile(it->path().string())) ::unlink(it->path().c_str());
+    }
 }
 
 struct LoadedFile {
@@ -512,8 +540,7 @@ void UserDefault::openLocked(const std::string& filePath) {
     values_.clear();
 
     const std::string backupPath = path_ + kBackupSuffix;
-    removeStaleScratch(path_ + kTempSuffix);
-    removeStaleScratch(backupPath + kTempSuffix);
+    removeStaleScratch(path_);
     moveAsideUnlessPlainFile(backupPath);
     LoadedFile main = loadFile(path_);
     if (main.complete) {
@@ -564,6 +591,11 @@ void UserDefault::openLocked(const std::string& filePath) {
 }
 
 bool UserDefault::writeLocked() {
+    // Every save of a run that fails the same way (a read-only or full disk) is said once.
+    const auto fail = [this](const std::string& error) {
+        logErrorOnce(kLogTag, path_ + ": " + error, "cannot write settings file \"" + path_ + "\": " + error);
+        return false;
+    };
     if (asidePending_) {
         // Never replace a corrupt file that could not be moved aside: it may be all that is left.
         std::string error;
@@ -571,37 +603,42 @@ bool UserDefault::writeLocked() {
         if (!pathExists(path_) || renameFile(path_, aside, error)) {
             asidePending_ = false;
         } else {
-            logError(kLogTag, "cannot write settings file \"" + path_ + "\": the corrupt file there cannot be moved aside (" + error + ")");
-            return false;
+            return fail("the corrupt file there cannot be moved aside (" + std::string(errnoText()) + ")");
         }
     }
     const std::string dir = folderOf(path_);
     std::error_code ec;
     fs::create_directories(dir, ec);
 
-    const std::string tempPath = path_ + kTempSuffix;
     const std::string backupPath = path_ + kBackupSuffix;
-    const std::string backupTemp = backupPath + kTempSuffix;
     // Something may have appeared there since the store opened.
-    for (const std::string* path : {&tempPath, &backupTemp, &backupPath}) moveAsideUnlessPlainFile(*path);
+    moveAsideUnlessPlainFile(backupPath);
     std::string error;
-    bool ok = writeFileSynced(tempPath, serializeStore(values_), error);
+    const std::string scratch = writeScratchSynced(path_, serializeStore(values_), error);
+    bool ok = !scratch.empty();
     if (ok && pathExists(path_)) {
         // The file in place becomes the backup before the new one replaces it. A hard link
         // shares the already durable bytes; a copy stands in where links are not supported.
-        ::unlink(backupTemp.c_str());
-        if (::link(path_.c_str(), backupTemp.c_str()) != 0) {
-            FileReadResult current = FileUtils::instance().readFile(path_, kMaxFileBytes);
-            ok = current.ok ? writeFileSynced(backupTemp, current.data, error)
-                            : (error = "cannot read \"" + path_ + "\" to back it up: " + current.error, false);
+        std::string backupScratch;
+        const int fd = createScratchFile(backupPath, backupScratch, error);
+        ok = fd >= 0;
+        if (ok) {
+            ::close(fd);
+            ::unlink(backupScratch.c_str());
+            if (::link(path_.c_str(), backupScratch.c_str()) != 0) {
+                FileReadResult current = FileUtils::instance().readFile(path_, kMaxFileBytes);
+                backupScratch = current.ok ? writeScratchSynced(backupPath, current.data, error)
+                                           : (error = "cannot read \"" + path_ + "\" to back it up: " + current.error,
+                                              std::string());
+                ok = !backupScratch.empty();
+            }
         }
-        ok = ok && renameFile(backupTemp, backupPath, error) && syncFolder(dir, error);
+        ok = ok && moveScratch(backupScratch, backupPath, error) && syncFolder(dir, error);
     }
-    ok = ok && renameFile(tempPath, path_, error) && syncFolder(dir, error);
+    ok = ok && moveScratch(scratch, path_, error) && syncFolder(dir, error);
     if (!ok) {
-        ::unlink(tempPath.c_str());
-        logError(kLogTag, "cannot write settings file \"" + path_ + "\": " + error);
-        return false;
+        if (!scratch.empty()) ::unlink(scratch.c_str());
+        return fail(error);
     }
     dirty_ = false;
     return true;

@@ -18,16 +18,18 @@
 //   line feed and carriage return) is written instead as keyHex / valueHex: its bytes in
 //   lower-case hexadecimal. Any byte string survives a round trip.
 //
-// Safety on disk. flush() writes "UserDefault.xml.tmp", syncs it, hard-links the current file
-// to "UserDefault.xml.bak" (the previous good copy), renames the temporary file over
-// "UserDefault.xml" and syncs the folder. A crash at any moment leaves the old or the new
+// Safety on disk. flush() writes a scratch file of its own ("UserDefault.xml.tmp-<process>-<n>",
+// engine::createScratchFile: never one another writer uses), syncs it, hard-links the current
+// file to "UserDefault.xml.bak" (the previous good copy) through another, renames the scratch
+// file over "UserDefault.xml" and syncs the folder. A crash at any moment leaves the old or the new
 // file whole. On loading, a file that does not parse completely is moved aside as
 // "UserDefault.xml.corrupt-<epoch seconds>" (never deleted, never overwritten), reported in
 // one error line naming both files, and the store starts from the backup copy, then from
 // defaults, plus every entry of the corrupt file that still reads whole. Scratch files left by a
 // flush that was killed are removed on loading; anything but a plain file standing where the
-// scratch files or the backup go (a folder, a link) is moved aside the same way, with one error
-// line, so that it cannot fail every flush of the run.
+// backup goes (a folder, a link) is moved aside the same way, with one error line, so that it
+// cannot fail every flush of the run. A flush that fails says so in one error line naming the
+// file and the system's reason, once a run for the same reason (engine::logErrorOnce).
 //
 // Threads: every call is safe from any thread; observers are called outside the store's lock.
 
@@ -78,8 +80,8 @@ class UserDefault {
 public:
     // Name of the store file inside the writable directory.
     static constexpr const char* kFileName = "UserDefault.xml";
-    // Files beside it: the previous good copy, the flush's scratch file and the prefix of a
-    // corrupt file moved aside.
+    // Files beside it: the previous good copy, what a flush's scratch file adds to the name it
+    // is for (then "-<process>-<n>") and the prefix of a corrupt file moved aside.
     static constexpr const char* kBackupSuffix = ".bak";
     static constexpr const char* kTempSuffix = ".tmp";
     static constexpr const char* kCorruptSuffix = ".corrupt-";

@@ -20,8 +20,28 @@ void defaultWindowSize(int screenW, int screenH, int& width, int& height) {
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(int width, int height, const std::string& title,
                                                    std::string* error) {
+    constexpr const char* kHeadlessHint = "; --headless runs the game without one (with --script FILE or --autoplay)";
+    // Without a display SDL falls back on a driver that shows nothing: a game nobody can see that
+    // never ends. Where no display is named SDL is not even asked (its probes print lines of
+    // their own); a console player names a driver (SDL_VIDEODRIVER=kmsdrm).
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const auto named = [](const char* variable) {
+        const char* v = SDL_getenv(variable);
+        return v && *v;
+    };
+    if (!(asked && *asked) && !named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
+        if (error) *error = std::string("no display here") + kHeadlessHint;
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        if (error) *error = std::string("no display: ") + SDL_GetError();
+        if (error) *error = std::string("no display (") + SDL_GetError() + ")" + kHeadlessHint;
+        return nullptr;
+    }
+    // Only someone who names it gets a driver that shows nothing.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (error) *error = std::string("no display here") + kHeadlessHint;
         return nullptr;
     }
     if (width <= 0 || height <= 0) {

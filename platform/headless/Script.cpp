@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <istream>
 
 #include "engine/platform/AdKit.hpp"
 
@@ -402,13 +402,42 @@ ScriptParseResult loadScript(const std::string& path) {
         return r;
     };
     std::error_code ec;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
-    if (!ec && bytes > kScriptMaxBytes) return refused(tooLarge(bytes));
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(st)) return refused("is a folder, not a script");
+    if (std::filesystem::is_regular_file(st)) {
+        const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+        if (!ec && bytes > kScriptMaxBytes) return refused(tooLarge(bytes));
+    }
+    // Anything else that reads (a pipe: `--script <(make-script)`) is read up to the limit.
     std::ifstream in(path, std::ios::binary);
     if (!in) return refused("cannot read the script");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseScript(ss.str(), path);
+    return readScript(in, path);
+}
+
+ScriptParseResult readScript(std::istream& in, const std::string& file) {
+    // The limit holds while reading: a stream that never ends (`< /dev/zero`) is refused as
+    // soon as it passes it, with no more than the limit in memory.
+    std::string text;
+    char chunk[64 * 1024];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        const std::size_t n = static_cast<std::size_t>(in.gcount());
+        if (text.size() + n > kScriptMaxBytes) {
+            ScriptParseResult r;
+            r.script.file = file;
+            r.error = ScriptError{file, 0,
+                                  "the script is over the limit of " + std::to_string(kScriptMaxBytes >> 20) + " MiB; split it"};
+            return r;
+        }
+        text.append(chunk, n);
+    }
+    if (in.bad()) {
+        ScriptParseResult r;
+        r.script.file = file;
+        r.error = ScriptError{file, 0, "cannot read the script"};
+        return r;
+    }
+    return parseScript(text, file);
 }
 
 }  // namespace platform

@@ -22,6 +22,7 @@
 // Parsing checks everything that can be checked without the game running; a bad line is
 // reported as `FILE:LINE: message`.
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,9 +82,12 @@ struct ScriptParseResult {
 // refused whole (an error at line 0), one of more than kScriptMaxCommands commands at the first
 // command too many.
 ScriptParseResult parseScript(std::string_view text, const std::string& file);
-// Reads and parses a file; an unreadable file, or one over kScriptMaxBytes (refused before it
-// is read), is an error at line 0.
+// Reads and parses a file; an unreadable file, a folder, or one over kScriptMaxBytes (refused
+// before it is read), is an error at line 0.
 ScriptParseResult loadScript(const std::string& path);
+// Reads a script from a stream (standard input for `--script -`) and parses it; a stream that
+// passes kScriptMaxBytes is refused there, at line 0, without reading on.
+ScriptParseResult readScript(std::istream& in, const std::string& file);
 
 // The largest script accepted. Every command costs a few hundred bytes in memory, so a script
 // of millions of lines would take gigabytes; the longest hand-written or generated script of

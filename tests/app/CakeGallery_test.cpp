@@ -134,6 +134,7 @@ TEST_F(Keeping, TheTwoHundredAndFirstCakeRemovesTheOldestWithItsThumbnailAndNoth
     for (int i = 0; i < 200; ++i) writeCake(cakeName(kLongAgo + i * 60), opaque(0x00ff00u + i), true, 8, 14);
     writeBytes(cakesFolder() + "notes.txt", "a grown-up's note");
     writeBytes(cakesFolder() + cakeName(kLongAgo + 30) + ".tmp", "a write cut short");
+    writeBytes(cakesFolder() + cakeName(kLongAgo + 90) + ".tmp-4242-1", "another, of a newer game");
     run_->clearEvents();
     photo();
 
@@ -143,6 +144,7 @@ TEST_F(Keeping, TheTwoHundredAndFirstCakeRemovesTheOldestWithItsThumbnailAndNoth
     EXPECT_EQ(std::count(cakes.begin(), cakes.end(), cakeName(kLongAgo + 60)), 1) << "the next oldest stays";
     EXPECT_EQ(std::count(cakes.begin(), cakes.end(), "notes.txt"), 1) << "a file not of ours stays";
     EXPECT_EQ(std::count(cakes.begin(), cakes.end(), cakeName(kLongAgo + 30) + ".tmp"), 0) << "a write cut short goes";
+    EXPECT_EQ(std::count(cakes.begin(), cakes.end(), cakeName(kLongAgo + 90) + ".tmp-4242-1"), 0);
     const std::vector<std::string> thumbs = filesIn(thumbsFolder());
     EXPECT_EQ(thumbs.size(), 200u);
     EXPECT_EQ(std::count(thumbs.begin(), thumbs.end(), cakeName(kLongAgo)), 0);

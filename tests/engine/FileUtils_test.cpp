@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "engine/services/Log.hpp"
 #include "tests/engine/TempFolder.hpp"
+#include "tests/support/Fifo.hpp"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -63,6 +65,47 @@ TEST_F(FileUtilsTest, ResolvesNamesUserFolderFirstAndNeverOutsideTheFolders) {
     }
 }
 
+TEST_F(FileUtilsTest, AFifoUnderAResourceNameIsPassedOverWithOneLineOnceAndThePackGivesThePicture) {
+    fs::create_directories(dir / "user");
+    fifotest::makeFifo(dir / "user/bg.png");
+    const std::string packBg = dir.write("pack/bg.png", "bg");
+    files.setSearchPaths({dir / "user", dir / "pack"});
+    ScopedLogCapture capture;
+    for (int ask = 0; ask < 3; ++ask) EXPECT_EQ(files.fullPathForFilename("bg.png"), packBg);
+    EXPECT_EQ(files.fullPathForFilename(dir / "user/bg.png"), "");
+    const auto warnings = capture.linesAt(LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text, "skipping " + (dir / "user/bg.png") + ": not a regular file (a FIFO)");
+}
+
+TEST_F(FileUtilsTest, ScratchFilesAreEachOfTheirOwnAndKnownByTheNameTheyAreFor) {
+    const std::string target = dir / "UserDefault.xml";
+    std::string first, second, error;
+    const int a = createScratchFile(target, first, error), b = createScratchFile(target, second, error);
+    ASSERT_GE(a, 0) << error;
+    ASSERT_GE(b, 0) << error;
+    ::close(a);
+    ::close(b);
+    EXPECT_NE(first, second);
+    for (const std::string& scratch : {first, second}) {
+        std::string of;
+        EXPECT_TRUE(isScratchName(fs::path(scratch).filename().string(), of)) << scratch;
+        EXPECT_EQ(of, "UserDefault.xml");
+    }
+    std::string of;
+    EXPECT_TRUE(isScratchName("cake-2024-05-01-183005.png.tmp", of));  // an older game's
+    EXPECT_EQ(of, "cake-2024-05-01-183005.png");
+    for (const char* other : {"UserDefault.xml", ".tmp", "a.tmp-1", "a.tmp-x-2", "a.tmp-1-2-3", "a.tmpl"})
+        EXPECT_FALSE(isScratchName(other, of)) << other;
+
+    // Of two moves to one free name, one takes it and the other is told it is taken.
+    const std::string picture = dir / "cake.png";
+    EXPECT_TRUE(moveIntoPlaceIfFree(first, picture));
+    EXPECT_FALSE(moveIntoPlaceIfFree(second, picture));
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_TRUE(fs::exists(second));
+}
+
 TEST_F(FileUtilsTest, TellsTheRequestObserverEveryNameAskedForWithWhereItResolved) {
     const std::string bg = dir.write("pack/bg.png", "bg");
     files.setSearchPaths({dir / "pack"});
@@ -107,6 +150,7 @@ TEST_F(FileUtilsTest, ReadsWholeFilesUpToTheCap) {
     const std::string small = dir.write("small.bin", binary);
     const std::string big = dir.write("big.bin", std::string(70000, 'x'));
     fs::create_directories(dir / "folder");
+    fifotest::makeFifo(dir / "fifo.bin");
 
     struct Case {
         std::string path;
@@ -121,11 +165,13 @@ TEST_F(FileUtilsTest, ReadsWholeFilesUpToTheCap) {
         {big, 65536, false, "larger than 65536 bytes"},
         {big, 70000, true, std::string(70000, 'x')},
         {dir / "missing.bin", FileUtils::kDefaultReadCap, false, "not found"},
-        {dir / "folder", FileUtils::kDefaultReadCap, false, "not a regular file"},
+        {dir / "folder", FileUtils::kDefaultReadCap, false, "not a regular file (a folder)"},
+        {dir / "fifo.bin", FileUtils::kDefaultReadCap, false, "not a regular file (a FIFO)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + " cap " + std::to_string(c.cap));
-        const FileReadResult r = files.readFile(c.path, c.cap);
+        const FileReadResult r =
+            fifotest::withoutWaitingOn(dir / "fifo.bin", [&] { return files.readFile(c.path, c.cap); });
         EXPECT_EQ(r.ok, c.ok);
         EXPECT_EQ(c.ok ? r.data : r.error, c.dataOrError);
         if (!c.ok) {

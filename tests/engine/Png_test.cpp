@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <thread>
 
 #include "RenderTestSupport.hpp"
 #include "engine/render/FrameRenderer.hpp"
@@ -14,6 +18,8 @@
 #include "engine/render/TextureCache.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
+#include "tests/support/FailingDisk.hpp"
+#include "tests/support/Fifo.hpp"
 
 using namespace engine;
 using namespace rendertest;
@@ -324,19 +330,100 @@ TEST(Png, FailedSaveLeavesTheOldFileAndNoTemporary) {
     std::string error;
     ASSERT_TRUE(savePng(*solidTexture(2, 2, argb(255, 255, 0, 0)), path, error)) << error;
     const std::string before = readAll(path);
+    const auto onlyTheFile = [&] {
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1) << "a scratch file is left";
+    };
 
-    // A folder where the temporary file would go makes the write fail before touching the old file.
-    std::filesystem::create_directory(path + ".tmp");
-    EXPECT_FALSE(savePng(*solidTexture(2, 2, argb(255, 0, 0, 255)), path, error));
-    EXPECT_FALSE(error.empty());
+    // A folder that takes nothing new makes the write fail before touching the old file.
+    {
+        failingdisk::ReadOnlyFolder readOnly(scratch.path());
+        EXPECT_FALSE(savePng(*solidTexture(2, 2, argb(255, 0, 0, 255)), path, error));
+    }
+    EXPECT_NE(error.find(std::strerror(EACCES)), std::string::npos) << error;
     EXPECT_EQ(readAll(path), before);
-    std::filesystem::remove(path + ".tmp");
+    onlyTheFile();
 
-    // A target that cannot be replaced (a folder of that name): the temporary is cleaned up.
-    std::filesystem::create_directory(scratch.file("dir.png"));
-    std::filesystem::create_directory(scratch.file("dir.png/inside"));
-    EXPECT_FALSE(savePng(*solidTexture(2, 2, 0), scratch.file("dir.png"), error));
-    EXPECT_FALSE(std::filesystem::exists(scratch.file("dir.png.tmp")));
+    // A target that cannot be replaced (a folder of that name): the scratch file is cleaned up.
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    std::filesystem::create_directory(scratch.file("snap.png/inside"));
+    EXPECT_FALSE(savePng(*solidTexture(2, 2, 0), path, error));
+    onlyTheFile();
+}
+
+// A full disk fails inside the encoder for a picture larger than the file's buffer, and at the
+// flush for a small one: either way the error is the system's reason, and libpng prints nothing.
+TEST(Png, AFullDiskIsTheSystemsReasonAndNoLineOfLibpngsOwn) {
+    ScratchDir scratch;
+    std::vector<std::uint32_t> noise(256 * 256);
+    std::uint32_t seed = 12345;
+    for (std::uint32_t& p : noise) p = 0xFF000000u | ((seed = seed * 1664525u + 1013904223u) >> 8);
+    for (const int side : {256, 2}) {
+        SCOPED_TRACE(side);
+        std::string error;
+        testing::internal::CaptureStderr();
+        bool saved = true;
+        {
+            failingdisk::FullDisk full;
+            saved = savePngPixels(side, side, noise.data(), scratch.file("full.png"), error);
+        }
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(error, std::string("write failed (") + std::strerror(EFBIG) + ")");
+        EXPECT_EQ(printed, "");
+        EXPECT_FALSE(std::filesystem::exists(scratch.file("full.png")));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 0);
+    }
+}
+
+// Two games keeping a cake in the same second: a look for a free name and then a write would
+// let both take one name and one cake be lost.
+TEST(Png, PicturesSavedAsNewAtOnceUnderOneNameEachTakeANameOfTheirOwn) {
+    ScratchDir scratch;
+    constexpr int kWriters = 8;
+    const auto pathFor = [&](int n) { return scratch.file("cake-" + std::to_string(n) + ".png"); };
+    std::vector<std::thread> writers;
+    std::vector<std::string> taken(kWriters);
+    for (int i = 0; i < kWriters; ++i)
+        writers.emplace_back([&, i] {
+            const std::vector<std::uint32_t> px(16 * 16, 0xFF000000u | static_cast<std::uint32_t>(i + 1));
+            std::string error;
+            EXPECT_TRUE(savePngPixelsAsNew(16, 16, px.data(), pathFor, 99, taken[i], error)) << error;
+        });
+    for (std::thread& t : writers) t.join();
+    std::set<std::string> names(taken.begin(), taken.end());
+    EXPECT_EQ(names.size(), std::size_t{kWriters});
+    for (int i = 0; i < kWriters; ++i) {
+        EXPECT_TRUE(names.count(pathFor(i + 1))) << "the names are the first free ones";
+        PngPixels back;
+        std::string error;
+        ASSERT_TRUE(loadPngPixels(taken[i], back, error)) << error;
+        EXPECT_EQ(back.pixels[0], 0xFF000000u | static_cast<std::uint32_t>(i + 1)) << "each file is its own writer's";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), kWriters);
+
+    // Every name taken: refused, and nothing left behind.
+    std::string path, error;
+    const std::vector<std::uint32_t> px(4, 0xFFFFFFFFu);
+    EXPECT_FALSE(savePngPixelsAsNew(2, 2, px.data(), pathFor, kWriters, path, error));
+    EXPECT_EQ(error, "every one of its 8 names is taken");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), kWriters);
+}
+
+// A FIFO named like a picture holds whoever opens it for reading until a writer comes: every
+// reader passes it over at once.
+TEST(Png, AFifoNamedLikeAPictureIsRefusedWithoutWaitingByEveryReader) {
+    ScratchDir scratch;
+    const std::string fifo = scratch.file("cake.png");
+    fifotest::makeFifo(fifo);
+    const std::string expected = "not a regular file (a FIFO)";
+    const std::vector<std::pair<const char*, std::function<std::string()>>> readers = {
+        {"checkPngFile", [&] { int w = 0, h = 0; std::string e; checkPngFile(fifo, w, h, e); return e; }},
+        {"loadPngTexture", [&] { std::string e; Ptr<Texture2D> t(loadPngTexture(fifo, e)); return e; }},
+        {"loadPngPixels", [&] { PngPixels p; std::string e; loadPngPixels(fifo, p, e); return e; }},
+        {"openPngTexture", [&] { std::string e; Ptr<Texture2D> t(openPngTexture(fifo, "cake.png", e)); return e; }},
+    };
+    for (const auto& [name, read] : readers) EXPECT_EQ(fifotest::withoutWaitingOn(fifo, read), expected) << name;
 }
 
 // What a folder listing can afford for every file: the first and last bytes, no decoding.
@@ -377,7 +464,7 @@ TEST(Png, AQuickLookTellsAWholePictureFromTruncatedForeignAndOversizedFilesByIts
     int w = 0, h = 0;
     std::string error;
     EXPECT_FALSE(checkPngFile(scratch.file("no_such_file.png"), w, h, error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    EXPECT_EQ(error, "not found");
     // And the damaged one fails where it is decoded.
     PngPixels pixels;
     EXPECT_FALSE(loadPngPixels(scratch.file("damaged_inside.png"), pixels, error));

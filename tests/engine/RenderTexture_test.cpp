@@ -1,6 +1,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include "engine/render/PngIO.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
+#include "tests/support/FailingDisk.hpp"
 
 using namespace engine;
 using namespace rendertest;
@@ -244,12 +247,14 @@ TEST(RenderTexture, FailedSaveIsOneErrorLineAndKeepsTheOldFile) {
 
     rt->beginWithClear(0, 0, 1, 1);
     rt->end();
-    std::filesystem::create_directory(scratch.file("cakemaitain.png.tmp"));  // the write cannot start
     {
+        // A full disk, met at every snapshot of the run: said once, with the system's reason.
         LogCapture log;
-        EXPECT_FALSE(rt->saveToFile("cakemaitain.png"));
+        failingdisk::FullDisk full;
+        for (int save = 0; save < 3; ++save) EXPECT_FALSE(rt->saveToFile("cakemaitain.png"));
         EXPECT_EQ(log.errors(), 1u);
         EXPECT_EQ(log.errorsMentioning("cakemaitain.png"), 1u);
+        EXPECT_EQ(log.errorsMentioning(std::strerror(EFBIG)), 1u);
     }
     EXPECT_EQ(readAll(scratch.file("cakemaitain.png")), before);
 

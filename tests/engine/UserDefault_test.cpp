@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "engine/services/FileUtils.hpp"
 #include "engine/services/Log.hpp"
 #include "tests/engine/TempFolder.hpp"
+#include "tests/support/FailingDisk.hpp"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -244,10 +246,84 @@ TEST(UserDefault, ReportsAFileItCannotWriteAndKeepsTheValues) {
     EXPECT_EQ(store.getInt("AdCounter"), 42);
 }
 
+TEST(UserDefault, AFailingSaveIsSaidOnceWithTheFileAndTheSystemsReasonThenCounted) {
+    TempFolder dir;
+    const std::string file = dir / UserDefault::kFileName;
+    UserDefault store;
+    store.open(file);
+    ScopedLogCapture capture;
+    {
+        failingdisk::ReadOnlyFolder readOnly(dir.path());
+        for (int save = 1; save <= 13; ++save) {
+            store.setInt("AdCounter", save);
+            EXPECT_FALSE(store.flush());
+        }
+    }
+    auto errors = capture.linesAt(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find("\"" + file + "\""), std::string::npos) << errors[0].text;
+    EXPECT_NE(errors[0].text.find(std::strerror(EACCES)), std::string::npos) << errors[0].text;
+    EXPECT_EQ(store.getInt("AdCounter"), 13);
+
+    logRepeatedErrorCounts();
+    errors = capture.linesAt(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1].text, errors[0].text + " (failed 13 times in all this run)");
+    // Once the folder takes writes again, so does the store.
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(std::get<int>(parseStoreText(readAll(file)).values.at("AdCounter")), 13);
+}
+
+// Two copies of the game on one folder (the front ends refuse the second, but a file system
+// may not lock): their saves never take each other's scratch file.
+TEST(UserDefault, TwoStoresSavingOneFileAtOnceNeverFail) {
+    TempFolder dir;
+    const std::string file = dir / UserDefault::kFileName;
+    ScopedLogCapture capture;
+    std::vector<std::thread> copies;
+    int failed[2] = {0, 0};
+    for (int copy = 0; copy < 2; ++copy)
+        copies.emplace_back([&, copy] {
+            UserDefault store;
+            store.open(file);
+            for (int save = 1; save <= 150; ++save) {
+                store.setInt("AdCounter", copy * 1000 + save);
+                failed[copy] += !store.flush();
+            }
+        });
+    for (std::thread& t : copies) t.join();
+    EXPECT_EQ(failed[0] + failed[1], 0);
+    EXPECT_EQ(capture.linesAt(LogLevel::Error).size(), 0u);
+    const int last = std::get<int>(parseStoreText(readAll(file)).values.at("AdCounter"));
+    EXPECT_TRUE(last == 150 || last == 1150) << last;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == UserDefault::kFileName || name == std::string(UserDefault::kFileName) + UserDefault::kBackupSuffix)
+            << name << " is left";
+    }
+}
+
 TEST(UserDefault, MovesAFolderWhereItsBackupOrScratchFilesGoAsideAndSaves) {
     const std::string backupSuffix = UserDefault::kBackupSuffix;
     const std::string tempSuffix = UserDefault::kTempSuffix;
-    for (const std::string& blocked : {backupSuffix, tempSuffix, backupSuffix + tempSuffix}) {
+    // Scratch files have names of their own: a folder under the names older games used is no
+    // longer in the way, and is left alone.
+    for (const std::string& oldScratch : {tempSuffix, backupSuffix + tempSuffix}) {
+        SCOPED_TRACE(oldScratch);
+        TempFolder dir;
+        const std::string file = dir / UserDefault::kFileName;
+        dir.write(std::string(UserDefault::kFileName) + oldScratch + "/inside.txt", "kept");
+        UserDefault store;
+        ScopedLogCapture capture;
+        store.open(file);
+        for (int save = 1; save <= 2; ++save) {
+            store.setInt("AdCounter", save);
+            EXPECT_TRUE(store.flush()) << "save " << save;
+        }
+        EXPECT_EQ(readAll(file + oldScratch + "/inside.txt"), "kept");
+        EXPECT_TRUE(capture.lines().empty());
+    }
+    for (const std::string& blocked : {backupSuffix}) {
         SCOPED_TRACE(blocked);
         for (const bool appearsLater : {false, true}) {
             SCOPED_TRACE(appearsLater ? "made while the game runs" : "there at start");
@@ -296,12 +372,17 @@ TEST(UserDefault, RemovesScratchFilesOfAnUnfinishedSaveWhenItOpens) {
     const std::string temp = dir.write(std::string(UserDefault::kFileName) + UserDefault::kTempSuffix, "<userDef");
     const std::string backupTemp = dir.write(
         std::string(UserDefault::kFileName) + UserDefault::kBackupSuffix + UserDefault::kTempSuffix, "<?xml");
+    // Those of this game are named by their process and number.
+    const std::string named = dir.write(std::string(UserDefault::kFileName) + UserDefault::kTempSuffix + "-4242-7", "<user");
+    const std::string backupNamed = dir.write(
+        std::string(UserDefault::kFileName) + UserDefault::kBackupSuffix + UserDefault::kTempSuffix + "-4242-8", "<?x");
+    const std::string foreign = dir.write(std::string(UserDefault::kFileName) + ".tmpl", "someone else's");
     ScopedLogCapture capture;
     UserDefault store;
     store.open(file);
     EXPECT_EQ(store.getInt("AdCounter"), 7);
-    EXPECT_FALSE(fs::exists(temp));
-    EXPECT_FALSE(fs::exists(backupTemp));
+    for (const std::string& scratch : {temp, backupTemp, named, backupNamed}) EXPECT_FALSE(fs::exists(scratch)) << scratch;
+    EXPECT_TRUE(fs::exists(foreign));
     EXPECT_TRUE(capture.lines().empty()) << "a leftover of a killed save is nothing to report";
 }
 

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/headless/SceneQuery.hpp"
 #include "tests/app/CakeFiles.hpp"
 #include "tests/home/HomeRun.hpp"
+#include "tests/support/Fifo.hpp"
 
 using hometest::kHomeLock;
 using hometest::kMargin;
@@ -151,7 +153,9 @@ TEST_F(Gallery, AMissingFolderIsAnEmptyTableAndBackOrTheBackKeyReturnsToTheHomeS
 
 TEST_F(Gallery, AFileThatIsNotAWholeCakeIsLeftOutWithOneLineNamingItAndTheOthersAreShown) {
     const Strings good = {cakeAt(50), cakeAt(40), cakeAt(10)};
-    const std::string truncated = cakeAt(45), garbage = cakeAt(44), damaged = cakeAt(43);
+    const std::string truncated = cakeAt(45), garbage = cakeAt(44), damaged = cakeAt(43), fifo = cakeAt(42);
+    // A FIFO named like a cake would hold the game in open() for good.
+    std::optional<fifotest::Watchdog> watchdog;
     openWith([&] {
         for (const std::string& name : good) writeCake(name, opaque(0x74c0fc), true);
         const std::string whole = bytesOf(writePicture(cakesFolder() + truncated, opaque(0xffd43b)));
@@ -162,13 +166,17 @@ TEST_F(Gallery, AFileThatIsNotAWholeCakeIsLeftOutWithOneLineNamingItAndTheOthers
         for (std::size_t i = 100; i < 160; ++i) broken[i] = '\x5a';
         writeBytes(cakesFolder() + damaged, broken);
         writeBytes(cakesFolder() + "holiday.jpg", "someone else's picture");
+        writeBytes(cakesFolder() + cakeAt(41) + ".tmp-4242-3", "a cake being written");  // passed over quietly
+        fifotest::makeFifo(cakesFolder() + fifo);
+        watchdog.emplace(cakesFolder() + fifo);
     });
     run_->step();  // the damaged cake's thumbnail comes back from the worker
 
     EXPECT_EQ(grid(), thumbsOf(good));
     const Strings warnings = galleryLines("warning");
-    ASSERT_EQ(warnings.size(), 4u);
-    for (const std::string& bad : {truncated, garbage, damaged, std::string("holiday.jpg")}) {
+    ASSERT_EQ(warnings.size(), 5u);
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "skipping " + cakesFolder() + fifo + ": not a regular file (a FIFO)"), 1);
+    for (const std::string& bad : {truncated, garbage, damaged, fifo, std::string("holiday.jpg")}) {
         const auto naming = std::count_if(warnings.begin(), warnings.end(), [&](const std::string& line) {
             return line.find(cakesFolder() + bad) != std::string::npos;
         });

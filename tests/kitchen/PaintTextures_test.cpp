@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "engine/render/Texture2D.hpp"
 #include "engine/scene/Layer.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
+#include "tests/support/FailingDisk.hpp"
 
 namespace {
 
@@ -196,7 +198,7 @@ TEST_F(PaintTexturesTest, ShapesOutsideTheRangeAreCapturedFromTheKitchensCornerW
 
 // ================================================================== files that fail
 
-TEST_F(PaintTexturesTest, ASnapshotThatCannotBeWrittenLeavesNoOlderCakeAndTheGameGoesOnFromItsCopy) {
+TEST_F(PaintTexturesTest, ASnapshotThatCannotBeWrittenIsNeverReadBackAndTheGameGoesOnFromItsCopy) {
     const struct {
         const char* snapshot;
         std::function<std::string(Tortivo&)> take;
@@ -209,25 +211,40 @@ TEST_F(PaintTexturesTest, ASnapshotThatCannotBeWrittenLeavesNoOlderCakeAndTheGam
         {"final", [](Tortivo& t) { return t.TakeScreenShot(); }, [](Tortivo& t) { return t.finalSnapshotPicture(); },
          kFinalFile, 492, 281},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.snapshot);
-        // A cake of an earlier game stands under the name, and the new one cannot replace it.
-        std::string error;
-        ASSERT_TRUE(engine::savePng(*solid(10, 10, kCandle), file(c.file), error)) << error;
-        std::filesystem::create_directory(file(c.file) + ".tmp");
-        const int errorsBefore = errors();
+    // A read-only folder keeps the old file, which can then be neither replaced nor removed; a
+    // full disk lets it be removed.
+    for (const bool readOnly : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.snapshot) + (readOnly ? " in a read-only folder" : " on a full disk"));
+            // A cake of an earlier game stands under the name, and the new one cannot replace it.
+            std::string error;
+            ASSERT_TRUE(engine::savePng(*solid(10, 10, kCandle), file(c.file), error)) << error;
+            const int errorsBefore = errors(), warningsBefore = warningsNaming(file(c.file));
 
-        c.take(*k);
-        EXPECT_EQ(errors(), errorsBefore + 1);
-        EXPECT_FALSE(std::filesystem::exists(file(c.file))) << "the old cake is gone";
+            engine::Texture2D* shown = nullptr;
+            {
+                std::optional<failingdisk::ReadOnlyFolder> folder;
+                std::optional<failingdisk::FullDisk> disk;
+                if (readOnly)
+                    folder.emplace(run_->dataDir());
+                else
+                    disk.emplace();
+                c.take(*k);
+                shown = c.picture(*k);
+            }
+            EXPECT_EQ(errors(), errorsBefore + 1);
+            if (readOnly)
+                EXPECT_EQ(read(c.file)->pixelAt(5, 5), kCandle) << "the old cake is still there";
+            else
+                EXPECT_FALSE(std::filesystem::exists(file(c.file))) << "the old cake is gone";
 
-        engine::Texture2D* shown = c.picture(*k);
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->getPixelsWide(), c.wide);
-        EXPECT_EQ(shown->getPixelsHigh(), c.high);
-        EXPECT_EQ(colours(*shown).count(kCake), 1u);
-        EXPECT_EQ(warningsNaming(file(c.file)), 1);
-        std::filesystem::remove(file(c.file) + ".tmp");
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->getPixelsWide(), c.wide);
+            EXPECT_EQ(shown->getPixelsHigh(), c.high);
+            EXPECT_EQ(colours(*shown).count(kCake), 1u);
+            EXPECT_EQ(colours(*shown).count(kCandle), 0u);
+            EXPECT_EQ(warningsNaming(file(c.file)), warningsBefore) << "the file is not read";
+        }
     }
 
     // The next colour's cover is drawn from the copy.

@@ -2,6 +2,8 @@
 // the user's, the order the front ends look names up in, and the program honouring both the
 // command line and the environment; and the pictures folder the simulated gallery copies to.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -211,6 +213,27 @@ TEST(AssetFolders, PhotosGoToThePicturesFolderTheXdgUserDirsFileNames) {
         fs::remove(dir / "config" / "user-dirs.dirs");
         if (!c.file.empty()) std::ofstream(dir / "config" / "user-dirs.dirs") << c.file;
         EXPECT_EQ(platform::defaultPicturesDir(), c.expected) << c.what;
+    }
+    fs::remove_all(dir);
+}
+
+// A service, a cron job or `env -i` starts the game without HOME: the files still go to the
+// account's home, never into whatever folder the game was started in.
+TEST(AssetFolders, WithoutHomeTheFilesGoToTheHomeThePasswordDatabaseGives) {
+    const struct passwd* account = ::getpwuid(::getuid());
+    ASSERT_TRUE(account && account->pw_dir && account->pw_dir[0] == '/') << "this machine's account has no home";
+    const std::string home = account->pw_dir;
+    const fs::path dir = scratch();
+    ScopedEnv data("XDG_DATA_HOME", std::nullopt);
+    ScopedEnv pictures("XDG_PICTURES_DIR", std::nullopt);
+    ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());  // no user-dirs.dirs there
+    for (const std::optional<std::string>& value : {std::optional<std::string>(), std::optional<std::string>(""),
+                                                    std::optional<std::string>(".")}) {
+        SCOPED_TRACE(value ? "HOME=\"" + *value + "\"" : std::string("no HOME"));
+        ScopedEnv homeEnv("HOME", value);
+        EXPECT_EQ(platform::homeDir(), home);
+        EXPECT_EQ(platform::defaultDataDir(), home + "/.local/share/tortivo");
+        EXPECT_EQ(platform::defaultPicturesDir(), home + "/Pictures");
     }
     fs::remove_all(dir);
 }

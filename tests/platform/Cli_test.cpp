@@ -1,9 +1,14 @@
 // The program as a person or a CI job runs it: options, exit codes, one-line errors.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +22,9 @@ struct Result {
     std::string out;  // stdout and stderr together
 };
 
-Result runProgram(const std::string& args) {
-    const std::string cmd = std::string(TORTIVO_STANDIN) + " " + args + " 2>&1";
+// Runs the stand-in program with `args`, or, without `standIn`, the command `args` as it stands.
+Result runProgram(const std::string& args, bool standIn = true) {
+    const std::string cmd = (standIn ? std::string(TORTIVO_STANDIN) + " " : std::string()) + args + " 2>&1";
     Result r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -133,4 +139,85 @@ TEST_F(Cli, HeadlessAutoplayPlaysTheCakeAndWritesItsShots) {
     const Result r = runProgram(headless() + " --autoplay --shots " + shots);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(fs::exists(shots + "/03-StandInScreen-3.png")) << r.out;
+}
+
+TEST_F(Cli, AScriptThatIsNotAFileOfCommandsIsOneLineAndCode2) {
+    fs::create_directories(dir / "scripts");
+    const struct {
+        const char* what;
+        std::string args;
+        std::string line;
+    } cases[] = {
+        {"a folder", "--script " + (dir / "scripts").string(), (dir / "scripts").string() + ": is a folder, not a script"},
+        // The limit holds while reading: a stream without end is refused, not read for ever.
+        {"endless standard input", "--script - < /dev/zero", "<stdin>: the script is over the limit of 4 MiB; split it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto started = std::chrono::steady_clock::now();
+        const Result r = runProgram("timeout 20 " + std::string(TORTIVO_STANDIN) + " " + headless() + " " + c.args, false);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, c.line + "\n");
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+    }
+}
+
+// Two copies on one data folder would overwrite each other's settings and cakes: the second
+// says so and stops. A folder of its own, and the end of the first, let a copy run.
+TEST_F(Cli, ASecondCopyOnADataFolderInUseSaysSoInOneLineAndExits1) {
+    const std::string data = (dir / "data").string();
+    const std::string quiet = write("quiet.txt", "wait 0.1\n");
+    // The first reads its script from a pipe the test holds open, holding the folder meanwhile.
+    FILE* first = popen((std::string(TORTIVO_STANDIN) + " " + headless() + " --script - >/dev/null 2>&1").c_str(), "w");
+    ASSERT_NE(first, nullptr);
+    bool held = false;
+    for (int tries = 0; tries < 500 && !held; ++tries) {
+        const int fd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd >= 0) {
+            held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+            ::close(fd);
+        }
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(held) << "the first copy never took its data folder";
+
+    const Result second = runProgram(headless() + " --script " + quiet);
+    EXPECT_EQ(second.code, 1);
+    EXPECT_EQ(second.out, "tortivo: the data folder " + data +
+                              " is in use by another copy of the game; close that one, or give this one a --data-dir of its own\n");
+    const Result ownFolder = runProgram(headless() + " --data-dir " + (dir / "other").string() + " --script " + quiet);
+    EXPECT_EQ(ownFolder.code, 0) << ownFolder.out;
+
+    const int status = pclose(first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const Result after = runProgram(headless() + " --script " + quiet);
+    EXPECT_EQ(after.code, 0) << after.out;
+}
+
+// A user the password database does not know, started without HOME: no folder to keep cakes
+// in, and no guess at one (the folder the game was started in is not a home).
+TEST_F(Cli, WithNoHomeAtAllTheGameSaysSoInOneLineAndExits1) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as a user without an account";
+    const std::string quiet = write("quiet.txt", "wait 0.1\n");
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(quiet, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string cmd = "cd " + dir.string() + " && setpriv --reuid=48213 --regid=48213 --clear-groups env -u HOME -u " +
+                            "XDG_DATA_HOME -u XDG_PICTURES_DIR -u XDG_CONFIG_HOME " + TORTIVO_STANDIN +
+                            " --headless --script " + quiet;
+    const Result r = runProgram(cmd, false);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "tortivo: no home folder (HOME is not set and the password database has none for this user); "
+                     "give --data-dir DIR and --pictures-dir DIR\n");
+    EXPECT_FALSE(fs::exists(dir / ".local")) << "nothing is written where the game was started";
+}
+
+// Without --headless and without a display, a window nobody can see would run for ever.
+TEST_F(Cli, WithoutADisplayTheGameSaysHeadlessRunsWithoutOneAndExits1) {
+    const Result r = runProgram("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 " +
+                                    std::string(TORTIVO_STANDIN) + " --mute --data-dir " + (dir / "data").string(),
+                                false);
+    EXPECT_EQ(r.code, 1);
+    ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_EQ(r.out.rfind("tortivo: ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
 }
