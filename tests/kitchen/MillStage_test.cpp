@@ -393,9 +393,12 @@ TEST_F(MillStageTest, ReleasingAToolBeforeItsTargetPutsItBackAndKeepsTheCounters
         std::size_t pickUp;
         std::function<engine::Sprite*(MillStage&)> sprite;
         int waiting;
+        // What the hand then points at, from the tool's middle, and where it goes.
+        Vec2 pointsAt;
+        Vec2 goesTo;
     } cases[] = {
-        {"wheat bowl", kPickUpBowl, [](MillStage& m) { return m.wheatBowl; }, 1},
-        {"spoon", kPickUpSpoon, [](MillStage& m) { return m.flourSpoon; }, 10},
+        {"wheat bowl", kPickUpBowl, [](MillStage& m) { return m.wheatBowl; }, 1, {0, 0}, kDoorPoint},
+        {"spoon", kPickUpSpoon, [](MillStage& m) { return m.flourSpoon; }, 10, {-70, -90}, kFlourBowlPoint},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -418,7 +421,11 @@ TEST_F(MillStageTest, ReleasingAToolBeforeItsTargetPutsItBackAndKeepsTheCounters
         EXPECT_EQ(mill->spoonTrips, trips);
         EXPECT_TRUE(mill->wheatBowlShadow->isVisible());
         EXPECT_FLOAT_EQ(mill->flourBowlFlour->getScale(), 0.0f);
-        EXPECT_GT(kitchen->handHint->getNumberOfRunningActions(), 0u);
+        // The hand is back at once: from the part of the tool that acts to the target.
+        EXPECT_GT(kitchen->handHint->getOpacity(), 0);
+        EXPECT_TRUE(near(kitchen->handHint->getPosition(), home + c.pointsAt + Vec2{10, -30}));
+        wait(1.0);
+        EXPECT_TRUE(near(kitchen->handHint->getPosition(), c.goesTo + Vec2{10, -30}));
 
         // The same pick-up and drag work as if nothing had happened.
         play(c.pickUp, c.pickUp + 2);
