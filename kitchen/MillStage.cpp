@@ -33,13 +33,12 @@ constexpr int kSpoonHeld = 11;
 
 // Held tools keep the point the finger took them by. The pour and drop tests look at what the
 // child sees: the bowl's bottom over the hopper's funnel, the spoon's scoop over the flour bowl.
-// The small squares the tests used to be are kept as well, where they reach further.
+// The small squares tuned to the art count too, wherever they reach beyond the pictures.
 
 // The hopper as the mill draws it (its mouth and funnel), in the mill's space.
 constexpr engine::Rect kHopperDrawn{116, 196, 148, 70};
-// The older, smaller tests: the 30 x 30 square at the middle of the bowl's bottom against the
-// hopper's 78 x 40 mouth, and the probe against the 80 x 80 square up-right of the flour bowl's
-// middle.
+// The small squares: the 30 x 30 square at the middle of the bowl's bottom against the hopper's
+// 78 x 40 mouth, and the probe against the 80 x 80 square up-right of the flour bowl's middle.
 constexpr float kBowlBottomSquare = 30.0f;
 constexpr engine::Vec2 kHopperMouthSize{78, 40};
 constexpr float kFlourBowlSquare = 80.0f;
