@@ -1,5 +1,7 @@
 #include "kitchen/CreamStage.hpp"
 
+#include <algorithm>
+
 #include "app/GameState.hpp"
 #include "engine/actions/EaseActions.hpp"
 #include "engine/actions/Sequence.hpp"
@@ -20,12 +22,10 @@ constexpr int kScooping = 1;
 constexpr int kSpoonLoaded = 3;
 constexpr int kSpreading = 4;
 
-// The spoon hangs this far below-left of the finger, and its scoop as far again below-left of
-// its centre: the finger never hides the spot being creamed. The stroke is drawn under the
-// scoop, twice as far from the finger.
-constexpr float kSpoonFromFinger = 100.0f;
-constexpr engine::Vec2 kScoopFromSpoon{-100.0f, -100.0f};
-constexpr int kStrokeFromFinger = 200;
+// The spoon keeps the point the finger took it by; what creams the cake is its scoop, wherever
+// the finger leads it. The cream rubbed on shows under the eraser dot, so a marker counts as soon
+// as the dot reaches it (the scoop's small probe alone reaches less far).
+constexpr const char* kEraserDotArt = "whitedot.png";
 
 constexpr float kMarkerScale = 0.2f;  // × layoutScale
 // Each rubbed marker takes this much opacity off the spoon's cream.
@@ -88,6 +88,7 @@ void CreamStage::build(Tortivo& kitchen) {
     creamSpoonLoad->setOpacity(0);
 
     kitchen.addPaintTexture();
+    rubbedSize = engine::Sprite::create(kEraserDotArt)->getContentSize();
 
     for (int k = 1; k <= kMarkers; ++k)
         creamCheckpoints[k] = addSprite(&kitchen, "SettingItem2.png", numbered("creamCheckpoints[%d]", k), -50,
@@ -114,13 +115,18 @@ void CreamStage::build(Tortivo& kitchen) {
 // ================================================================== touches
 
 void CreamStage::began(Tortivo& kitchen) {
-    if (kitchen.toolStep != kSpoonWaiting && kitchen.toolStep != kSpoonLoaded) return;
-    if (!creamSpoon->getBoundingBox().containsPoint(kitchen.touchPoint)) return;
-    kitchen.Common_Method();
-    if (kitchen.toolStep == kScooping) {
+    const engine::Vec2 finger = kitchen.touchPoint;
+    const bool onSpoon = creamSpoon->getBoundingBox().containsPoint(finger);
+    if (kitchen.toolStep == kSpoonWaiting) {
+        // The spoon rests in the cream: a touch on either dips it.
+        if (!onSpoon && !creamBowl->getBoundingBox().containsPoint(finger)) return;
+        kitchen.Common_Method();
         scoop(kitchen);
-    } else {
+    } else if (kitchen.toolStep == kSpoonLoaded) {
+        if (!onSpoon) return;
+        kitchen.Common_Method();
         kitchen.dragReturnPoint = creamSpoon->getPosition();
+        spoonFromFinger = creamSpoon->getPosition() - finger;
         holdSpoon(kitchen);
     }
 }
@@ -128,14 +134,29 @@ void CreamStage::began(Tortivo& kitchen) {
 void CreamStage::moved(Tortivo& kitchen) {
     if (kitchen.toolStep != kSpreading) return;
     holdSpoon(kitchen);
-    if (!kitchen.hitProbe->getBoundingBox().intersectsRect(tableCake->getBoundingBox())) return;
-    kitchen.draw_color_RT(kitchen.movedTouchPoint, kitchen.movedTouchPreviousPoint, kStrokeFromFinger,
-                          kStrokeFromFinger);
+    if (!rubbedArea(kitchen).intersectsRect(tableCake->getBoundingBox())) return;
+    // The stroke the scoop made, however far it is from the finger.
+    const engine::Vec2 scoopFromFinger = kitchen.hitProbe->getPosition() - kitchen.touchPoint;
+    kitchen.draw_color_RT(kitchen.movedTouchPoint + scoopFromFinger, kitchen.movedTouchPreviousPoint + scoopFromFinger,
+                          0, 0);
     rubMarker(kitchen);
 }
 
 void CreamStage::ended(Tortivo& kitchen) {
     if (kitchen.toolStep == kSpreading) returnSpoon(kitchen);
+}
+
+engine::Vec2 CreamStage::scoopPoint() const {
+    const engine::Vec2 fromCentre = creamSpoonLoad->getPosition() - centreOf(creamSpoon);
+    return creamSpoon->getPosition() + fromCentre * creamSpoon->getScale();
+}
+
+// What the scoop rubs where it is: the eraser dot's square, and at least the probe's.
+engine::Rect CreamStage::rubbedArea(const Tortivo& kitchen) const {
+    const engine::Rect probe = kitchen.hitProbe->getBoundingBox();
+    const engine::Vec2 at = kitchen.hitProbe->getPosition();
+    const float w = std::max(rubbedSize.width, probe.size.width), h = std::max(rubbedSize.height, probe.size.height);
+    return {at.x - w * 0.5f, at.y - h * 0.5f, w, h};
 }
 
 // ================================================================== the scoop
@@ -149,22 +170,23 @@ void CreamStage::scoop(Tortivo& kitchen) {
         engine::Spawn::create(engine::ScaleTo::create(0.3f, 0.8f), engine::MoveBy::create(0.3f, {0, -5})));
     creamSpoonLoad->runAction(engine::FadeIn::create(0.6f));
 
-    const engine::Vec2 spoon = creamSpoon->getPosition();
+    // From the spoon's scoop to the middle of the cake.
+    const engine::Vec2 scoop = scoopPoint();
     const engine::Vec2 cake = tableCake->getPosition();
-    kitchen.HandIndication_Action(0.6f, {spoon.x + 10, spoon.y - 30}, {cake.x + 10, cake.y - 30});
+    kitchen.HandIndication_Action(0.6f, {scoop.x + 10, scoop.y - 30}, {cake.x + 10, cake.y - 30});
 }
 
 // ================================================================== spreading
 
-// The spoon hangs from the finger; the probe sits on its scoop.
+// The spoon follows the finger by the point it was taken at; the probe sits on its scoop.
 void CreamStage::holdSpoon(Tortivo& kitchen) {
-    creamSpoon->setPosition(kitchen.touchPoint.x - kSpoonFromFinger * X(), kitchen.touchPoint.y - kSpoonFromFinger * Y());
-    kitchen.hitProbe->setPosition(creamSpoon->getPosition() + kScoopFromSpoon);
+    creamSpoon->setPosition(kitchen.touchPoint + spoonFromFinger);
+    kitchen.hitProbe->setPosition(scoopPoint());
 }
 
 // The first marker under the scoop not rubbed yet counts, and only it: one marker a move.
 void CreamStage::rubMarker(Tortivo& kitchen) {
-    const engine::Rect probe = kitchen.hitProbe->getBoundingBox();
+    const engine::Rect probe = rubbedArea(kitchen);
     for (int k = 1; k <= kMarkers; ++k) {
         engine::Sprite* marker = creamCheckpoints[k];
         if (marker->getOpacity() != 255 || !marker->getBoundingBox().intersectsRect(probe)) continue;

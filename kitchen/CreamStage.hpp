@@ -1,10 +1,10 @@
 #pragma once
 // Stage 5: creaming the cake. The bare cake stands beside its stand, a bowl of cream slides in
-// and a spoon fades in. A tap on the spoon scoops cream; the loaded spoon is then dragged over
-// the cake, and wherever its scoop passes the picture of the bare cake (the cover) is rubbed
-// away and the creamed cake under it shows. Once the scoop has passed ten hidden markers on the
-// cake's top, the whole cover goes, the burst plays, the spoon goes home and fades, the bowl
-// slides out and Next is enabled.
+// and a spoon fades in. A tap on the spoon (or the bowl it rests in) scoops cream; the loaded
+// spoon is then dragged over the cake, and wherever its scoop passes the picture of the bare cake
+// (the cover) is rubbed away and the creamed cake under it shows. Once the scoop has rubbed over
+// ten hidden markers on the cake's top, the whole cover goes, the burst plays, the spoon goes
+// home and fades, the bowl slides out and Next is enabled.
 //
 // toolStep runs 0 → 1 (the scoop) → 3 → 4 (spreading) → 200, and from a finger lifted while
 // spreading 200 → 3 (the spoon back home, counted markers and holes kept) → 4 … until the
@@ -29,7 +29,7 @@ struct CreamStage {
     engine::Sprite* creamBowl = nullptr;       // slides in from the left
     engine::Sprite* creamBowlCream = nullptr;  // sinks when the spoon scoops
     engine::Sprite* creamBowlFront = nullptr;
-    engine::Sprite* creamSpoon = nullptr;      // fades in; held below-left of the finger
+    engine::Sprite* creamSpoon = nullptr;      // fades in; held by the point it was taken at
     engine::Sprite* creamSpoonLoad = nullptr;  // the cream in its scoop, thinning with each marker
 
     // ---------------------------------------------------------------- the markers
@@ -37,6 +37,11 @@ struct CreamStage {
     // Numbered 1..10 (index 0 unused).
     std::array<engine::Sprite*, kMarkers + 1> creamCheckpoints{};
     int creamCheckpointCount = 0;
+
+    // Where the held spoon is from the finger, as it was when taken (no jump on pick-up).
+    engine::Vec2 spoonFromFinger;
+    // The eraser dot's size: what one stroke point rubs.
+    engine::Size rubbedSize;
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
     void build(Tortivo& kitchen);
@@ -48,6 +53,10 @@ struct CreamStage {
 private:
     void scoop(Tortivo& kitchen);
     void holdSpoon(Tortivo& kitchen);
+    // The middle of the spoon's scoop, where its cream sits, in kitchen space.
+    engine::Vec2 scoopPoint() const;
+    // The square a stroke rubs around the scoop.
+    engine::Rect rubbedArea(const Tortivo& kitchen) const;
     void rubMarker(Tortivo& kitchen);
     void complete(Tortivo& kitchen);
     void returnSpoon(Tortivo& kitchen);

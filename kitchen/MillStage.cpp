@@ -1,5 +1,8 @@
 #include "kitchen/MillStage.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/actions/Sequence.hpp"
 #include "engine/actions/Spawn.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
@@ -28,13 +31,21 @@ constexpr int kSpoonEmpty = 8;
 constexpr int kSpoonLoaded = 10;
 constexpr int kSpoonHeld = 11;
 
-// The bowl is held above the finger so that the finger does not hide it.
-constexpr float kBowlLift = 80.0f;
-// The spoon is held by its handle: the scoop hangs below and left of the finger, and the
-// probe sits on the scoop.
-constexpr float kSpoonBelowFingerX = 90.0f;
-constexpr float kSpoonBelowFingerY = 110.0f;
-constexpr engine::Vec2 kScoopFromSpoon{-70.0f, -90.0f};
+// Held tools keep the point the finger took them by. The pour and drop tests look at what the
+// child sees: the bowl's bottom over the hopper's funnel, the spoon's scoop over the flour bowl.
+// The small squares tuned to the art count too, wherever they reach beyond the pictures.
+
+// The hopper as the mill draws it (its mouth and funnel), in the mill's space.
+constexpr engine::Rect kHopperDrawn{116, 196, 148, 70};
+// The small squares: the 30 x 30 square at the middle of the bowl's bottom against the hopper's
+// 78 x 40 mouth, and the probe against the 80 x 80 square up-right of the flour bowl's middle.
+constexpr float kBowlBottomSquare = 30.0f;
+constexpr engine::Vec2 kHopperMouthSize{78, 40};
+constexpr float kFlourBowlSquare = 80.0f;
+// Where the spoon stops over the flour bowl to drop its load: 90 and 110 left of and below the
+// point (710, 522).
+constexpr float kDropSpoonLeft = 90.0f;
+constexpr float kDropSpoonBelow = 110.0f;
 
 constexpr float kGrindSeconds = 10.0f;
 constexpr float kGrindLockSeconds = 11.0f;
@@ -160,9 +171,17 @@ void MillStage::moved(Tortivo& kitchen) {
     else if (kitchen.toolStep == kSpoonHeld) dragSpoon(kitchen);
 }
 
+// Let go over its target, a tool acts as if it had been held there; anywhere else it goes home.
 void MillStage::ended(Tortivo& kitchen) {
-    if (kitchen.toolStep == kBowlHeld) returnWheatBowl(kitchen);
-    else if (kitchen.toolStep == kSpoonHeld) returnSpoon(kitchen);
+    if (kitchen.toolStep == kBowlHeld) {
+        follow(kitchen, wheatBowl, kitchen.touchPoint);
+        if (bowlOverHopper(kitchen)) pour(kitchen);
+        else returnWheatBowl(kitchen);
+    } else if (kitchen.toolStep == kSpoonHeld) {
+        follow(kitchen, flourSpoon, kitchen.touchPoint);
+        if (scoopOverFlourBowl(kitchen)) dropFlour(kitchen);
+        else returnSpoon(kitchen);
+    }
 }
 
 // ================================================================== the door
@@ -198,26 +217,51 @@ void MillStage::closeDoor(Tortivo& kitchen) {
 
 void MillStage::pickUpWheatBowl(Tortivo& kitchen) {
     kitchen.dragReturnPoint = wheatBowl->getPosition();
-    wheatBowl->setPosition(kitchen.touchPoint.x, kitchen.touchPoint.y + kBowlLift);
+    heldFromFinger = wheatBowl->getPosition() - kitchen.touchPoint;
     wheatBowlShadow->setVisible(false);
 }
 
-void MillStage::dragWheatBowl(Tortivo& kitchen) {
-    wheatBowl->setPosition(kitchen.touchPoint.x, kitchen.touchPoint.y + kBowlLift * Y());
+void MillStage::follow(Tortivo& kitchen, engine::Sprite* tool, engine::Vec2 finger) const {
+    if (finger.y < kLowestDragY) finger.y = kLowestDragY;
+    tool->setPosition(finger + heldFromFinger);
+    if (tool == flourSpoon) kitchen.hitProbe->setPosition(scoopPoint());
+}
 
-    // Only the middle of the bowl's bottom pours: its sides may overlap the hopper freely.
+void MillStage::dragWheatBowl(Tortivo& kitchen) {
+    follow(kitchen, wheatBowl, kitchen.touchPoint);
+    if (bowlOverHopper(kitchen)) pour(kitchen);
+}
+
+namespace {
+
+// A rectangle of a node's space, in the kitchen's.
+engine::Rect inKitchen(const Tortivo& kitchen, const engine::Node* node, const engine::Rect& r) {
+    const engine::Vec2 a = kitchen.convertToNodeSpace(node->convertToWorldSpace({r.minX(), r.minY()}));
+    const engine::Vec2 b = kitchen.convertToNodeSpace(node->convertToWorldSpace({r.maxX(), r.maxY()}));
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+}  // namespace
+
+// The bowl pours once its bottom - the middle half of its width, up to its middle height - is
+// over the funnel as drawn. Its far sides alone hanging over the funnel do not pour.
+bool MillStage::bowlOverHopper(const Tortivo& kitchen) const {
     const engine::Rect box = wheatBowl->getBoundingBox();
-    const engine::Rect bottom{box.midX(), box.minY(), 30, 30};
-    const engine::Vec2 hopperCorner = D(200, 360);
-    const engine::Rect hopper{hopperCorner.x, hopperCorner.y, 78, 40};
-    if (bottom.intersectsRect(hopper)) pour(kitchen);
+    const engine::Rect bottom{box.minX() + box.size.width * 0.25f, box.minY(), box.size.width * 0.5f,
+                              box.size.height * 0.5f};
+    if (bottom.intersectsRect(inKitchen(kitchen, millMachine, kHopperDrawn))) return true;
+
+    const engine::Rect bottomSquare{box.midX(), box.minY(), kBowlBottomSquare, kBowlBottomSquare};
+    const engine::Vec2 mouth = D(200, 360);
+    return bottomSquare.intersectsRect({mouth.x, mouth.y, kHopperMouthSize.x, kHopperMouthSize.y});
 }
 
 void MillStage::pour(Tortivo& kitchen) {
     kitchen.toolStep = kToolStepLocked;
     const engine::Vec2 back = kitchen.dragReturnPoint;
-    const engine::Vec2 overHopper{350 * X(), 365 * Y() + kBowlLift};
-    const engine::Vec2 tipped{380 * X(), 465 * Y() + kBowlLift};
+    // Over the hopper, then tipped into it: 80 above the points (350, 365) and (380, 465).
+    const engine::Vec2 overHopper{350 * X(), 365 * Y() + 80};
+    const engine::Vec2 tipped{380 * X(), 465 * Y() + 80};
 
     wheatBowl->runAction(engine::Sequence::create({
         engine::MoveTo::create(0.5f, overHopper),
@@ -308,33 +352,39 @@ void MillStage::scoop(Tortivo& kitchen) {
         dip, dip->reverse(), engine::CallFunc::create([&kitchen] { kitchen.toolStep = kSpoonLoaded; })));
     flourSpoonLoad->runAction(engine::FadeIn::create(0.6f));
 
-    const engine::Vec2 spoon = flourSpoon->getPosition();
+    hintScoopToBowl(kitchen, 0.6f);
+}
+
+engine::Vec2 MillStage::scoopPoint() const {
+    const engine::Vec2 fromCentre = flourSpoonLoad->getPosition() - centreOf(flourSpoon);
+    return flourSpoon->getPosition() + fromCentre * flourSpoon->getScale();
+}
+
+// From the spoon's scoop to the middle of the flour bowl.
+void MillStage::hintScoopToBowl(Tortivo& kitchen, float delay) const {
+    const engine::Vec2 scoop = scoopPoint();
     const engine::Vec2 bowl = flourBowl->getPosition();
-    kitchen.HandIndication_Action(0.6f, {spoon.x + 10, spoon.y - 30}, {bowl.x + 10, bowl.y - 30});
+    kitchen.HandIndication_Action(delay, {scoop.x + 10, scoop.y - 30}, {bowl.x + 10, bowl.y - 30});
 }
-
-namespace {
-
-// The spoon hangs from the finger by its handle, with the probe on its scoop.
-void holdSpoon(Tortivo& kitchen, engine::Sprite* spoon) {
-    spoon->setPosition(kitchen.touchPoint.x - kSpoonBelowFingerX * X(),
-                       kitchen.touchPoint.y - kSpoonBelowFingerY * Y());
-    kitchen.hitProbe->setPosition(spoon->getPosition() + kScoopFromSpoon);
-}
-
-}  // namespace
 
 void MillStage::pickUpSpoon(Tortivo& kitchen) {
     kitchen.dragReturnPoint = flourSpoon->getPosition();
-    holdSpoon(kitchen, flourSpoon);
+    heldFromFinger = flourSpoon->getPosition() - kitchen.touchPoint;
+    kitchen.hitProbe->setPosition(scoopPoint());
 }
 
 void MillStage::dragSpoon(Tortivo& kitchen) {
-    holdSpoon(kitchen, flourSpoon);
+    follow(kitchen, flourSpoon, kitchen.touchPoint);
+    if (scoopOverFlourBowl(kitchen)) dropFlour(kitchen);
+}
 
+// The spoonful drops once the middle of the scoop is over the flour bowl as drawn (seen from the
+// side, the bowl's whole picture is its opening's reach).
+bool MillStage::scoopOverFlourBowl(const Tortivo& kitchen) const {
     const engine::Rect bowl = flourBowl->getBoundingBox();
-    const engine::Rect target{bowl.midX(), bowl.midY(), 80, 80};
-    if (kitchen.hitProbe->getBoundingBox().intersectsRect(target)) dropFlour(kitchen);
+    if (bowl.containsPoint(scoopPoint())) return true;
+    const engine::Rect square{bowl.midX(), bowl.midY(), kFlourBowlSquare, kFlourBowlSquare};
+    return kitchen.hitProbe->getBoundingBox().intersectsRect(square);
 }
 
 void MillStage::dropFlour(Tortivo& kitchen) {
@@ -342,7 +392,7 @@ void MillStage::dropFlour(Tortivo& kitchen) {
     const engine::Vec2 back = kitchen.dragReturnPoint;
 
     flourSpoon->runAction(engine::Sequence::create({
-        engine::MoveTo::create(0.5f, {710 * X() - kSpoonBelowFingerX, 522 * Y() - kSpoonBelowFingerY}),
+        engine::MoveTo::create(0.5f, {710 * X() - kDropSpoonLeft, 522 * Y() - kDropSpoonBelow}),
         engine::CallFunc::create([this] {
             if (spoonTrips == 1)
                 flourBowlFlour->runAction(
@@ -380,8 +430,6 @@ void MillStage::returnSpoon(Tortivo& kitchen) {
         engine::MoveTo::create(0.5f, kitchen.dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
             play(kEntrySound);
             kitchen.toolStep = kSpoonLoaded;
-            const engine::Vec2 spoon = flourSpoon->getPosition();
-            const engine::Vec2 bowl = flourBowl->getPosition();
-            kitchen.HandIndication_Action(0, {spoon.x + 10, spoon.y - 30}, {bowl.x + 10, bowl.y - 30});
+            hintScoopToBowl(kitchen, 0);
         })));
 }

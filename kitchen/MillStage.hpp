@@ -47,6 +47,9 @@ struct MillStage {
 
     // Scoops and drops so far: even = empty and waiting to scoop (0, 2), odd = loaded (1, 3).
     int spoonTrips = 0;
+    // Where the held tool is from the finger: as it was when the finger took it, so it does not
+    // jump on pick-up.
+    engine::Vec2 heldFromFinger;
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
     void build(Tortivo& kitchen);
@@ -69,6 +72,15 @@ private:
     void dragSpoon(Tortivo& kitchen);
     void dropFlour(Tortivo& kitchen);
     void returnSpoon(Tortivo& kitchen);
+    // The held tool follows the finger (its y raised to the lowest a drag reaches).
+    void follow(Tortivo& kitchen, engine::Sprite* tool, engine::Vec2 finger) const;
+    // The pour and drop tests, on the tools where they are now.
+    bool bowlOverHopper(const Tortivo& kitchen) const;
+    bool scoopOverFlourBowl(const Tortivo& kitchen) const;
+    // The middle of the spoon's scoop, where its load sits, in kitchen space.
+    engine::Vec2 scoopPoint() const;
+    // The hint for the loaded spoon: from its scoop to the flour bowl.
+    void hintScoopToBowl(Tortivo& kitchen, float delay) const;
     // Tapped, and standing still (not dipping or coming back).
     bool spoonTapped(const Tortivo& kitchen) const;
 };

@@ -25,6 +25,11 @@ constexpr std::uint64_t kHintCycles = 4294967295u;
 }  // namespace
 
 void Tortivo::HandIndication_Action(float delay, engine::Vec2 from, engine::Vec2 to) {
+    rememberedHint = {from, to, true, false, 0};
+    runHint(from, to, delay);
+}
+
+void Tortivo::runHint(engine::Vec2 from, engine::Vec2 to, float delay) {
     auto* cycle = engine::Sequence::create({
         engine::FadeTo::create(kHintFadeSeconds, 255),
         engine::MoveTo::create(kHintMoveSeconds, to),
@@ -40,21 +45,59 @@ void Tortivo::HandIndication_Action(float delay, engine::Vec2 from, engine::Vec2
 }
 
 void Tortivo::HandIndication_StopAction() {
+    hideHand();
+    rememberedHint = {};
+}
+
+void Tortivo::hideHand() {
     handHint->stopAllActions();
     handHint->setOpacity(0);
     handHint->setPosition(kParkPosition);
 }
 
 void Tortivo::Common_Method() {
+    // A tap in the very frame the stage began to wait: the hint is for the step it leaves.
+    if (rememberedHint.given && !rememberedHint.bound) {
+        rememberedHint.bound = true;
+        rememberedHint.step = toolStep;
+    }
     engine::Audio::instance().playEffect(kTapButtonSound);
     ++toolStep;
-    HandIndication_StopAction();
+    hideHand();
 }
 
 void Tortivo::IntersectCommon_Method() {
     toolStep = kToolStepLocked;
-    HandIndication_StopAction();
+    hideHand();
     hitProbe->setPosition(kParkPosition);
+}
+
+// ================================================================== the hand comes back
+
+bool Tortivo::stageWaits() const {
+    return toolStep != kToolStepLocked && backgroundSprite->getNumberOfRunningActions() == 0 &&
+           !isPlayAreaPopupOpen && !isVideoPopup && !isLoading;
+}
+
+void Tortivo::watchForAnIdleChild(float dt) {
+    secondsUntouched = fingerDown ? 0.0f : secondsUntouched + dt;
+    RememberedHint& hint = rememberedHint;
+    if (!hint.given || !stageWaits()) return;
+    if (!hint.bound) {
+        // The hint is for the step the stage now waits in, whether or not a finger is down (a
+        // stage may point at the target of the tool just taken).
+        hint.bound = true;
+        hint.step = toolStep;
+        return;
+    }
+    if (fingerDown) return;
+    // The stage went on to another step: what the hint showed is done.
+    if (toolStep != hint.step) {
+        hint = {};
+        return;
+    }
+    const bool handAway = handHint->getNumberOfRunningActions() == 0 && handHint->getOpacity() == 0;
+    if (handAway && secondsUntouched >= kHintAgainSeconds) runHint(hint.from, hint.to, 0);
 }
 
 void Tortivo::ToolComplete_Par(engine::Vec2 point) {

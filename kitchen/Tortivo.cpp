@@ -115,6 +115,7 @@ bool Tortivo::init() {
     addChild(bottomStrip, kBottomStripZ);
 
     listenToTouches();
+    schedule([this](float dt) { watchForAnIdleChild(dt); }, "handComesBack");
     return true;
 }
 
@@ -210,6 +211,8 @@ void Tortivo::listenToTouches() {
     listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchesBegan(t, e); };
     listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
     listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
+    // A finger the system takes away is no longer down (the stages never see it).
+    listener->onTouchCancelled = [this](engine::Touch*, engine::Event*) { fingerDown = false; };
     engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
     dispatcher->addEventListenerWithSceneGraphPriority(listener, this);
     dispatcher->setEnabled(true);
@@ -234,6 +237,8 @@ std::vector<engine::Node*> Tortivo::photoGuides() { return {handHint}; }
 // ================================================================== touches
 
 bool Tortivo::onTouchesBegan(engine::Touch* touch, engine::Event*) {
+    // Any touch, even one a lock turns away, shows the child is busy.
+    fingerDown = true;
     if (backgroundSprite->getNumberOfRunningActions() > 0) return true;
     if (isPlayAreaPopupOpen) return true;
     if (toolStep == kToolStepLocked) return true;
@@ -276,6 +281,8 @@ void Tortivo::onTouchesMoved(engine::Touch* touch, engine::Event*) {
 }
 
 void Tortivo::onTouchesEnded(engine::Touch* touch, engine::Event*) {
+    fingerDown = false;
+    secondsUntouched = 0.0f;
     if (movedOrEndedGated()) return;
     touchPoint = convertToNodeSpace(touch->getLocation());
 

@@ -78,10 +78,15 @@ public:
     // 0.5 s, move to `to` over 0.7 s, fade out over 0.5 s, move back over 0.7 s, wait 0.2 s.
     // `from` equal to `to` blinks in place (a tap hint). Does not stop a hint already running:
     // stop it first (HandIndication_StopAction) to replace it.
+    // The kitchen remembers the last hint for the step the stage then waits in, and shows it
+    // again while the stage still waits there with the hand gone and nothing touched for
+    // kHintAgainSeconds (see watchForAnIdleChild).
     void HandIndication_Action(float delay, engine::Vec2 from, engine::Vec2 to);
-    // Stops the hand's actions, makes it transparent and parks it.
+    // Stops the hand's actions, makes it transparent and parks it. The stage puts the hand away
+    // for good: the remembered hint is forgotten.
     void HandIndication_StopAction();
-    // A tap accepted: "Tap Button.mp3", toolStep + 1, hand stopped.
+    // A tap accepted: "Tap Button.mp3", toolStep + 1, hand stopped (the hint stays remembered for
+    // the step the tap left, should the stage come back to it).
     void Common_Method();
     // A drag ended on its target: toolStep := 200 (until the stage sets another value), hand
     // stopped, hitProbe parked.
@@ -167,6 +172,10 @@ public:
     // Sub-step of the stage; 200 ignores began touches.
     int toolStep = 0;
 
+    // After this long without a touch, a stage still waiting in the step of its last hint shows
+    // that hint again.
+    static constexpr float kHintAgainSeconds = 4.0f;
+
     // The moving touch where it is and where it was, in the kitchen's space (through the
     // scene's banner scale, whatever it is) and not raised to 150: the ends of a rub stroke.
     // Rewritten by every moved event.
@@ -194,6 +203,26 @@ protected:
     friend T* engine::createAutoreleased(Args&&... args);
 
 private:
+    // The last hint a stage gave. It belongs to the first step the stage waits in after giving
+    // it (`step`, once `bound`): a child who leaves that step and comes back to it without
+    // having got anywhere (a tool let go off its target goes home) is shown it again.
+    struct RememberedHint {
+        engine::Vec2 from, to;
+        bool given = false;
+        bool bound = false;
+        int step = 0;
+    };
+    RememberedHint rememberedHint;
+    bool fingerDown = false;
+    float secondsUntouched = 0.0f;
+    // Runs every frame: ties the hint to its step, forgets it once the stage waits in another,
+    // and replays it when the child has been idle long enough.
+    void watchForAnIdleChild(float dt);
+    // The stage takes touches in its current step: no lock, no popup, no loading.
+    bool stageWaits() const;
+    void runHint(engine::Vec2 from, engine::Vec2 to, float delay);
+    void hideHand();
+
     void addLoadingOverlay();
     void addStepPanel();
     void buildStage();

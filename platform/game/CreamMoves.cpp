@@ -11,9 +11,6 @@ using namespace movekit;
 
 namespace {
 
-// The spoon's scoop, where the cream goes on, hangs this far below-left of the finger
-// (kitchen units).
-constexpr Vec2 kScoopFromFinger{-200, -200};
 // The scoop goes over the cake's top face in rows at most this far apart (it creams a band
 // wider than that), one small step a frame.
 constexpr float kRowSpacing = 25.0f;
@@ -32,11 +29,12 @@ Face topFace(const engine::Rect& cake) {
 // Rubs the face row by row from the back, then lets go.
 void spreadOver(AutoplayPlayer& p, const Face& face) {
     const double frame = p.hands().frameSeconds();
-    const Vec2 grip = p.centre("creamSpoon");
+    // The spoon is taken by its scoop, where the hand points, and keeps it under the finger.
+    const Vec2 grip = p.centre("creamSpoonLoad");
     press(p, grip);
     Vec2 at = grip;
     const auto go = [&](Vec2 scoop) {
-        const Vec2 to = onScreen(p, scoop - kScoopFromFinger);
+        const Vec2 to = onScreen(p, scoop);
         const float frames = std::max(1.0f, std::ceil(inKitchen(p, to).distance(inKitchen(p, at)) / kStepPerFrame));
         slide(p, at, to, frames * frame);
         at = to;

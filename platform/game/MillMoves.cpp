@@ -8,16 +8,13 @@ using namespace movekit;
 
 namespace {
 
-// Kitchen-space finger positions: the bowl's bottom over the hopper, the spoon's scoop over the
-// flour bowl.
-constexpr engine::Vec2 kOverHopper{239, 380};
-constexpr engine::Vec2 kOverFlourBowl{740, 540};
 
 AutoplayResult playMillStage(AutoplayPlayer& p) {
     followHint(p, "open the mill", 10);
     p.tap("millDoorClosed");
     followHint(p, "pour the wheat", 5);
-    p.dragTo("wheatBowl", onScreen(p, kOverHopper), kDragSeconds);
+    // Each tool is taken where the hand shows it and keeps that point under the finger.
+    p.drag("wheatBowl", "millWheat", kDragSeconds);
     followHint(p, "close the door", 10);
     p.tap("millDoorOpen");
     followHint(p, "switch the mill on", 5);
@@ -30,7 +27,7 @@ AutoplayResult playMillStage(AutoplayPlayer& p) {
         followHint(p, "scoop flour", 5);
         p.tap("flourSpoon");
         followHint(p, "carry the flour", 5);
-        p.dragTo("flourSpoon", onScreen(p, kOverFlourBowl), kDragSeconds);
+        p.drag("flourSpoonLoad", "flourBowl", kDragSeconds);
     }
     p.finishStage("nextButton", 5);
     return AutoplayResult::Continue;

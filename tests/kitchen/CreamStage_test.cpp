@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "engine/render/Texture2D.hpp"
 #include "platform/autoplay/Autoplay.hpp"
 #include "platform/game/StageMoves.hpp"
+#include "tests/kitchen/ByHand.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::near;
@@ -31,12 +34,13 @@ constexpr const char* kTapSound = "Tap Button.mp3";
 constexpr const char* kEntrySound = "Tool Entry & Exit 1.mp3";
 constexpr const char* kRubSound = "cream rub.mp3";
 
-// The scoop hangs 200 below-left of the finger (the spoon 100, its scoop 100 more).
-constexpr Vec2 kScoopFromFinger{-200, -200};
+// The spoon is taken at its middle and keeps it under the finger; its scoop is 100 below and
+// left of its middle.
+constexpr Vec2 kScoopFromFinger{-100, -100};
 // Left of the cake, at the height of its top.
 constexpr Vec2 kBesideTheCake{150, 430};
-// On the cake's top, clear of shape 1's markers.
-constexpr Vec2 kBareSpot{420, 440};
+// On the cake's top, where the scoop rubs none of shape 1's markers.
+constexpr Vec2 kBareSpot{540, 400};
 
 class CreamStageTest : public kitchentest::StagePlay {
 protected:
@@ -236,18 +240,18 @@ TEST_F(CreamStageTest, TappingTheSpoonScoopsCreamAndPointsTheWayToTheCake) {
     EXPECT_TRUE(near(cream->creamBowlCream->getPosition(), creamTop + Vec2{0, -5}));
     EXPECT_EQ(cream->creamSpoonLoad->getOpacity(), 255);
 
-    // From the spoon to the cake, 0.6 s after the tap.
+    // From the spoon's scoop to the cake, 0.6 s after the tap.
     const Vec2 cake = cream->tableCake->getPosition();
     until(tapped + 0.9);
     EXPECT_GT(kitchen->handHint->getOpacity(), 0);
-    EXPECT_TRUE(near(kitchen->handHint->getPosition(), rest + Vec2{10, -30}));
+    EXPECT_TRUE(near(kitchen->handHint->getPosition(), rest + kScoopFromFinger + Vec2{10, -30}));
     until(tapped + 1.85);
     EXPECT_TRUE(near(kitchen->handHint->getPosition(), cake + Vec2{10, -30}));
 }
 
 // ================================================================== spreading
 
-TEST_F(CreamStageTest, TheSpoonHangsBelowLeftOfTheFingerAndRubsExactlyUnderItsScoop) {
+TEST_F(CreamStageTest, TheSpoonKeepsItsGripUnderTheFingerAndRubsExactlyUnderItsScoop) {
     const struct {
         const char* view;
         bool banner;
@@ -264,7 +268,7 @@ TEST_F(CreamStageTest, TheSpoonHangsBelowLeftOfTheFingerAndRubsExactlyUnderItsSc
         pickUp();
         if (HasFatalFailure()) return;
         const Vec2 finger = kitchen->dragReturnPoint;  // picked up at its centre
-        EXPECT_TRUE(near(cream->creamSpoon->getPosition(), finger - Vec2{100, 100}));
+        EXPECT_TRUE(near(cream->creamSpoon->getPosition(), finger)) << "no jump on pick-up";
         // The probe is where the spoon's cream sits, on the scoop of the spoon's picture.
         const Vec2 load = kitchen->convertToNodeSpace(cream->creamSpoon->convertToWorldSpace(cream->creamSpoonLoad->getPosition()));
         EXPECT_TRUE(near(kitchen->hitProbe->getPosition(), load, 0.05f));
@@ -306,7 +310,10 @@ TEST_F(CreamStageTest, AStrokeIsTheDotsOfItsLineEachDrawnOnItsOwnAndOneUnitDraws
 
     // A slanted stroke: the cover as if each dot were a sprite of its own, drawn one by one.
     rubAt(kBareSpot + Vec2{-37, 23});
-    const Vec2 start = kitchen->movedTouchPoint, end = kitchen->movedTouchPreviousPoint;
+    // The stroke is the scoop's: the finger's, moved by where the scoop is from the finger.
+    const Vec2 scoopFromFinger = kitchen->hitProbe->getPosition() - kitchen->touchPoint;
+    EXPECT_TRUE(near(scoopFromFinger, kScoopFromFinger, 0.05f));
+    const Vec2 start = kitchen->movedTouchPoint + scoopFromFinger, end = kitchen->movedTouchPreviousPoint + scoopFromFinger;
     const float d = start.distance(end);
     ASSERT_GT(d, 40.0f);
     engine::Ptr<engine::RenderTexture> reference = engine::RenderTexture::create(768, 1024);
@@ -318,7 +325,7 @@ TEST_F(CreamStageTest, AStrokeIsTheDotsOfItsLineEachDrawnOnItsOwnAndOneUnitDraws
         const float t = static_cast<float>(j) / d;
         engine::Sprite* dot = engine::Sprite::create("whitedot.png");
         dot->setBlendFunc(engine::kBlendEraser);
-        dot->setPosition(start.x + t * (end.x - start.x) - 200, start.y + t * (end.y - start.y) - 200);
+        dot->setPosition(start.x + t * (end.x - start.x), start.y + t * (end.y - start.y));
         reference->drawNode(dot);
     }
     reference->end();
@@ -444,6 +451,77 @@ TEST_F(CreamStageTest, LiftingTheFingerSendsTheSpoonHomeAndKeepsTheCountTheHoles
     EXPECT_EQ(cream->creamCheckpointCount, 4);
 }
 
+TEST_F(CreamStageTest, TheSpoonDipsAtATouchOnItOrOnTheBowlItRestsIn) {
+    const struct {
+        const char* where;
+        Vec2 at;
+        bool dips;
+    } cases[] = {
+        {"the spoon's handle", {330, 470}, true},
+        {"the bowl's left, beside the spoon", {40, 200}, true},
+        {"the bowl's bottom, below the spoon", {150, 150}, true},
+        {"the table right of the bowl", {600, 200}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        enterWithShape(1);
+        if (HasFatalFailure()) return;
+        waitOutTheEntrance();
+        tap(c.at);
+        EXPECT_EQ(step(), c.dips ? 1 : 0);
+        EXPECT_EQ(sounds(kTapSound), c.dips ? 1 : 0);
+    }
+}
+
+TEST_F(CreamStageTest, AMarkerCountsOnceTheCreamTheScoopRubsOnReachesIt) {
+    // Marker 4 of shape 1 lies at (500, 453), clear of the others; the cream rubbed on is the
+    // 48-wide eraser dot around the scoop, the marker 20 wide.
+    const struct {
+        const char* where;
+        Vec2 scoopFromMarker;
+        bool counts;
+    } cases[] = {
+        {"on it", {0, 0}, true},
+        {"its edge under the cream's upper edge", {0, 33}, true},
+        {"its edge under the cream's left edge", {33, 0}, true},
+        {"the cream just short of it", {0, 36}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        enterWithShape(1);
+        if (HasFatalFailure()) return;
+        pickUp();
+        if (HasFatalFailure()) return;
+        rubAt(kBareSpot);
+        rubAt(marker(4)->getPosition() + c.scoopFromMarker);
+        EXPECT_EQ(cream->creamCheckpointCount, c.counts ? 1 : 0);
+        EXPECT_EQ(marker(4)->getOpacity(), c.counts ? 254 : 255);
+    }
+}
+
+TEST_F(CreamStageTest, AFingerLiftedTooSoonBringsTheHandBackAfterFourQuietSeconds) {
+    pickUp();
+    const Vec2 scoopAtHome = kitchen->hitProbe->getPosition();
+    const Vec2 cake = cream->tableCake->getPosition();
+    rubMarker(1);
+    up(kBareSpot - kScoopFromFinger);
+    const double lifted = since();
+
+    until(lifted + 3.9);
+    EXPECT_EQ(step(), 3);
+    EXPECT_EQ(kitchen->handHint->getOpacity(), 0) << "not before four quiet seconds";
+    until(lifted + 4.3);
+    EXPECT_GT(kitchen->handHint->getOpacity(), 0);
+    EXPECT_TRUE(near(kitchen->handHint->getPosition(), scoopAtHome + Vec2{10, -30}, 0.05f)) << "from the scoop";
+    until(lifted + 5.3);
+    EXPECT_TRUE(near(kitchen->handHint->getPosition(), cake + Vec2{10, -30}, 0.05f)) << "to the cake";
+
+    // Taken up again, the spoon creams on where it left off and the hand goes.
+    down(at(cream->creamSpoon));
+    EXPECT_EQ(step(), 4);
+    EXPECT_EQ(kitchen->handHint->getOpacity(), 0);
+}
+
 // ================================================================== autoplay
 
 class CreamAutoplay : public CreamStageTest, public ::testing::WithParamInterface<int> {
@@ -469,3 +547,77 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CreamAutoplay, ::testing::Range(1, 8),
                          [](const auto& info) { return "Shape" + std::to_string(info.param); });
 
 }  // namespace
+
+// ================================================================== by hand
+
+// The stage played by a child's finger that follows only the screen: it dips the spoon along the
+// hand's stroke or from the middle of the spoon's picture to the bowl's, takes the spoon where the
+// hand points or at the middle of its picture, and rubs the cream it sees on the spoon over the
+// cake as drawn, row after row, until Next lights.
+class CreamStageByHand : public kitchentest::ByHand {
+protected:
+    void enterWithShape(int shape) {
+        run_.reset();
+        kitchen = nullptr;
+        start({.online = false});
+        if (HasFatalFailure()) return;
+        WhichFruit = 3;
+        WhichShapeSelect = shape;
+        kitchen = enter(Stage::Cream);
+        ASSERT_NE(kitchen, nullptr);
+        trace = {kitchen->toolStep};
+    }
+    bool nextLit() const { return kitchen->stepPanel->nextButton->getScale() > 0; }
+
+    // With the finger down at `finger`: moves what it carries - the cream seen at `carried` -
+    // across the cake's picture in rows a little closer than the cream's width, back and forth,
+    // about ten units a frame, until Next lights (at most three times over the cake); then lets
+    // go. The seconds spent rubbing.
+    double rubOverTheCake(Vec2 finger, Vec2 carried) {
+        const Vec2 grip = finger - carried;
+        const engine::Rect cake = kitchen->cream.tableCake->getBoundingBox();
+        constexpr float kRowsApart = 44.0f, kStep = 10.0f, kInset = 15.0f;
+        int moves = 0;
+        Vec2 at = finger;
+        const auto go = [&](Vec2 to) {
+            const Vec2 end = to + grip;
+            const int steps = std::max(1, static_cast<int>(std::ceil(end.distance(at) / kStep)));
+            for (int i = 1; i <= steps && !nextLit(); ++i, ++moves)
+                move(at + (end - at) * (static_cast<float>(i) / static_cast<float>(steps)));
+            at = end;
+        };
+        for (int pass = 0; pass < 3 && !nextLit(); ++pass) {
+            int row = 0;
+            for (float y = cake.maxY() - kInset; y > cake.minY() && !nextLit(); y -= kRowsApart, ++row) {
+                const bool leftToRight = row % 2 == 0;
+                go({leftToRight ? cake.minX() + kInset : cake.maxX() - kInset, y});
+                go({leftToRight ? cake.maxX() - kInset : cake.minX() + kInset, y});
+            }
+        }
+        up(at);
+        return moves / 60.0;
+    }
+};
+
+TEST_F(CreamStageByHand, AChildCreamsEveryShapeOfCakeFollowingOnlyTheScreen) {
+    for (int shape = 1; shape <= kShapeCount; ++shape) {
+        for (const bool pictureToPicture : {false, true}) {
+            SCOPED_TRACE("shape " + std::to_string(shape) + (pictureToPicture ? ", picture to picture" : ", along the hand"));
+            enterWithShape(shape);
+            if (HasFatalFailure()) return;
+
+            const std::optional<Stroke> dip = handStroke();
+            ASSERT_TRUE(dip) << "the hand shows the spoon going into the cream";
+            if (pictureToPicture) slide(drawnCentre("creamSpoon"), drawnCentre("creamBowl"));
+            else slide(dip->from, dip->to);
+
+            const std::optional<Stroke> spread = handStroke();
+            ASSERT_TRUE(spread) << "the hand shows the way to the cake";
+            const Vec2 finger = pictureToPicture ? drawnCentre("creamSpoon") : spread->from;
+            down(finger);
+            const double seconds = rubOverTheCake(finger, drawnCentre("creamSpoonLoad"));
+            EXPECT_TRUE(waitUntil([this] { return nextLit(); }, 2.0)) << "Next is lit";
+            EXPECT_LE(seconds, 6.0) << "twice over the cake at most; rubbing took " << seconds << " s";
+        }
+    }
+}

@@ -30,10 +30,11 @@ constexpr const char* kTapSound = "Tap Button.mp3";
 constexpr const char* kEntrySound = "Tool Entry & Exit 1.mp3";
 
 // Kitchen-space finger positions (the design ratios are 1 on the test's 768 × 1024 screen).
-// The wheat bowl hangs 80 above the finger: here the middle of its bottom is on the hopper.
+// The tools are taken at their middle and keep it under the finger. Here the wheat bowl is over
+// the hopper.
 constexpr Vec2 kPourFinger{239, 380};
-// The spoon hangs below-left of the finger: here its scoop is over the flour bowl's middle.
-constexpr Vec2 kDropFinger{740, 540};
+// Here the spoon's scoop, 70 left of and 90 below its middle, is over the flour bowl's middle.
+constexpr Vec2 kDropFinger{635, 390};
 // Neither tool reaches its target from here.
 constexpr Vec2 kAwayFinger{600, 700};
 
@@ -231,18 +232,22 @@ TEST_F(MillStageTest, MillSoundLoopsFromSwitchOnUntilTheSwitchOffTap) {
 
 // ================================================================== the wheat bowl
 
-TEST_F(MillStageTest, PourNeedsTheBottomCentreSquareOnTheHopper) {
+TEST_F(MillStageTest, PourNeedsTheBowlsBottomOverTheHopperAsDrawn) {
+    // The bowl (240 x 190) is held by its middle. The funnel is drawn over x 161..309 and
+    // y 346..416; the bowl's bottom is the middle half of its width, up to its middle height.
     const struct {
         const char* where;
         Vec2 finger;
         bool pours;
     } cases[] = {
-        {"bottom centre on the hopper", kPourFinger, true},
-        {"square just over the hopper's left edge", {175, 380}, true},
-        {"square just under the hopper's top", {239, 410}, true},
-        {"bowl's left side over the hopper", {350, 380}, false},
-        {"bowl's right side over the hopper", {130, 380}, false},
-        {"bowl above the hopper", {239, 430}, false},
+        {"bowl on the hopper's middle", {235, 400}, true},
+        {"bottom's left end just over the funnel's right edge", {366, 400}, true},
+        {"only the bowl's left side over the funnel", {372, 400}, false},
+        {"bottom's right end just over the funnel's left edge", {104, 400}, true},
+        {"only the bowl's right side over the funnel", {98, 400}, false},
+        {"bottom just reaching the funnel's top", {235, 509}, true},
+        {"bowl above the funnel", {235, 515}, false},
+        {"bowl in front of the mill, below the funnel", {235, 342}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -251,10 +256,34 @@ TEST_F(MillStageTest, PourNeedsTheBottomCentreSquareOnTheHopper) {
         if (HasFatalFailure()) return;
         move(c.finger);
         EXPECT_EQ(step(), c.pours ? kLocked : 2);
-        // Until it pours, the bowl follows the finger.
+        // Until it pours, the bowl's middle stays under the finger.
         if (!c.pours) {
-            EXPECT_TRUE(near(mill->wheatBowl->getPosition(), c.finger + Vec2{0, 80}));
+            EXPECT_TRUE(near(mill->wheatBowl->getPosition(), c.finger));
         }
+    }
+}
+
+TEST_F(MillStageTest, ToolsLetGoOverTheirTargetActAsIfHeldThere) {
+    const struct {
+        const char* tool;
+        std::size_t pickUp;
+        Vec2 letGo;
+        int stepAfter;
+    } cases[] = {
+        {"wheat bowl over the hopper", kPickUpBowl, kPourFinger, 3},
+        {"spoon over the flour bowl", kPickUpSpoon, kDropFinger, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        restart();
+        playUntil(c.pickUp + 1);
+        if (HasFatalFailure()) return;
+        // The finger jumps: the last move is far off, the release over the target.
+        move(kAwayFinger);
+        up(c.letGo);
+        EXPECT_EQ(step(), kLocked);
+        wait(5.5);
+        EXPECT_EQ(step(), c.stepAfter);
     }
 }
 
@@ -284,16 +313,17 @@ TEST_F(MillStageTest, PourTipsTheBowlFillsTheHopperAndSendsTheBowlAway) {
 
 // ================================================================== drags
 
-TEST_F(MillStageTest, HeldToolsHangFromTheFingerAndStopAtTheHeightOfY150) {
+TEST_F(MillStageTest, HeldToolsKeepTheirGripUnderTheFingerAndStopAtTheHeightOfY150) {
     const struct {
         const char* tool;
         std::size_t pickUp;
         std::function<engine::Sprite*(MillStage&)> sprite;
-        Vec2 fromFinger;
+        Vec2 grip;  // from the tool's middle
         bool carriesProbe;
     } cases[] = {
-        {"wheat bowl", kPickUpBowl, [](MillStage& m) { return m.wheatBowl; }, {0, 80}, false},
-        {"spoon", kPickUpSpoon, [](MillStage& m) { return m.flourSpoon; }, {-90, -110}, true},
+        {"wheat bowl by its right rim", kPickUpBowl, [](MillStage& m) { return m.wheatBowl; }, {90, 60}, false},
+        {"spoon by its handle", kPickUpSpoon, [](MillStage& m) { return m.flourSpoon; }, {60, 80}, true},
+        {"spoon by its scoop", kPickUpSpoon, [](MillStage& m) { return m.flourSpoon; }, {-70, -90}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -301,22 +331,58 @@ TEST_F(MillStageTest, HeldToolsHangFromTheFingerAndStopAtTheHeightOfY150) {
         playUntil(c.pickUp);
         if (HasFatalFailure()) return;
         engine::Sprite* tool = c.sprite(*mill);
-        const Vec2 finger = at(tool);
+        const Vec2 rest = tool->getPosition();
+        const Vec2 finger = rest + c.grip;
         down(finger);
-        EXPECT_TRUE(near(tool->getPosition(), finger + c.fromFinger));
+        EXPECT_EQ(step(), path()[c.pickUp].endsIn);
+        EXPECT_TRUE(near(tool->getPosition(), rest)) << "no jump on pick-up";
+        // The probe is on the scoop as drawn, where the spoon's load sits.
+        const auto scoop = [&] {
+            return kitchen->convertToNodeSpace(tool->convertToWorldSpace(mill->flourSpoonLoad->getPosition()));
+        };
         if (c.carriesProbe) {
-            EXPECT_TRUE(near(kitchen->hitProbe->getPosition(), tool->getPosition() + Vec2{-70, -90}));
+            EXPECT_TRUE(near(kitchen->hitProbe->getPosition(), scoop(), 0.05f));
         }
 
         move({400, 150});
         const Vec2 at150 = tool->getPosition();
-        EXPECT_TRUE(near(at150, Vec2{400, 150} + c.fromFinger));
+        EXPECT_TRUE(near(at150, Vec2{400, 150} - c.grip));
         move({400, 100});
         EXPECT_TRUE(near(tool->getPosition(), at150));
         move({400, 0});
         EXPECT_TRUE(near(tool->getPosition(), at150));
         if (c.carriesProbe) {
-            EXPECT_TRUE(near(kitchen->hitProbe->getPosition(), at150 + Vec2{-70, -90}));
+            EXPECT_TRUE(near(kitchen->hitProbe->getPosition(), scoop(), 0.05f));
+        }
+    }
+}
+
+TEST_F(MillStageTest, TheSpoonfulDropsWhereverTheScoopIsOverTheFlourBowlAsDrawn) {
+    // The spoon taken by its scoop: the finger is where the scoop goes. The flour bowl is drawn
+    // over x 445..685 and y 205..395.
+    const struct {
+        const char* where;
+        Vec2 scoop;
+        bool drops;
+    } cases[] = {
+        {"the bowl's middle", {565, 300}, true},
+        {"its lower left corner", {450, 210}, true},
+        {"its upper right corner", {680, 390}, true},
+        {"left of the bowl", {438, 300}, false},
+        {"under the bowl", {565, 198}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        restart();
+        playUntil(kPickUpSpoon);
+        if (HasFatalFailure()) return;
+        const Vec2 scoop = kitchen->convertToNodeSpace(
+            mill->flourSpoon->convertToWorldSpace(mill->flourSpoonLoad->getPosition()));
+        down(scoop);
+        move(c.scoop);
+        EXPECT_EQ(step(), c.drops ? kLocked : 11);
+        if (!c.drops) {
+            EXPECT_TRUE(near(kitchen->hitProbe->getPosition(), c.scoop, 0.05f));
         }
     }
 }
@@ -327,9 +393,12 @@ TEST_F(MillStageTest, ReleasingAToolBeforeItsTargetPutsItBackAndKeepsTheCounters
         std::size_t pickUp;
         std::function<engine::Sprite*(MillStage&)> sprite;
         int waiting;
+        // What the hand then points at, from the tool's middle, and where it goes.
+        Vec2 pointsAt;
+        Vec2 goesTo;
     } cases[] = {
-        {"wheat bowl", kPickUpBowl, [](MillStage& m) { return m.wheatBowl; }, 1},
-        {"spoon", kPickUpSpoon, [](MillStage& m) { return m.flourSpoon; }, 10},
+        {"wheat bowl", kPickUpBowl, [](MillStage& m) { return m.wheatBowl; }, 1, {0, 0}, kDoorPoint},
+        {"spoon", kPickUpSpoon, [](MillStage& m) { return m.flourSpoon; }, 10, {-70, -90}, kFlourBowlPoint},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -352,7 +421,11 @@ TEST_F(MillStageTest, ReleasingAToolBeforeItsTargetPutsItBackAndKeepsTheCounters
         EXPECT_EQ(mill->spoonTrips, trips);
         EXPECT_TRUE(mill->wheatBowlShadow->isVisible());
         EXPECT_FLOAT_EQ(mill->flourBowlFlour->getScale(), 0.0f);
-        EXPECT_GT(kitchen->handHint->getNumberOfRunningActions(), 0u);
+        // The hand is back at once: from the part of the tool that acts to the target.
+        EXPECT_GT(kitchen->handHint->getOpacity(), 0);
+        EXPECT_TRUE(near(kitchen->handHint->getPosition(), home + c.pointsAt + Vec2{10, -30}));
+        wait(1.0);
+        EXPECT_TRUE(near(kitchen->handHint->getPosition(), c.goesTo + Vec2{10, -30}));
 
         // The same pick-up and drag work as if nothing had happened.
         play(c.pickUp, c.pickUp + 2);
@@ -470,7 +543,7 @@ protected:
     }
 };
 
-TEST_F(MillStageByHand, DISABLED_AChildMakesTheFlourFollowingOnlyTheScreen) {
+TEST_F(MillStageByHand, AChildMakesTheFlourFollowingOnlyTheScreen) {
     // Each way of carrying the tools: the hand's strokes, or the middles of the pictures.
     for (const bool pictureToPicture : {false, true}) {
         SCOPED_TRACE(pictureToPicture ? "picture to picture" : "along the hand's strokes");

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "app/Layout.hpp"
+#include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"
+#include "engine/actions/Sequence.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/services/Log.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
@@ -445,5 +447,111 @@ TEST_F(KitchenFrame, ToolCompleteBurstsAtThePointWithAPraiseVoice) {
         voices += soundsNamed(voice);
     EXPECT_EQ(voices, 1);
 }
+
+// ------------------------------------------------------------------ the hand comes back
+
+// The finger lifts off the tool away from its target; the stage sends the tool home (locked on
+// the way, as every stage does) and waits in the hint's step again.
+void letGoElsewhere(Tortivo& k, platform::GameRun& run) {
+    k.toolStep = 200;
+    run.upAt(k.convertToWorldSpace({600, 700}));
+    run.step();
+    k.toolStep = 3;
+}
+
+struct HintAgainCase {
+    const char* name;
+    // What follows once the child has taken the tool the hint showed (toolStep 3 → 4, finger
+    // down): the stage and the finger, up to the moment the child stops touching.
+    void (*then)(Tortivo&, platform::GameRun&);
+    double comesBackAfter;  // seconds after that moment; < 0: not within 9 s
+};
+
+class KitchenHintAgain : public kitchentest::KitchenRun, public ::testing::WithParamInterface<HintAgainCase> {};
+
+TEST_P(KitchenHintAgain, TheLastHintShowsAgainWhileTheStageWaitsInItsStepAndNobodyTouches) {
+    const HintAgainCase c = GetParam();
+    start();
+    Tortivo* k = enter(kNoStage);
+    const engine::Vec2 from{200, 300}, to{500, 400};
+    k->toolStep = 3;
+    k->HandIndication_Action(0.0f, from, to);
+    run_->run(1.0);
+    run_->downAt(onScreen(*k, {210, 330}));
+    run_->step();
+    k->Common_Method();
+    run_->step();
+
+    c.then(*k, *run_);
+    const double quiet = run_->now();
+    double shown = -1;
+    while (run_->now() - quiet < 9.0 && shown < 0) {
+        run_->step();
+        if (k->handHint->getOpacity() > 0) shown = run_->now() - quiet;
+    }
+    if (c.comesBackAfter < 0) {
+        EXPECT_LT(shown, 0) << "the hand came back after " << shown << " s";
+        return;
+    }
+    ASSERT_GE(shown, 0) << "the hand never came back";
+    EXPECT_NEAR(shown, c.comesBackAfter, 0.1);
+    EXPECT_TRUE(near(k->handHint->getPosition(), from));
+    run_->run(1.2);
+    EXPECT_TRUE(near(k->handHint->getPosition(), to, 15.0f)) << "the same stroke";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kitchen, KitchenHintAgain,
+    ::testing::Values(
+        // The tool let go off its target goes home: the stage waits in the hint's step again.
+        HintAgainCase{"ToolLetGoElsewhere", letGoElsewhere, Tortivo::kHintAgainSeconds},
+        HintAgainCase{"ToolComingHomeUnderALock",
+                      [](Tortivo& k, platform::GameRun& run) {
+                          k.toolStep = 200;
+                          run.upAt(k.convertToWorldSpace({600, 700}));
+                          run.step();
+                          k.backgroundSprite->runAction(engine::DelayTime::create(6.0f));
+                          k.runAction(engine::Sequence::create(engine::DelayTime::create(5.5f),
+                                                               engine::CallFunc::create([&k] { k.toolStep = 3; })));
+                      },
+                      6.0},
+        HintAgainCase{"TapsElsewhereWhileItWaits",
+                      [](Tortivo& k, platform::GameRun& run) {
+                          letGoElsewhere(k, run);
+                          run.run(3.0);
+                          run.tapAt(k.convertToWorldSpace({650, 800}));
+                      },
+                      Tortivo::kHintAgainSeconds},
+        HintAgainCase{"FingerStillDownOnTheTool",
+                      [](Tortivo& k, platform::GameRun&) { k.toolStep = 3; }, -1},
+        HintAgainCase{"StageWentOnToAnotherStep",
+                      [](Tortivo& k, platform::GameRun& run) {
+                          k.toolStep = 5;  // the tool reached its target
+                          run.upAt(k.convertToWorldSpace({600, 700}));
+                          run.step();
+                          run.run(1.0);
+                          k.toolStep = 3;  // a later visit to the same number is another step
+                      },
+                      -1},
+        HintAgainCase{"StagePutTheHandAway",
+                      [](Tortivo& k, platform::GameRun& run) {
+                          k.HandIndication_StopAction();
+                          letGoElsewhere(k, run);
+                      },
+                      -1},
+        HintAgainCase{"PopupOpen",
+                      [](Tortivo& k, platform::GameRun& run) {
+                          letGoElsewhere(k, run);
+                          isPlayAreaPopupOpen = true;
+                      },
+                      -1},
+        HintAgainCase{"StageFinished",
+                      [](Tortivo& k, platform::GameRun& run) {
+                          k.toolStep = 200;
+                          run.upAt(k.convertToWorldSpace({600, 700}));
+                          run.step();
+                      },
+                      -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
