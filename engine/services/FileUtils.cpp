@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -121,6 +122,24 @@ bool isScratchName(std::string_view name, std::string& target) {
     }
     target = std::string(name.substr(0, mark));
     return true;
+}
+
+bool scratchWriterRunning(std::string_view name) {
+    std::string target;
+    if (!isScratchName(name, target)) return false;
+    // "<target>.tmp-<process>-<n>": the process is the first number after the mark.
+    std::string_view rest = name.substr(target.size() + kScratchMark.size());
+    if (rest.empty()) return false;
+    rest.remove_prefix(1);
+    long pid = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9') break;
+        pid = pid * 10 + (c - '0');
+        if (pid > 1'000'000'000) return false;
+    }
+    if (pid <= 0) return false;
+    if (pid == ::getpid()) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 bool moveIntoPlaceIfFree(const std::string& scratch, const std::string& path) {

@@ -41,6 +41,10 @@ int createScratchFile(const std::string& path, std::string& scratch, std::string
 // Whether `name` (a file name, no folder) is a scratch file made by createScratchFile for a file
 // named `target`, or by the older fixed "<target>.tmp"; `target` receives that name.
 bool isScratchName(std::string_view name, std::string& target);
+// Whether the process that made a scratch file of createScratchFile's (named by its file name)
+// is still running, this one included: its write may be in progress, so it is not left over.
+// False for the older fixed names, which no running game makes.
+bool scratchWriterRunning(std::string_view name);
 // Moves the scratch file to `path` only when no file has that name yet, atomically: of two
 // writers asking for one name, one gets it and the other is told EEXIST. False with errno set
 // otherwise; the scratch file is left where it was.

@@ -417,8 +417,8 @@ void moveAsideUnlessPlainFile(const std::string& path) {
 
 // Scratch files of flushes that never finished (the game was killed): they are not the
 // settings, which are whole in the main file or its backup, so they go without a word. The data
-// folder is this game's alone while it runs (the front ends lock it), so none is another's
-// write in progress.
+// folder is this game's alone while it runs (the front ends lock it); a scratch file of a
+// process still running (another store of this one) is a write in progress and stays.
 void removeStaleScratch(const std::string& path) {
     const fs::path file(path);
     const std::string dir = folderOf(path);
@@ -429,6 +429,7 @@ void removeStaleScratch(const std::string& path) {
         std::string target;
         const std::string entry = it->path().filename().string();
         if (!isScratchName(entry, target) || (target != name && target != backup)) continue;
+        if (scratchWriterRunning(entry)) continue;
         if (isPlainFile(it->path().string())) ::unlink(it->path().c_str());
     }
 }

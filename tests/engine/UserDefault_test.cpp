@@ -251,6 +251,8 @@ TEST(UserDefault, AFailingSaveIsSaidOnceWithTheFileAndTheSystemsReasonThenCounte
     const std::string file = dir / UserDefault::kFileName;
     UserDefault store;
     store.open(file);
+    // A run of its own: what earlier tests of this process failed is not counted here.
+    logRepeatedErrorCounts();
     ScopedLogCapture capture;
     {
         failingdisk::ReadOnlyFolder readOnly(dir.path());
@@ -293,7 +295,7 @@ TEST(UserDefault, TwoStoresSavingOneFileAtOnceNeverFail) {
         });
     for (std::thread& t : copies) t.join();
     EXPECT_EQ(failed[0] + failed[1], 0);
-    EXPECT_EQ(capture.linesAt(LogLevel::Error).size(), 0u);
+    EXPECT_EQ(capture.linesAt(LogLevel::Error).size(), 0u) << (capture.linesAt(LogLevel::Error).empty() ? std::string() : capture.linesAt(LogLevel::Error)[0].text);
     const int last = std::get<int>(parseStoreText(readAll(file)).values.at("AdCounter"));
     EXPECT_TRUE(last == 150 || last == 1150) << last;
     for (const auto& e : fs::directory_iterator(dir.path())) {
@@ -372,10 +374,10 @@ TEST(UserDefault, RemovesScratchFilesOfAnUnfinishedSaveWhenItOpens) {
     const std::string temp = dir.write(std::string(UserDefault::kFileName) + UserDefault::kTempSuffix, "<userDef");
     const std::string backupTemp = dir.write(
         std::string(UserDefault::kFileName) + UserDefault::kBackupSuffix + UserDefault::kTempSuffix, "<?xml");
-    // Those of this game are named by their process and number.
-    const std::string named = dir.write(std::string(UserDefault::kFileName) + UserDefault::kTempSuffix + "-4242-7", "<user");
+    // Those of this game are named by their process (here one that cannot be running) and number.
+    const std::string named = dir.write(std::string(UserDefault::kFileName) + UserDefault::kTempSuffix + "-4194999-7", "<user");
     const std::string backupNamed = dir.write(
-        std::string(UserDefault::kFileName) + UserDefault::kBackupSuffix + UserDefault::kTempSuffix + "-4242-8", "<?x");
+        std::string(UserDefault::kFileName) + UserDefault::kBackupSuffix + UserDefault::kTempSuffix + "-4194999-8", "<?x");
     const std::string foreign = dir.write(std::string(UserDefault::kFileName) + ".tmpl", "someone else's");
     ScopedLogCapture capture;
     UserDefault store;
