@@ -73,6 +73,15 @@ protected:
     }
     // The centre of item d, moved by dx along the strip.
     Vec2 onItem(int d, float dx = 0) const { return onStrip(fruit->fruitPanelItems[d]->getPosition() + Vec2{dx, 0}); }
+    // The point of item d nearest its centre that the strip's window shows (the banana shows
+    // only its left edge until the strip is scrolled).
+    Vec2 onShownItem(int d) const {
+        const engine::ScrollView* strip = fruit->fruitScroll;
+        const float left = -strip->getContentOffset().x, right = left + strip->getViewSize().width;
+        Vec2 at = fruit->fruitPanelItems[d]->getPosition();
+        at.x = std::clamp(at.x, left + 15, right - 15);
+        return onStrip(at);
+    }
 
     int step() const { return kitchen->toolStep; }
     int sounds(const char* name) const { return run_->count("sound", "name", name); }
@@ -84,7 +93,7 @@ protected:
     // ------------------------------------------------------------ the stage's moves
     void choose(int d) {
         until(kPanelReady);
-        tap(onItem(d));
+        tap(onShownItem(d));
     }
     // Two moves of one leftward swipe: the first half peels, the second finishes.
     void peel() {
@@ -235,8 +244,9 @@ TEST_F(FruitStageTest, BuildsItsObjectsInOrderWithTheirPlacesLayersAndStartingSt
     EXPECT_TRUE(near(fruit->fruitPanelLayer->getPosition(), {0, 1024}));
     EXPECT_TRUE(near(fruit->fruitPanel->getPosition(), {384, 805}));
     engine::ScrollView* strip = fruit->fruitScroll;
-    EXPECT_TRUE(near(strip->getPosition(), {0, 10}));
-    EXPECT_EQ(strip->getViewSize(), engine::Size(640, 160));
+    // Its window lies inside the panel's rim: 20 in from either side.
+    EXPECT_TRUE(near(strip->getPosition(), {20, 10}));
+    EXPECT_EQ(strip->getViewSize(), engine::Size(600, 160));
     EXPECT_EQ(strip->getContentSize(), engine::Size(700, 180));
     EXPECT_TRUE(near(strip->getContentOffset(), {0, -20}));
     EXPECT_EQ(strip->getDirection(), engine::ScrollView::Direction::Horizontal);
@@ -375,8 +385,8 @@ TEST_F(FruitStageTest, AFingerThatMoves10OrMoreIsAScrollNotAChoice) {
 }
 
 TEST_F(FruitStageTest, AnItemPartlyOutOfTheStripAnswersOnlyWhereItShows) {
-    // Item 5 spans 570..690 of the strip's 700, the view 640: its right end is out of view
-    // until the strip is scrolled to its end (offset -60), which hides item 1's left end.
+    // Item 5 spans 570..690 of the strip's 700, the view 600: all but its left edge is out of
+    // view until the strip is scrolled to its end (offset -100), which hides item 1's left end.
     const struct {
         const char* what;
         bool scrolled;
@@ -384,11 +394,11 @@ TEST_F(FruitStageTest, AnItemPartlyOutOfTheStripAnswersOnlyWhereItShows) {
         float dx;
         int chooses;  // 0: nothing
     } cases[] = {
-        {"item 5 where it shows", false, 5, -20, 5},
-        {"item 5 beyond the view", false, 5, 40, 0},
+        {"item 5 where it shows", false, 5, -45, 5},
+        {"item 5 beyond the view", false, 5, 0, 0},
         {"item 5 after scrolling", true, 5, 40, 5},
-        {"item 1 scrolled out", true, 1, -40, 0},
-        {"item 1 where it still shows", true, 1, 20, 1},
+        {"item 1 scrolled out", true, 1, 0, 0},
+        {"item 1 where it still shows", true, 1, 45, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -400,7 +410,7 @@ TEST_F(FruitStageTest, AnItemPartlyOutOfTheStripAnswersOnlyWhereItShows) {
             move(from - Vec2{100, 0});
             up(from - Vec2{100, 0});
             ASSERT_TRUE(waitUntil([this] { return !fruit->fruitScroll->isMoving(); }));
-            ASSERT_TRUE(near(fruit->fruitScroll->getContentOffset(), {-60, -20}));
+            ASSERT_TRUE(near(fruit->fruitScroll->getContentOffset(), {-100, -20}));
             ASSERT_EQ(WhichFruit, 1);  // the scroll itself chose nothing
             ASSERT_EQ(sounds(kTapSound), 0);
         }
@@ -426,7 +436,7 @@ TEST_F(FruitStageTest, ASecondTapWhileThePanelLeavesChoosesNothing) {
         for (double at : {0.45, 0.6}) {
             until(kPanelReady + at);
             ASSERT_FALSE(near(fruit->fruitPanelLayer->getPosition(), {0, 1024})) << "the panel has gone";
-            tap(onItem(c.second));
+            tap(onShownItem(c.second));
         }
         wait(1.0);
         EXPECT_EQ(WhichFruit, c.first);
