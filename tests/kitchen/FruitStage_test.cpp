@@ -12,6 +12,7 @@
 
 #include "app/Layout.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
+#include "engine/nodes/RenderTexture.hpp"
 #include "engine/nodes/ScrollView.hpp"
 #include "platform/autoplay/Autoplay.hpp"
 #include "platform/game/StageMoves.hpp"
@@ -419,6 +420,49 @@ TEST_F(FruitStageTest, AnItemPartlyOutOfTheStripAnswersOnlyWhereItShows) {
         if (c.chooses) {
             EXPECT_EQ(WhichFruit, c.chooses);
         }
+    }
+}
+
+TEST_F(FruitStageTest, CardsScrolledToEitherEndAreCutInsideThePanelsRimNeverOverIt) {
+    // The panel drawn on its own, unscaled: its rim is the outer 16 of either side (the inner
+    // area's edge line lies at 16, the rim's outer line at 4). A card may change the pixels
+    // inside it only.
+    engine::Sprite* panelSprite = fruit->fruitPanel;
+    const int w = static_cast<int>(panelSprite->getContentSize().width);
+    const int h = static_cast<int>(panelSprite->getContentSize().height);
+    auto draw = [&](bool cards) {
+        for (int d = 1; d <= 5; ++d) fruit->fruitPanelItems[d]->setVisible(cards);
+        const Vec2 place = panelSprite->getPosition();
+        const float scale = panelSprite->getScale();
+        panelSprite->setPosition(w * 0.5f, h * 0.5f);
+        panelSprite->setScale(1);
+        engine::RenderTexture* canvas = engine::RenderTexture::create(w, h);
+        canvas->beginWithClear(0, 0, 0, 0);
+        canvas->drawNode(panelSprite);
+        canvas->end();
+        panelSprite->setPosition(place);
+        panelSprite->setScale(scale);
+        for (int d = 1; d <= 5; ++d) fruit->fruitPanelItems[d]->setVisible(true);
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels.push_back(canvas->readPixel(x, y));
+        return pixels;
+    };
+    constexpr int kRim = 17;
+    until(kPanelReady);
+    for (const float offset : {0.0f, -100.0f}) {
+        SCOPED_TRACE(offset);
+        fruit->fruitScroll->setContentOffset({offset, -20}, false);
+        const std::vector<std::uint32_t> bare = draw(false), withCards = draw(true);
+        int onRim = 0, inside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y * w + x);
+                if (bare[i] == withCards[i]) continue;
+                ++(x < kRim || x >= w - kRim ? onRim : inside);
+            }
+        EXPECT_EQ(onRim, 0) << "pixels of the rim painted over by a card";
+        EXPECT_GT(inside, 1000) << "the cards are drawn";
     }
 }
 
