@@ -8,8 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
+
+#include <cairo.h>
+
+#include "Art.hpp"
+#include "Cake.hpp"
 
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/nodes/RenderTexture.hpp"
@@ -291,6 +297,60 @@ TEST_F(DecorationStageTest, ToppingAndCandleStandWhereTheShapeWantsThem) {
         EXPECT_TRUE(near(deco->cakeTopping->getPosition(), c.topping));
         EXPECT_EQ(deco->cakeTopping->getFileName(), "cake_p6_caketopping_" + std::to_string(c.shape) + "_6.png");
         EXPECT_EQ(item(3, 6)->getFileName(), "cake_p6_subpanel_item_3_" + std::to_string(c.shape) + "_6.png");
+    }
+}
+
+// How far p lies inside the polygon: the distance to its nearest edge, negative outside.
+double depthIn(const std::vector<assetgen::Point>& polygon, assetgen::Point p) {
+    bool inside = false;
+    double nearest = 1e18;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const assetgen::Point a = polygon[j], b = polygon[i];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy));
+    }
+    return inside ? nearest : -nearest;
+}
+
+TEST_F(DecorationStageTest, EveryPieceOfEveryToppingStandsOnTheTopFaceOfItsShapesCake) {
+    // Where each piece of a topping picture stands, carried through the sprites as the game
+    // places them onto the cake's picture, must lie on the top face the cake picture is drawn
+    // with, clear of its edge: not on the walls below it, not off the ends.
+    constexpr double kClearOfTheEdge = 2;
+    for (int shape = 1; shape <= 7; ++shape) {
+        SCOPED_TRACE(testing::Message() << "shape " << shape);
+        begin(1, shape);
+        open(3);
+        choose(1);
+        ASSERT_TRUE(deco->cakeTopping->isVisible());
+        const engine::Size pic = deco->cakeTopping->getContentSize();
+        for (engine::Sprite* cake : {deco->tableCake, deco->colourCake}) {
+            SCOPED_TRACE(cake->getName());
+            const engine::Size size = cake->getContentSize();
+            const assetgen::Face face = assetgen::cakeFace(shape, 0, 0, size.width, size.height);
+            const auto outline = assetgen::shapeOutline(shape, face.cx, face.cy, face.rx, face.ry);
+            for (int k = 1; k <= D::itemCount(D::kToppingCategory); ++k) {
+                std::vector<assetgen::Point> feet;
+                cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pic.width),
+                                                                      static_cast<int>(pic.height));
+                cairo_t* cr = cairo_create(surface);
+                assetgen::drawToppingPicture(cr, shape, k, pic.width, pic.height, &feet);
+                cairo_destroy(cr);
+                cairo_surface_destroy(surface);
+                ASSERT_FALSE(feet.empty()) << "topping " << k;
+                for (const assetgen::Point& foot : feet) {
+                    // Picture pixels run down from the top; node space runs up.
+                    const Vec2 world = deco->cakeTopping->convertToWorldSpace(
+                        {static_cast<float>(foot.x), pic.height - static_cast<float>(foot.y)});
+                    const Vec2 onCake = cake->convertToNodeSpace(world);
+                    const assetgen::Point p{onCake.x, size.height - onCake.y};
+                    EXPECT_GE(depthIn(outline, p), kClearOfTheEdge)
+                        << "topping " << k << ": a piece at (" << p.x << ", " << p.y << ") of the cake picture";
+                }
+            }
+        }
     }
 }
 
