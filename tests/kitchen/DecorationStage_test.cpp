@@ -599,6 +599,53 @@ TEST_F(DecorationStageTest, DisabledToolsIgnoreTapsWhileButtonOneStillWorks) {
     EXPECT_NEAR(p->getRotation(), 3.0f, 1e-4f);
 }
 
+TEST_F(DecorationStageTest, TheLockBelongsToThePieceItWasSetOn) {
+    // A sprinkle locked, then a chocolate: the chocolate comes with its tools free.
+    open(4);
+    makePiece(1);
+    engine::Sprite* sprinkle = piece(D::kSprinkleTagBase + 1);
+    dragPiece(sprinkle, {300, 400});
+    pressSide(1);
+    EXPECT_TRUE(deco->isLocked(sprinkle));
+    done();
+    open(5);
+    makePiece(1);
+    engine::Sprite* chocolate = piece(D::kChocolateTagBase + 1);
+    EXPECT_FALSE(deco->isLocked(chocolate));
+    EXPECT_EQ(deco->sidePanelBack->getOpacity(), 255);
+    EXPECT_EQ(sideButton(1)->getFileName(), "nailinner_panelbtn_1.png");
+    for (int n = 2; n <= 7; ++n) EXPECT_EQ(sideButton(n)->getOpacity(), 255) << n;
+    pressSide(5);
+    pressSide(2);
+    EXPECT_FLOAT_EQ(chocolate->getScale(), 0.6f);
+    EXPECT_NEAR(chocolate->getRotation(), 3.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(sprinkle->getScale(), 0.5f);
+    EXPECT_EQ(sprinkle->getRotation(), 0.0f);
+    done();
+
+    // Back among the sprinkles: a new one is free; taking the first shows its lock again, and
+    // the tools leave it as it is.
+    open(4);
+    makePiece(2);
+    engine::Sprite* second = piece(D::kSprinkleTagBase + 2);
+    EXPECT_EQ(deco->sidePanelBack->getOpacity(), 255);
+    dragPiece(second, {520, 440});
+    tap({300, 400});
+    ASSERT_EQ(deco->activeSprinkle, 1);
+    EXPECT_TRUE(deco->isLocked(sprinkle));
+    EXPECT_EQ(deco->sidePanelBack->getOpacity(), 254);
+    EXPECT_EQ(sideButton(1)->getFileName(), "nailinner_panelbtn_1_1.png");
+    pressSide(5);
+    pressSide(2);
+    EXPECT_FLOAT_EQ(sprinkle->getScale(), 0.5f);
+    EXPECT_EQ(sprinkle->getRotation(), 0.0f);
+    EXPECT_TRUE(deco->isLocked(sprinkle));
+    // Freed, it turns again.
+    pressSide(1);
+    pressSide(2);
+    EXPECT_NEAR(sprinkle->getRotation(), 3.0f, 1e-4f);
+}
+
 // ================================================================== fruit
 
 TEST_F(DecorationStageTest, FruitGoesWhereTheCakeIsTappedAndTheHintShowsOncePerVisit) {
