@@ -32,6 +32,7 @@ constexpr float kHalfPeelSwipe = 65.0f;
 constexpr float kFullPeelSwipe = 135.0f;
 constexpr float kPeelFrameSeconds = 0.2f;
 constexpr float kPeelLeavesAfter = 0.3f;
+constexpr float kPeelHintLength = kFullPeelSwipe + 15.0f;
 
 }  // namespace
 
@@ -68,8 +69,10 @@ void FruitStage::chose(Tortivo& kitchen, int fruit) {
     } else if (fruit == kBanana) {
         kitchen.toolStep = kPeelWaiting;
         lock(kitchen, kPrepareLockSeconds);
-        // A leftward swipe along the banana.
-        kitchen.HandIndication_Action(kPrepareLockSeconds, {463 * X(), 308 * Y() + 60}, {403 * X(), 294 * Y() + 60});
+        // A leftward swipe along the banana from the peel's end, as long as the swipe that
+        // peels it all: a child who follows the hand once peels it.
+        kitchen.HandIndication_Action(kPrepareLockSeconds, pointingAt({463 * X(), 308 * Y()}),
+                                      pointingAt({(463 - kPeelHintLength) * X(), 294 * Y()}));
     } else {
         KnifeCome(kitchen);
     }

@@ -35,10 +35,8 @@ constexpr float kItemSpacing = 140.0f;
 // The panel waits one screen height above and slides down to (0, 0).
 constexpr float kPanelRise = 1024.0f;
 constexpr float kPanelArrivesAfter = 4.0f;
-// The swipe along the strip starts this long after the panel is down. The hand points down in
-// this stage: its fingertip is this far below its middle.
+// The swipe along the strip starts this long after the panel is down.
 constexpr float kSwipeHintAfter = 0.3f;
-constexpr float kHandAboveFingertip = 31.0f;
 
 constexpr float kMarkScale = 0.1f;  // × layoutScale: a 10 × 10 box
 

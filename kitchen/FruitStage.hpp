@@ -97,6 +97,7 @@ private:
     void wedgePlaced(Tortivo& kitchen);
     void touchPeel(Tortivo& kitchen);
     void swipePeel(Tortivo& kitchen);
+    void showKnifeAtRest(Tortivo& kitchen);
 
     // ---------------------------------------------------------------- cutting and the bowl
     // (kitchen/FruitCutting.cpp)

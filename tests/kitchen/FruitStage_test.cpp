@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/nodes/ScrollView.hpp"
 #include "platform/autoplay/Autoplay.hpp"
 #include "platform/game/StageMoves.hpp"
+#include "tests/kitchen/ByHand.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::near;
@@ -33,8 +35,8 @@ constexpr const char* kCutSound = "knife_cut.mp3";
 constexpr double kPanelReady = 5.0;
 // On the banana's right end, where the peel is taken.
 constexpr Vec2 kPeelTap{460, 310};
-// The knife's tip (the probe) is this far above-right of the finger.
-constexpr Vec2 kTipFromFinger{75, 160};
+// The knife is held by its edge (the probe): it is under the finger.
+constexpr Vec2 kTipFromFinger{0, 0};
 // The probe over the pieces is this far above the finger.
 constexpr float kProbeAboveFinger = 90;
 // Well away from every mark, the bowl and the hand over it.
@@ -669,23 +671,27 @@ TEST_F(FruitStageTest, KnifeSlidesInBesideTheBoardAndTheHandPointsAtIt) {
     EXPECT_EQ(sounds("Tool Entry & Exit 1.mp3"), 1);
     wait(0.7);
     EXPECT_TRUE(near(fruit->knifeTool->getPosition(), {578, 395}));
-    // Locked until 1.7 s after the choice; the hand shows at 1.1 s.
+    // Locked until 1.7 s after the choice; the hand comes then, not before (a touch it invited
+    // would be ignored), its fingertip on the knife's blade.
     tap({578, 395});
     EXPECT_EQ(step(), 0);
-    wait(0.2);
-    EXPECT_TRUE(near(hand(), {578, 455}));
+    EXPECT_EQ(kitchen->handHint->getOpacity(), 0);
+    wait(0.7);
+    EXPECT_TRUE(near(hand(), {488, 416}));
     EXPECT_GT(kitchen->handHint->getOpacity(), 0);
-    wait(0.4);
+    // Taken, the knife is held by its edge: the edge (45 right of and 100 above the picture's
+    // middle) under the finger, where the probe is.
     down({578, 395});
     frame();
     EXPECT_EQ(step(), 1);
     EXPECT_EQ(fruit->knifeTool->getOpacity(), 0);
-    EXPECT_TRUE(near(fruit->knifeInHand->getPosition(), {608, 455}));
+    EXPECT_TRUE(near(fruit->knifeInHand->getPosition(), {533, 295}));
     EXPECT_TRUE(near(kitchen->dragReturnPoint, {578, 395}));
-    EXPECT_TRUE(near(hand(), mark(1, 1)->getPosition() + Vec2{0, 60}));
+    // The fingertip, 31 below the hand's middle, on the first cut.
+    EXPECT_TRUE(near(hand(), mark(1, 1)->getPosition() + Vec2{0, 31}));
     move({500, 500});
-    EXPECT_TRUE(near(fruit->knifeInHand->getPosition(), {530, 560}));
-    EXPECT_TRUE(near(kitchen->hitProbe->getPosition(), {575, 660}));
+    EXPECT_TRUE(near(fruit->knifeInHand->getPosition(), {455, 400}));
+    EXPECT_TRUE(near(kitchen->hitProbe->getPosition(), {500, 500}));
 }
 
 TEST_F(FruitStageTest, TheFirstCutIsAtMarkOneAndALaterMarkPassedFirstDoesNotCut) {
@@ -793,7 +799,7 @@ TEST_F(FruitStageTest, AKnifeLetGoWithoutACutGoesBackToItsRestAndKeepsTheCount) 
         EXPECT_EQ(step(), 0);
         EXPECT_TRUE(near(fruit->knifeInHand->getPosition(), kParkPosition));
         EXPECT_EQ(fruit->knifeTool->getOpacity(), 255);
-        EXPECT_TRUE(near(hand(), {578, 455}));
+        EXPECT_TRUE(near(hand(), {488, 416}));  // on the blade
         EXPECT_EQ(fruit->cutCount[2], cutsBefore);
         EXPECT_EQ(mark(2, cutsBefore + 1)->getOpacity(), 250);
         if (cutsBefore == 0) cutAt(2, 1);
@@ -905,3 +911,106 @@ INSTANTIATE_TEST_SUITE_P(Fruits, FruitAutoplay, ::testing::Range(1, 6),
                          [](const auto& info) { return "Fruit" + std::to_string(info.param); });
 
 }  // namespace
+
+// ================================================================== by hand
+
+// Every fruit played by a child's finger that follows only the screen: the card tapped where
+// it is drawn (the strip swiped first when it is out of the window), the watermelon's wedges
+// tapped, the banana peeled along the hand's stroke, the knife and the pieces taken where the
+// hand points or at the middle of their pictures and carried in a straight line to where the
+// hand points or to the middle of the bowl.
+class FruitStageByHand : public kitchentest::ByHand, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        start({.online = false});
+        if (HasFatalFailure()) return;
+        kitchen = enter(Stage::Fruit);
+        ASSERT_NE(kitchen, nullptr);
+        fruit = &kitchen->fruit;
+        trace = {kitchen->toolStep};
+    }
+    bool nextLit() const { return kitchen->stepPanel->nextButton->getScale() > 0; }
+    // Moves of a finger already down, in a straight line over `seconds`.
+    void glide(Vec2 from, Vec2 to, double seconds = 0.6) {
+        const int steps = std::max(2, static_cast<int>(seconds * 60));
+        for (int i = 1; i <= steps; ++i) move(from + (to - from) * (static_cast<float>(i) / steps));
+    }
+    // Down on `grip`; then, once the hand shows where to go, a straight line there and up.
+    bool carryToTheHand(Vec2 grip) {
+        down(grip);
+        const std::optional<Vec2> to = handPoints(3);
+        if (!to) {
+            up(grip);
+            return false;
+        }
+        glide(grip, *to);
+        up(*to);
+        return true;
+    }
+    // The card tapped at its middle, the strip swiped along first while the middle is out of
+    // the strip's window.
+    void chooseCard(int d) {
+        ASSERT_TRUE(handPoints()) << "the hand swipes along the strip once the panel is down";
+        const engine::ScrollView* strip = fruit->fruitScroll;
+        auto windowX = [&](float x) { return kitchen->convertToNodeSpace(strip->convertToWorldSpace({x, 0})).x; };
+        const Vec2 card = drawnCentre(fruit->fruitPanelItems[d]);
+        const float left = windowX(0), right = windowX(strip->getViewSize().width);
+        if (card.x < left + 40 || card.x > right - 40) {
+            const Vec2 from{(left + right) / 2, card.y};
+            slide(from, from + Vec2{card.x > right - 40 ? -200.0f : 200.0f, 0}, 0.5);
+            ASSERT_TRUE(waitUntil([strip] { return !strip->isMoving(); }, 3));
+        }
+        tap(drawnCentre(fruit->fruitPanelItems[d]));
+        ASSERT_EQ(WhichFruit, d) << "the card chose its fruit";
+    }
+    // The knife as it is drawn: laid beside the board, or in hand at the board's left between cuts.
+    const engine::Sprite* knifeShown() const {
+        return fruit->knifeTool->getOpacity() > 0 ? fruit->knifeTool : fruit->knifeInHand;
+    }
+    FruitStage* fruit = nullptr;
+};
+
+TEST_P(FruitStageByHand, AChildPreparesCutsAndBowlsTheFruitFollowingOnlyTheScreen) {
+    const int k = GetParam();
+    for (const bool pictureToPicture : {false, true}) {
+        SCOPED_TRACE(pictureToPicture ? "picture to picture" : "along the hand's strokes");
+        if (pictureToPicture) SetUp();
+        chooseCard(k);
+        if (HasFatalFailure()) return;
+        if (k == 4) {
+            ASSERT_TRUE(tapTheHand()) << "the top wedge";
+            // The hand shows the first; the others are tapped where they still lie in the pile.
+            for (int l = 3; l >= 1; --l) {
+                wait(0.4);
+                tap(drawnCentre(fruit->fruitPieces[4][l]));
+            }
+        } else {
+            if (k == 5) {
+                const std::optional<Stroke> peel = handStroke();
+                ASSERT_TRUE(peel) << "the hand shows the peel";
+                slide(peel->from, peel->to);
+                ASSERT_TRUE(waitUntil([this] { return fruit->boardFruit[5]->getOpacity() == 253; }, 2))
+                    << "one swipe along the hand peels the banana";
+            }
+            for (int c = 1; c <= FruitStage::cutsOf(k); ++c) {
+                SCOPED_TRACE(c);
+                const std::optional<Vec2> hint = handPoints();
+                ASSERT_TRUE(hint) << "the hand shows the knife";
+                ASSERT_TRUE(carryToTheHand(pictureToPicture ? drawnCentre(knifeShown()) : *hint)) << "the knife";
+                ASSERT_TRUE(waitUntil([this, k, c] { return fruit->cutCount[k] == c; }, 1)) << "the knife cuts";
+            }
+        }
+        const std::optional<Vec2> onPieces = handPoints();
+        ASSERT_TRUE(onPieces) << "the hand shows the pieces";
+        if (pictureToPicture) {
+            wait(0.5);
+            slide(drawnCentre(fruit->fruitPieces[k][1]), drawnCentre(fruit->fruitBowl));
+        } else {
+            ASSERT_TRUE(carryToTheHand(*onPieces)) << "the pieces";
+        }
+        EXPECT_TRUE(waitUntil([this] { return nextLit(); }, 3)) << ::testing::PrintToString(trace) << " Next is lit";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fruits, FruitStageByHand, ::testing::Range(1, 6),
+                         [](const auto& info) { return "Fruit" + std::to_string(info.param); });
