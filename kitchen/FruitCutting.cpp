@@ -53,8 +53,8 @@ std::string boardPicture(int fruit, int picture) {
     return "cake_p1_board_fruit_" + std::to_string(fruit) + "_" + std::to_string(picture) + ".png";
 }
 
-// The pieces hang below the finger while carried; the probe is above it.
-constexpr engine::Vec2 kPiecesFromFinger{-384.0f, -220.0f};
+// The pieces' middle on the board (their layer at home); the probe stands above the finger.
+constexpr LayoutPoint kPiecesHome = L(384, 305);
 constexpr float kProbeAboveFinger = 90.0f;
 constexpr float kHintAboveBowl = 90.0f;
 // Into the bowl: a jump over it, then a shrink into it.
@@ -232,17 +232,23 @@ void FruitStage::takePieces(Tortivo& kitchen) {
 
     kitchen.Common_Method();
     kitchen.dragReturnPoint = {0, 0};  // the layer's home
-    piecesLayer->setPosition(kitchen.touchPoint + kPiecesFromFinger);
+    // The pieces stay where they are under the finger: they move with it from where they
+    // were taken.
+    piecesGrip = kitchen.touchPoint;
     const engine::Vec2 bowl = fruitBowl->getPosition();
     blinkHint(kitchen, 0, above(bowl, kHintAboveBowl));
 }
 
 void FruitStage::carryPieces(Tortivo& kitchen) {
     const engine::Vec2 finger = kitchen.touchPoint;
-    piecesLayer->setPosition(finger + kPiecesFromFinger);
+    piecesLayer->setPosition(finger - piecesGrip);
     kitchen.hitProbe->setPosition(finger.x, finger.y + kProbeAboveFinger);
-    // The hand blinks over the bowl: the probe must meet it.
-    if (kitchen.hitProbe->getBoundingBox().intersectsRect(kitchen.handHint->getBoundingBox())) dropPieces(kitchen);
+    // Into the bowl once the pieces' middle is anywhere over the bowl as drawn; also where the
+    // probe above the finger meets the hand blinking over the bowl.
+    const engine::Vec2 pieces = kPiecesHome.at() + piecesLayer->getPosition();
+    if (fruitBowl->getBoundingBox().containsPoint(pieces) ||
+        kitchen.hitProbe->getBoundingBox().intersectsRect(kitchen.handHint->getBoundingBox()))
+        dropPieces(kitchen);
 }
 
 void FruitStage::dropPieces(Tortivo& kitchen) {

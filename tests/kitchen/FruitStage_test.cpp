@@ -835,10 +835,10 @@ TEST_F(FruitStageTest, TheBowlsEntryKeepsThePiecesOutOfReachFor0_91s) {
     EXPECT_TRUE(near(hand(), {394, 385}));
     down(piecesGrip(2));
     EXPECT_EQ(step(), 3);
-    EXPECT_TRUE(near(fruit->piecesLayer->getPosition(), piecesGrip(2) + Vec2{-384, -220}));
+    EXPECT_TRUE(near(fruit->piecesLayer->getPosition(), {0, 0}));  // taken where they lie
 }
 
-TEST_F(FruitStageTest, PiecesDropOnlyWhenTheProbeAboveTheFingerMeetsTheBlinkingHand) {
+TEST_F(FruitStageTest, PiecesMoveFromWhereTheyAreTakenAndDropOnceTheirMiddleIsOverTheBowl) {
     readyToCut(2);
     if (HasFatalFailure()) return;
     cutAll(2);
@@ -847,32 +847,36 @@ TEST_F(FruitStageTest, PiecesDropOnlyWhenTheProbeAboveTheFingerMeetsTheBlinkingH
     const Vec2 grip = piecesGrip(2);
     down(grip);
     frame();
-    const Vec2 overBowl = hand();
-    ASSERT_TRUE(near(overBowl, {610, 465}));
+    // Taken, they do not jump; the hand blinks over the bowl.
+    EXPECT_TRUE(near(fruit->piecesLayer->getPosition(), {0, 0}));
+    ASSERT_TRUE(near(hand(), {610, 465}));
     up(grip);
     wait(0.55);
 
+    // The bowl is drawn 230 × 170 about (610, 375); the pieces' middle is (384, 305) at home.
+    const Vec2 home{384, 305};
     const struct {
         const char* where;
-        Vec2 finger;
+        Vec2 middle;
         bool drops;
     } cases[] = {
-        {"finger on the hand", overBowl, false},
-        {"finger on the bowl's left rim", {500, 375}, false},
-        {"probe beside the hand", overBowl - Vec2{0, 90} + Vec2{80, 0}, false},
-        {"probe on the hand", overBowl - Vec2{0, 90}, true},
+        {"left of the bowl", {480, 375}, false},
+        {"above the bowl", {610, 470}, false},
+        {"over the bowl's left rim", {505, 375}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         ASSERT_EQ(step(), 2);
+        const Vec2 finger = c.middle + (grip - home);
         down(grip);
-        frame();  // the hand goes over the bowl
-        move(c.finger);
+        move(finger);
         EXPECT_EQ(step(), c.drops ? kLocked : 3);
-        EXPECT_TRUE(near(kitchen->hitProbe->getPosition(), c.drops ? kParkPosition : c.finger + Vec2{0, 90}));
-        up(c.finger);
         if (!c.drops) {
-            // Let go short of the bowl: everything goes home and the hand points at it again.
+            EXPECT_TRUE(near(fruit->piecesLayer->getPosition(), finger - grip));
+        }
+        up(finger);
+        if (!c.drops) {
+            // Let go beside the bowl: everything goes home and the hand points at it again.
             EXPECT_EQ(step(), kLocked);
             wait(0.55);
             EXPECT_EQ(step(), 2);
