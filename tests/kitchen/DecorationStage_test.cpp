@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "engine/render/Texture2D.hpp"
 #include "platform/autoplay/Autoplay.hpp"
 #include "platform/game/StageMoves.hpp"
+#include "tests/kitchen/ByHand.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::near;
@@ -724,3 +726,73 @@ INSTANTIATE_TEST_SUITE_P(Cakes, DecorationAutoplay, ::testing::Values(Cake{1, 1}
                          });
 
 }  // namespace
+
+// ================================================================== by hand
+
+// Every category used by a child's finger from what the screen shows, on every shape's cake:
+// the category's card tapped at its middle (the strip swiped while it is out of the window),
+// the first item tapped, the colour rubbed in circles over the cake as drawn, the fruit put
+// where the hand points, Done tapped; until Next lights.
+class DecorationStageByHand : public kitchentest::ByHand, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        start({.online = false});
+        if (HasFatalFailure()) return;
+        WhichFruit = 1;
+        WhichShapeSelect = GetParam();
+        kitchen = enter(Stage::Decoration);
+        ASSERT_NE(kitchen, nullptr);
+        deco = &kitchen->decoration;
+        trace = {kitchen->toolStep};
+    }
+    // The strip stands still and takes taps.
+    bool stripReady() const { return deco->itemScroll->isTouchEnabled() && !deco->itemScroll->isMoving(); }
+    void tapCard(const engine::Sprite* card) {
+        const engine::ScrollView* strip = deco->itemScroll;
+        auto windowX = [&](float x) { return kitchen->convertToNodeSpace(strip->convertToWorldSpace({x, 0})).x; };
+        for (int swipes = 0; swipes < 4; ++swipes) {
+            const Vec2 at = drawnCentre(card);
+            const float left = windowX(0), right = windowX(strip->getViewSize().width);
+            if (at.x >= left + 50 && at.x <= right - 50) break;
+            const Vec2 from{(left + right) / 2, at.y};
+            slide(from, from + Vec2{at.x > right - 50 ? -250.0f : 250.0f, 0}, 0.5);
+            ASSERT_TRUE(waitUntil([strip] { return !strip->isMoving(); }, 3));
+        }
+        tap(drawnCentre(card));
+    }
+    bool nextLit() const { return kitchen->stepPanel->nextButton->getScale() > 0; }
+    DecorationStage* deco = nullptr;
+};
+
+TEST_P(DecorationStageByHand, AChildUsesEveryCategoryTappingWhatIsShownUntilNextLights) {
+    ASSERT_TRUE(waitUntil([this] { return stripReady() && deco->itemPanelLayer->getNumberOfRunningActions() == 0; }, 4));
+    for (int c = 1; c <= D::kCategories; ++c) {
+        SCOPED_TRACE(testing::Message() << "category " << c);
+        wait(0.3);
+        tapCard(deco->categoryButtons[c]);
+        ASSERT_TRUE(waitUntil([this] { return stripReady() && deco->itemDoneButton->getNumberOfRunningActions() == 0 &&
+                                              deco->itemDoneButton->getScale() > 0; }, 3))
+            << "the category opens";
+        tapCard(deco->itemButtons[c][1]);
+        if (HasFatalFailure()) return;
+        wait(0.5);
+        if (c == D::kColourCategory) {
+            // Circles over the cake as it is drawn, until the colour is in.
+            const Vec2 cake = drawnCentre(deco->tableCake);
+            down(cake + Vec2{80, 0});
+            circle(cake, 80, 3);
+            up(cake + Vec2{80, 0});
+        } else if (c == D::kFruitCategory) {
+            ASSERT_TRUE(tapTheHand(3)) << "the hand shows where the fruit goes";
+        } else if (c == D::kSprinkleCategory || c == D::kChocolateCategory) {
+            wait(1.0);  // the side panel comes
+        }
+        EXPECT_EQ(deco->categoryDone[c], 1) << "the category is used";
+        tap(drawnCentre(deco->itemDoneButton));
+        ASSERT_TRUE(waitUntil([this] { return deco->openCategory == 0 && stripReady(); }, 3)) << "Done";
+    }
+    EXPECT_TRUE(waitUntil([this] { return nextLit(); }, 2.5)) << "Next is lit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DecorationStageByHand, ::testing::Range(1, 8),
+                         [](const auto& info) { return "Shape" + std::to_string(info.param); });
