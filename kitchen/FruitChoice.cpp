@@ -100,6 +100,14 @@ void FruitStage::placeWedge(Tortivo& kitchen) {
         engine::FadeTo::create(0.0f, kWedgePlaced),
         engine::MoveTo::create(kWedgeMoveSeconds, D(kWedgePlace[l].x, kWedgePlace[l].y)),
         engine::CallFunc::create([this, &kitchen] { wedgePlaced(kitchen); })));
+    // The hand moves on to the wedge now on top of the pile, as it showed the first.
+    for (int m = pieceCount(kWatermelon); m >= 1; --m) {
+        const engine::Sprite* w = fruitPieces[kWatermelon][m];
+        if (w != wedge && w->getOpacity() == kWedgeInPile && w->getNumberOfRunningActions() == 0) {
+            blinkHint(kitchen, kWedgeMoveSeconds, above(w->getPosition()));
+            break;
+        }
+    }
 }
 
 void FruitStage::wedgePlaced(Tortivo& kitchen) {

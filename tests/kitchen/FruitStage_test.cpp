@@ -982,11 +982,15 @@ TEST_P(FruitStageByHand, AChildPreparesCutsAndBowlsTheFruitFollowingOnlyTheScree
         chooseCard(k);
         if (HasFatalFailure()) return;
         if (k == 4) {
-            ASSERT_TRUE(tapTheHand()) << "the top wedge";
-            // The hand shows the first; the others are tapped where they still lie in the pile.
-            for (int l = 3; l >= 1; --l) {
-                wait(0.4);
-                tap(drawnCentre(fruit->fruitPieces[4][l]));
+            // Each wedge tapped where the hand points, or at the middle of its picture in the pile.
+            for (int l = 4; l >= 1; --l) {
+                SCOPED_TRACE(l);
+                if (pictureToPicture) {
+                    wait(0.4);
+                    tap(drawnCentre(fruit->fruitPieces[4][l]));
+                } else {
+                    ASSERT_TRUE(tapTheHand(3)) << "the hand shows a wedge";
+                }
             }
         } else {
             if (k == 5) {
