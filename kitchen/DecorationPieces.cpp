@@ -167,26 +167,41 @@ bool DecorationStage::pressSidePanel(Tortivo& kitchen) {
         engine::ScaleTo::create(kButtonPressSeconds, scale)));
 
     if (n == kToggleButton) {
-        const bool disable = sidePanelBack->getOpacity() == kToolsEnabled;
-        sidePanelBack->setOpacity(disable ? kToolsDisabled : kToolsEnabled);
-        sidePanelButtons[kToggleButton]->setTexture(disable ? "nailinner_panelbtn_1_1.png" : "nailinner_panelbtn_1.png");
-        for (int b = kTurnRightButton; b <= kDeleteButton; ++b) {
-            // Button 4 lies under the icons and does nothing either way; enabling sets it back too.
-            if (disable && b == kIconButton) continue;
-            sidePanelButtons[b]->setOpacity(disable ? kButtonDisabled : kButtonUsable);
+        // Locks or frees the piece the tools act on; with no piece there is nothing to lock.
+        if (const engine::Sprite* piece = activePiece(kitchen)) {
+            if (!lockedPieces.erase(piece->getTag())) lockedPieces.insert(piece->getTag());
+            showLockOf(piece);
         }
     } else if (n == kDeleteButton) {
         Kind kind = kindOf(*this, openCategory == kSprinkleCategory ? kSprinkleCategory : kChocolateCategory);
         if (kind.count > 0) {
+            // The freed number goes to the next new piece, which starts free.
+            lockedPieces.erase(kind.tagBase + kind.count);
             kitchen.removeChildByTag(kind.tagBase + kind.count);
             --kind.count;
             if (kind.count == 0) kind.icon->setVisible(false);
             else showOnIcon(kind.icon, pieceTagged(kitchen, kind.tagBase + kind.count));
+            showLockOf(activePiece(kitchen));
         }
     } else {
         SidePanelFunctionaltiy(n, activePiece(kitchen));
     }
     return true;
+}
+
+bool DecorationStage::isLocked(const engine::Node* piece) const {
+    return piece && lockedPieces.count(piece->getTag()) > 0;
+}
+
+void DecorationStage::showLockOf(const engine::Node* piece) {
+    const bool locked = isLocked(piece);
+    sidePanelBack->setOpacity(locked ? kToolsDisabled : kToolsEnabled);
+    sidePanelButtons[kToggleButton]->setTexture(locked ? "nailinner_panelbtn_1_1.png" : "nailinner_panelbtn_1.png");
+    for (int b = kTurnRightButton; b <= kDeleteButton; ++b) {
+        // Button 4 lies under the icons and does nothing either way; freeing sets it back too.
+        if (locked && b == kIconButton) continue;
+        sidePanelButtons[b]->setOpacity(locked ? kButtonDisabled : kButtonUsable);
+    }
 }
 
 void DecorationStage::SidePanelFunctionaltiy(int button, engine::Sprite* piece) {
@@ -224,6 +239,7 @@ void DecorationStage::newPiece(Tortivo& kitchen, int category, int item) {
     kind.otherIcon->setVisible(false);
     kind.icon->setVisible(true);
     showOnIcon(kind.icon, piece);
+    showLockOf(piece);
     categoryDone[category] = 1;
     SidePanelCome(kitchen);
 }
@@ -240,6 +256,7 @@ bool DecorationStage::pickUp(Tortivo& kitchen) {
         piece->setPosition(kitchen.touchPoint);
         piece->setLocalZOrder(kDraggedPieceZ);
         showOnIcon(kind.icon, piece);
+        showLockOf(piece);
         return true;
     }
     return false;

@@ -16,10 +16,11 @@
 // an item or badge does not have (items 9 and 10 of category 6, the badges of odd items).
 //
 // Opacity carries state here: itemPanel 255 fruit hint not yet shown, 254 showing, 253 the
-// first fruit placed; sidePanelBack 255 tools enabled, 254 disabled; a side panel button takes
+// first fruit placed; sidePanelBack 255 tools enabled, 254 disabled (for the piece they act on); a side panel button takes
 // taps only at 255 (150 when disabled); an item is locked while its badge is exactly 255.
 
 #include <array>
+#include <set>
 
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
@@ -96,6 +97,11 @@ struct DecorationStage {
     // The piece of each kind that drags and the side panel act on.
     int activeSprinkle = 0;
     int activeChocolate = 0;
+    // Tags of the pieces whose tools are locked (side panel button 1). The lock belongs to the
+    // piece it was set on: the panel shows the state of the piece it acts on, so a new piece
+    // of another kind comes with its tools free and a locked one stays locked.
+    std::set<int> lockedPieces;
+    bool isLocked(const engine::Node* piece) const;
 
     // ---------------------------------------------------------------- the side panel
     // The second work node (stageTouchPoint2). Out at x 768, in exactly at x 0.
@@ -147,6 +153,8 @@ private:
     void fruitHint(Tortivo& kitchen);
     bool placeFruit(Tortivo& kitchen);
     bool sidePanelIn() const;
+    // The side panel's tools as the piece's lock has them (free when there is no piece).
+    void showLockOf(const engine::Node* piece);
     // The active piece of the open category's kind (sprinkles for 4, chocolates otherwise), or null.
     engine::Sprite* activePiece(const Tortivo& kitchen) const;
 };

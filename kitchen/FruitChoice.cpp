@@ -32,6 +32,7 @@ constexpr float kHalfPeelSwipe = 65.0f;
 constexpr float kFullPeelSwipe = 135.0f;
 constexpr float kPeelFrameSeconds = 0.2f;
 constexpr float kPeelLeavesAfter = 0.3f;
+constexpr float kPeelHintLength = kFullPeelSwipe + 15.0f;
 
 }  // namespace
 
@@ -68,8 +69,10 @@ void FruitStage::chose(Tortivo& kitchen, int fruit) {
     } else if (fruit == kBanana) {
         kitchen.toolStep = kPeelWaiting;
         lock(kitchen, kPrepareLockSeconds);
-        // A leftward swipe along the banana.
-        kitchen.HandIndication_Action(kPrepareLockSeconds, {463 * X(), 308 * Y() + 60}, {403 * X(), 294 * Y() + 60});
+        // A leftward swipe along the banana from the peel's end, as long as the swipe that
+        // peels it all: a child who follows the hand once peels it.
+        kitchen.HandIndication_Action(kPrepareLockSeconds, pointingAt({463 * X(), 308 * Y()}),
+                                      pointingAt({(463 - kPeelHintLength) * X(), 294 * Y()}));
     } else {
         KnifeCome(kitchen);
     }
@@ -97,6 +100,14 @@ void FruitStage::placeWedge(Tortivo& kitchen) {
         engine::FadeTo::create(0.0f, kWedgePlaced),
         engine::MoveTo::create(kWedgeMoveSeconds, D(kWedgePlace[l].x, kWedgePlace[l].y)),
         engine::CallFunc::create([this, &kitchen] { wedgePlaced(kitchen); })));
+    // The hand moves on to the wedge now on top of the pile, as it showed the first.
+    for (int m = pieceCount(kWatermelon); m >= 1; --m) {
+        const engine::Sprite* w = fruitPieces[kWatermelon][m];
+        if (w != wedge && w->getOpacity() == kWedgeInPile && w->getNumberOfRunningActions() == 0) {
+            blinkHint(kitchen, kWedgeMoveSeconds, above(w->getPosition()));
+            break;
+        }
+    }
 }
 
 void FruitStage::wedgePlaced(Tortivo& kitchen) {

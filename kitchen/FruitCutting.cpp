@@ -15,10 +15,12 @@ using namespace fruitstage;
 
 namespace {
 
-// The knife hangs above the finger; its edge (where the probe goes) is up and right of its centre.
-constexpr float kKnifeAboveFinger = 60.0f;
-constexpr float kKnifeRightOfFinger = 30.0f;
+// The knife in hand is held by its edge: the edge (where the probe goes, up and right of the
+// picture's centre) is under the finger, so it cuts where the finger leads it and where the
+// hand points. Laid down, the knife shows its blade this far left of and below its centre:
+// the hand points there to show where it is taken.
 constexpr engine::Vec2 kTipFromKnife{45.0f, 100.0f};
+constexpr engine::Vec2 kLaidBladeFromKnife{-90.0f, -10.0f};
 
 // One cut: where the knife jumps to, how far it chops down, and for the fruits that lie in
 // pieces from the start, how far the cut-off piece slides apart.
@@ -51,14 +53,21 @@ std::string boardPicture(int fruit, int picture) {
     return "cake_p1_board_fruit_" + std::to_string(fruit) + "_" + std::to_string(picture) + ".png";
 }
 
-// The pieces hang below the finger while carried; the probe is above it.
-constexpr engine::Vec2 kPiecesFromFinger{-384.0f, -220.0f};
+// The pieces' middle on the board (their layer at home); the probe stands above the finger.
+constexpr LayoutPoint kPiecesHome = L(384, 305);
 constexpr float kProbeAboveFinger = 90.0f;
 constexpr float kHintAboveBowl = 90.0f;
 // Into the bowl: a jump over it, then a shrink into it.
 constexpr engine::Vec2 kOverBowl{211, 152};
 constexpr engine::Vec2 kIntoBowl{216, -148};
 constexpr float kIntoBowlSeconds = 0.35f;
+
+// The edge of the knife in hand under the finger.
+engine::Vec2 knifeHeldAt(engine::Vec2 finger) { return {finger.x - kTipFromKnife.x, finger.y - kTipFromKnife.y * Y()}; }
+// The hint on the blade of a knife laid down at `knife`.
+engine::Vec2 overLaidBlade(engine::Vec2 knife) {
+    return pointingAt({knife.x + kLaidBladeFromKnife.x * layoutScale(), knife.y + kLaidBladeFromKnife.y * layoutScale()});
+}
 
 // The hint over the cut pieces.
 engine::Vec2 overPieces(const engine::Sprite* board) { return board->getPosition() + engine::Vec2{10, 100}; }
@@ -75,13 +84,15 @@ engine::Sprite* FruitStage::nextMark() const {
 
 void FruitStage::KnifeCome(Tortivo& kitchen) {
     const float d = kitchen.baseDelay;
-    lock(kitchen, d + 1.0f);
+    // The hand shows the knife once it can be taken, not while touches are still locked.
+    const float lockSeconds = d + 1.0f;
+    lock(kitchen, lockSeconds);
     const engine::Vec2 k = knifeTool->getPosition();
     const engine::Vec2 rest{k.x - kScreenWidth, k.y};
     knifeTool->runAction(engine::Sequence::create(
         engine::DelayTime::create(0.4f),
         engine::Spawn::create(engine::EaseBackOut::create(engine::MoveTo::create(d, rest)), playing(kEntrySound))));
-    blinkHint(kitchen, d + 0.4f, above(rest));
+    blinkHint(kitchen, lockSeconds, overLaidBlade(rest));
 }
 
 void FruitStage::takeKnife(Tortivo& kitchen) {
@@ -95,13 +106,15 @@ void FruitStage::takeKnife(Tortivo& kitchen) {
     kitchen.dragReturnPoint = knifeTool->getPosition();
     knifeTool->setOpacity(0);
     knifeInHand->setTexture(kKnifeInHandPicture);
-    knifeInHand->setPosition(finger.x + kKnifeRightOfFinger, finger.y + kKnifeAboveFinger * Y());
-    if (engine::Sprite* mark = nextMark()) blinkHint(kitchen, 0, above(mark->getPosition()));
+    knifeInHand->setPosition(knifeHeldAt(finger));
+    kitchen.hitProbe->setPosition(finger);
+    // The fingertip on the next cut: the knife's edge goes where the hand points.
+    if (engine::Sprite* mark = nextMark()) blinkHint(kitchen, 0, pointingAt(mark->getPosition()));
 }
 
 void FruitStage::dragKnife(Tortivo& kitchen) {
     const engine::Vec2 finger = kitchen.touchPoint;
-    knifeInHand->setPosition(finger.x + kKnifeRightOfFinger * X(), finger.y + kKnifeAboveFinger * Y());
+    knifeInHand->setPosition(knifeHeldAt(finger));
     const engine::Vec2 knife = knifeInHand->getPosition();
     kitchen.hitProbe->setPosition(knife.x + kTipFromKnife.x, knife.y + kTipFromKnife.y * Y());
 
@@ -144,6 +157,7 @@ void FruitStage::cut(Tortivo& kitchen) {
         }
         kitchen.toolStep = kKnifeWaiting;
         cutMarks[k][c + 1]->setOpacity(kNextCut);
+        showKnifeAtRest(kitchen);
     });
 
     std::vector<engine::FiniteTimeAction*> chop = {
@@ -177,7 +191,11 @@ void FruitStage::chocolate_call_func(Tortivo& kitchen) {
     fruitPieces[k][c]->setOpacity(255);
     kitchen.toolStep = kKnifeWaiting;
     cutMarks[k][c + 1]->setOpacity(kNextCut);
+    showKnifeAtRest(kitchen);
 }
+
+// Between cuts the hand shows the knife where it was put down, for the next cut.
+void FruitStage::showKnifeAtRest(Tortivo& kitchen) { blinkHint(kitchen, 0, overLaidBlade(D(kKnifeRest.x, kKnifeRest.y))); }
 
 void FruitStage::returnKnife(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
@@ -186,7 +204,7 @@ void FruitStage::returnKnife(Tortivo& kitchen) {
         engine::CallFunc::create([this, &kitchen] {
             kitchen.toolStep = kKnifeWaiting;
             knifeTool->setOpacity(255);
-            blinkHint(kitchen, 0, above(knifeTool->getPosition()));
+            blinkHint(kitchen, 0, overLaidBlade(knifeTool->getPosition()));
         })));
 }
 
@@ -214,17 +232,23 @@ void FruitStage::takePieces(Tortivo& kitchen) {
 
     kitchen.Common_Method();
     kitchen.dragReturnPoint = {0, 0};  // the layer's home
-    piecesLayer->setPosition(kitchen.touchPoint + kPiecesFromFinger);
+    // The pieces stay where they are under the finger: they move with it from where they
+    // were taken.
+    piecesGrip = kitchen.touchPoint;
     const engine::Vec2 bowl = fruitBowl->getPosition();
     blinkHint(kitchen, 0, above(bowl, kHintAboveBowl));
 }
 
 void FruitStage::carryPieces(Tortivo& kitchen) {
     const engine::Vec2 finger = kitchen.touchPoint;
-    piecesLayer->setPosition(finger + kPiecesFromFinger);
+    piecesLayer->setPosition(finger - piecesGrip);
     kitchen.hitProbe->setPosition(finger.x, finger.y + kProbeAboveFinger);
-    // The hand blinks over the bowl: the probe must meet it.
-    if (kitchen.hitProbe->getBoundingBox().intersectsRect(kitchen.handHint->getBoundingBox())) dropPieces(kitchen);
+    // Into the bowl once the pieces' middle is anywhere over the bowl as drawn; also where the
+    // probe above the finger meets the hand blinking over the bowl.
+    const engine::Vec2 pieces = kPiecesHome.at() + piecesLayer->getPosition();
+    if (fruitBowl->getBoundingBox().containsPoint(pieces) ||
+        kitchen.hitProbe->getBoundingBox().intersectsRect(kitchen.handHint->getBoundingBox()))
+        dropPieces(kitchen);
 }
 
 void FruitStage::dropPieces(Tortivo& kitchen) {

@@ -22,8 +22,12 @@ constexpr int kKnifeToolZ = 0;
 constexpr int kKnifeInHandZ = 11;
 constexpr int kBowlLayerZ = 5;
 
-// The strip: a view a little lower than the panel, content wider than it so that it scrolls.
+// The strip: a window inset into the panel, inside its rounded rim (the rim's inner edge is 16
+// in and 14 down), onto content wider than it so that it scrolls. A card half scrolled out is
+// cut at the window's edge, never over the rim.
+constexpr float kStripInsetX = 40.0f;
 constexpr float kStripInset = 20.0f;
+constexpr engine::Vec2 kStripPlace{20, 10};
 constexpr float kStripContentWidth = 700.0f;
 constexpr float kFirstItemX = 70.0f;
 constexpr float kItemSpacing = 140.0f;
@@ -31,10 +35,8 @@ constexpr float kItemSpacing = 140.0f;
 // The panel waits one screen height above and slides down to (0, 0).
 constexpr float kPanelRise = 1024.0f;
 constexpr float kPanelArrivesAfter = 4.0f;
-// The swipe along the strip starts this long after the panel is down. The hand points down in
-// this stage: its fingertip is this far below its middle.
+// The swipe along the strip starts this long after the panel is down.
 constexpr float kSwipeHintAfter = 0.3f;
-constexpr float kHandAboveFingertip = 31.0f;
 
 constexpr float kMarkScale = 0.1f;  // × layoutScale: a 10 × 10 box
 
@@ -77,10 +79,10 @@ void FruitStage::build(Tortivo& kitchen) {
 
     // Sized in the panel's own (unscaled) units: the strip scales with the panel.
     const engine::Size panel = fruitPanel->getContentSize();
-    fruitScroll = engine::ScrollView::create({panel.width, panel.height - kStripInset});
+    fruitScroll = engine::ScrollView::create({panel.width - kStripInsetX, panel.height - kStripInset});
     fruitScroll->setName("fruitScroll");
     fruitScroll->setAnchorPoint({0, 0});
-    fruitScroll->setPosition(0, kStripInset / 2);
+    fruitScroll->setPosition(kStripPlace);
     fruitScroll->setContentSize({kStripContentWidth, panel.height});
     fruitScroll->setDirection(engine::ScrollView::Direction::Horizontal);
     fruitScroll->setTouchEnabled(true);
@@ -153,7 +155,7 @@ void FruitStage::build(Tortivo& kitchen) {
         engine::CallFunc::create([this, &kitchen] { showTheStripScrolls(kitchen); })));
 }
 
-// The strip shows four fruits and a half: once the panel is down, the hand swipes along it from
+// The strip shows four fruits and the edge of the fifth: once the panel is down, the hand swipes along it from
 // the fourth fruit to the second, so that a child sees it scrolls.
 void FruitStage::showTheStripScrolls(Tortivo& kitchen) {
     if (!fruitScroll->isTouchEnabled()) return;  // chosen while the panel was coming

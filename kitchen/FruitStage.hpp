@@ -66,6 +66,7 @@ struct FruitStage {
     engine::Sprite* fruitBowl = nullptr;          // waits off-screen right
     engine::Sprite* fruitBowlFront = nullptr;     // shown once the bowl is in place
     PerFruit<engine::Sprite*> fruitBowlPieces{};  // the pieces in the bowl, faded in by the drop
+    engine::Vec2 piecesGrip;                      // where the carried pieces were taken
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
     void build(Tortivo& kitchen);
@@ -97,6 +98,7 @@ private:
     void wedgePlaced(Tortivo& kitchen);
     void touchPeel(Tortivo& kitchen);
     void swipePeel(Tortivo& kitchen);
+    void showKnifeAtRest(Tortivo& kitchen);
 
     // ---------------------------------------------------------------- cutting and the bowl
     // (kitchen/FruitCutting.cpp)

@@ -38,6 +38,12 @@ inline constexpr std::uint8_t kBananaPeeled = 253;
 inline constexpr const char* kKnifeInHandPicture = "juice_knife_move.png";
 inline constexpr const char* kKnifeLaidDownPicture = "juice_knife_tool.png";
 
+// ---------------------------------------------------------------- the hand
+// The hand points down in this stage: its fingertip is this far below its middle. A hint that
+// must lead the finger onto a spot (a cut, the peel's end) stands this far above it.
+inline constexpr float kHandAboveFingertip = 31.0f;
+inline engine::Vec2 pointingAt(engine::Vec2 spot) { return {spot.x, spot.y + kHandAboveFingertip}; }
+
 // The strip's items carry this plus their fruit number as tag.
 inline constexpr int kItemTagBase = 1000;
 

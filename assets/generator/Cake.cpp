@@ -139,26 +139,78 @@ void drawCake(cairo_t* cr, int shape, int fruit, Coat coat, int colour, double x
 // ------------------------------------------------------------------ toppings
 namespace {
 
-std::vector<Point> ring(int shape, const Face& f, int count, double scale) {
-  const auto pts = shapeOutline(shape, f.cx, f.cy, f.rx * scale, f.ry * scale * 0.92);
-  std::vector<Point> out;
-  for (int i = 0; i < count; ++i) out.push_back(pts[static_cast<size_t>(i) * pts.size() / static_cast<size_t>(count)]);
-  std::sort(out.begin(), out.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
-  return out;
+// How far p lies inside the outline: the distance to its nearest edge, negative outside.
+double depthInside(const std::vector<Point>& outline, Point p) {
+  bool inside = false;
+  double nearest = 1e18;
+  for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+    const Point a = outline[j], b = outline[i];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+    nearest = std::min(nearest, std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy));
+  }
+  return inside ? nearest : -nearest;
 }
 
-std::vector<Point> scatter(int shape, const Face& f, int count, std::uint64_t seed) {
+// Where pieces stand on a face: its outline as the cake is drawn, and the point deepest inside
+// it, towards which a piece that would overhang the edge is drawn in. A heart's face is thin at
+// its ends and towards its point, and its box's centre lies close to the notch at the back, so
+// pieces placed by the box alone sit on the walls or off the ends.
+struct TopFace {
+  std::vector<Point> outline;
+  Point core;
+  double s;  // the full-size cake's unit
+
+  TopFace(int shape, const Face& f) : outline(shapeOutline(shape, f.cx, f.cy, f.rx, f.ry)), s(f.rx / 171.0) {
+    // Every shape is the same left and right: the core lies on the middle line.
+    double best = -1e18;
+    for (int j = 0; j <= 80; ++j) {
+      const Point p{f.cx, f.cy + f.ry * (j / 40.0 - 1)};
+      const double d = depthInside(outline, p);
+      if (d > best) {
+        best = d;
+        core = p;
+      }
+    }
+  }
+  // p, or the first point from p towards the core that lies `margin` inside the edge.
+  Point keep(Point p, double margin) const {
+    for (int i = 0; i <= 40; ++i) {
+      const double t = i / 40.0;
+      const Point q{p.x + (core.x - p.x) * t, p.y + (core.y - p.y) * t};
+      if (depthInside(outline, q) >= margin) return q;
+    }
+    return core;
+  }
+};
+
+std::vector<Point> byDepth(std::vector<Point> pts) {
+  std::sort(pts.begin(), pts.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
+  return pts;
+}
+
+// `count` places round the face, on its outline shrunk by `scale` (each kept `margin` inside).
+std::vector<Point> ring(int shape, const Face& f, const TopFace& top, int count, double scale, double margin) {
+  const auto pts = shapeOutline(shape, f.cx, f.cy, f.rx * scale, f.ry * scale * 0.92);
+  std::vector<Point> out;
+  for (int i = 0; i < count; ++i)
+    out.push_back(top.keep(pts[static_cast<size_t>(i) * pts.size() / static_cast<size_t>(count)], margin));
+  return byDepth(out);
+}
+
+// `count` places strewn over the face, each `margin` inside its edge.
+std::vector<Point> scatter(const Face& f, const TopFace& top, int count, std::uint64_t seed, double margin) {
   Rng rng(seed);
   std::vector<Point> out;
   int guard = 0;
   while (static_cast<int>(out.size()) < count && guard++ < count * 50) {
     const double u = rng.range(-0.78, 0.78), v = rng.range(-0.7, 0.7);
     if (u * u + v * v > 0.6) continue;
-    out.push_back({f.cx + u * f.rx, f.cy + v * f.ry});
+    const Point p{f.cx + u * f.rx, f.cy + v * f.ry};
+    if (depthInside(top.outline, p) >= margin) out.push_back(p);
   }
-  std::sort(out.begin(), out.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
-  (void)shape;
-  return out;
+  return byDepth(out);
 }
 
 void rosette(cairo_t* cr, double x, double y, double r, Color c) {
@@ -195,15 +247,26 @@ void flower5(cairo_t* cr, double x, double y, double r, Color petal) {
 
 }  // namespace
 
-void drawTopping(cairo_t* cr, int shape, int k, const Face& f) {
-  const double s = f.rx / 171.0;
+void drawTopping(cairo_t* cr, int shape, int k, const Face& f, std::vector<Point>* feet) {
+  const TopFace top(shape, f);
+  const double s = top.s;
+  // Every piece is drawn standing on its foot, which is kept far enough inside the face's edge
+  // (its own size and the piped beads along the front edge) that the piece covers the face,
+  // not the walls below it nor the table beside it.
+  auto stand = [feet](Point p) {
+    if (feet) feet->push_back(p);
+    return p;
+  };
   switch (k) {
-    case 1:
-      for (const auto& p : ring(shape, f, 10, 0.8)) rosette(cr, p.x, p.y - 6 * s, 15 * s, Color::hex(0xfffaf5));
-      rosette(cr, f.cx, f.cy - 8 * s, 20 * s, Color::hex(0xffc9de));
+    case 1: {
+      for (const auto& p : ring(shape, f, top, 10, 0.8, 16 * s))
+        rosette(cr, stand(p).x, p.y - 6 * s, 15 * s, Color::hex(0xfffaf5));
+      const Point c = stand(top.keep({f.cx, f.cy}, 20 * s));
+      rosette(cr, c.x, c.y - 8 * s, 20 * s, Color::hex(0xffc9de));
       break;
+    }
     case 2:
-      for (const auto& p : ring(shape, f, 8, 0.78)) fruitIcon(cr, 1, p.x, p.y - 12 * s, 38 * s);
+      for (const auto& p : ring(shape, f, top, 8, 0.78, 18 * s)) fruitIcon(cr, 1, stand(p).x, p.y - 12 * s, 38 * s);
       break;
     case 3: {
       cairo_save(cr);
@@ -217,7 +280,8 @@ void drawTopping(cairo_t* cr, int shape, int k, const Face& f) {
       cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
       cairo_stroke(cr);
       cairo_restore(cr);
-      for (const auto& p : scatter(shape, f, 9, 3)) {
+      for (const auto& p : scatter(f, top, 9, 3, 11 * s)) {
+        stand(p);
         polygon(cr, {{p.x, p.y - 9 * s}, {p.x + 7 * s, p.y + 4 * s}, {p.x - 7 * s, p.y + 4 * s}});
         paintGlossy(cr, Color::hex(0x8b5a2b), 1.5 * s);
       }
@@ -227,7 +291,8 @@ void drawTopping(cairo_t* cr, int shape, int k, const Face& f) {
       Rng rng(44);
       const Color c[] = {Color::hex(0xff6b6b), Color::hex(0xffd43b), Color::hex(0x4dabf7), Color::hex(0x69db7c),
                          Color::hex(0xda77f2), Color::hex(0xffffff)};
-      for (const auto& p : scatter(shape, f, 70, 4)) {
+      for (const auto& p : scatter(f, top, 70, 4, 9 * s)) {
+        stand(p);
         cairo_save(cr);
         cairo_translate(cr, p.x, p.y);
         cairo_rotate(cr, rng.range(0, M_PI));
@@ -239,56 +304,59 @@ void drawTopping(cairo_t* cr, int shape, int k, const Face& f) {
       break;
     }
     case 5:
-      for (const auto& p : ring(shape, f, 7, 0.75)) cherry(cr, p.x, p.y - 4 * s, 12 * s);
+      for (const auto& p : ring(shape, f, top, 7, 0.75, 16 * s)) cherry(cr, stand(p).x, p.y - 4 * s, 12 * s);
       break;
     case 6:
-      for (const auto& p : scatter(shape, f, 12, 6)) {
-        heart(cr, p.x, p.y - 4 * s, 24 * s, 21 * s);
+      for (const auto& p : scatter(f, top, 12, 6, 15 * s)) {
+        heart(cr, stand(p).x, p.y - 4 * s, 24 * s, 21 * s);
         paintGlossy(cr, Color::hex(0xff6b9a), 2 * s);
       }
       break;
     case 7:
-      for (const auto& p : scatter(shape, f, 10, 7)) {
-        star(cr, p.x, p.y - 5 * s, 14 * s, 6.5 * s, 5, 0, 0);
+      for (const auto& p : scatter(f, top, 10, 7, 14 * s)) {
+        star(cr, stand(p).x, p.y - 5 * s, 14 * s, 6.5 * s, 5, 0, 0);
         paintGlossy(cr, Color::hex(0xfcc419), 2 * s);
       }
       break;
     case 8: {
+      // A heap of blueberries round the face's middle, two leaves on it.
+      const Point mid = top.keep({f.cx, f.cy}, 16 * s);
       for (int side = -1; side <= 1; side += 2) {
+        const Point leaf = stand(top.keep({mid.x + side * 22 * s, mid.y - 14 * s}, 10 * s));
         cairo_save(cr);
-        cairo_translate(cr, f.cx + side * 22 * s, f.cy - 14 * s);
+        cairo_translate(cr, leaf.x, leaf.y);
         cairo_rotate(cr, side * 0.6);
         ellipse(cr, 0, -10 * s, 8 * s, 14 * s);
         cairo_restore(cr);
         paintGlossy(cr, Color::hex(0x51cf66), 2 * s);
       }
-      Rng rng(88);
       for (int i = 0; i < 13; ++i) {
         const double a = i * 2.4, r = std::sqrt(i) * 11 * s;
-        const double bx = f.cx + std::cos(a) * r * 1.6, by = f.cy + std::sin(a) * r * 0.7;
-        ellipse(cr, bx, by, 10 * s, 9 * s);
+        const Point b = stand(top.keep({mid.x + std::cos(a) * r * 1.6, mid.y + std::sin(a) * r * 0.7}, 12 * s));
+        ellipse(cr, b.x, b.y, 10 * s, 9 * s);
         paintGlossy(cr, Color::hex(0x4c6ef5), 2 * s);
-        ellipse(cr, bx, by - 3 * s, 2.5 * s, 2 * s);
+        ellipse(cr, b.x, b.y - 3 * s, 2.5 * s, 2 * s);
         setColor(cr, Color::hex(0x364fc7));
         cairo_fill(cr);
       }
       break;
     }
     case 9:
-      for (const auto& p : ring(shape, f, 26, 0.84)) {
-        ellipse(cr, p.x, p.y - 3 * s, 7 * s, 6.5 * s);
+      for (const auto& p : ring(shape, f, top, 26, 0.84, 9 * s)) {
+        ellipse(cr, stand(p).x, p.y - 3 * s, 7 * s, 6.5 * s);
         paintGradient(cr, Color{1, 1, 1, 1}, Color::hex(0xced4da), Color::hex(0x868e96), 1.5 * s);
       }
-      for (const auto& p : ring(shape, f, 14, 0.45)) {
-        ellipse(cr, p.x, p.y - 3 * s, 6 * s, 5.5 * s);
+      for (const auto& p : ring(shape, f, top, 14, 0.45, 9 * s)) {
+        ellipse(cr, stand(p).x, p.y - 3 * s, 6 * s, 5.5 * s);
         paintGradient(cr, Color::hex(0xfff3bf), Color::hex(0xfcc419), Color::hex(0xe67700), 1.5 * s);
       }
       break;
     default: {
       int i = 0;
-      for (const auto& p : ring(shape, f, 7, 0.74))
-        flower5(cr, p.x, p.y - 5 * s, 17 * s, (i++ % 2) ? Color::hex(0xffffff) : Color::hex(0xffa8c5));
-      flower5(cr, f.cx, f.cy - 6 * s, 20 * s, Color::hex(0xb197fc));
+      for (const auto& p : ring(shape, f, top, 7, 0.74, 17 * s))
+        flower5(cr, stand(p).x, p.y - 5 * s, 17 * s, (i++ % 2) ? Color::hex(0xffffff) : Color::hex(0xffa8c5));
+      const Point c = stand(top.keep({f.cx, f.cy}, 20 * s));
+      flower5(cr, c.x, c.y - 6 * s, 20 * s, Color::hex(0xb197fc));
     }
   }
 }
@@ -664,16 +732,21 @@ Point toppingOffset(int s) {
   }
 }
 
-void toppingRecipe(Pic& p) {
-  const int s = shapeOf(p), k = p.res.var("k");
+void toppingRecipe(Pic& p) { drawToppingPicture(p.cr, shapeOf(p), p.res.var("k"), p.w, p.h); }
+
+}  // namespace
+
+void drawToppingPicture(cairo_t* cr, int shape, int k, double w, double h, std::vector<Point>* feet) {
   // The full-size face, placed so the picture's centre lands on the topping's position.
-  const Face full = cakeFace(s, 0, 0, s == 1 ? 352 : 354, s == 1 ? 148 : 168);
-  const Point off = toppingOffset(s);
+  const Face full = cakeFace(shape, 0, 0, shape == 1 ? 352 : 354, shape == 1 ? 148 : 168);
+  const Point off = toppingOffset(shape);
   Face f = full;
-  f.cx = p.w / 2 - off.x;
-  f.cy = p.h / 2 + off.y;  // y down: a topping below the face's centre has the face above it
-  drawTopping(p.cr, s, k, f);
+  f.cx = w / 2 - off.x;
+  f.cy = h / 2 + off.y;  // y down: a topping below the face's centre has the face above it
+  drawTopping(cr, shape, k, f, feet);
 }
+
+namespace {
 
 void candleRecipe(Pic& p) { drawCandle(p.cr, p.res.var("k"), p.w / 2, p.h - 4, p.h - 8); }
 

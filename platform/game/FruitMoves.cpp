@@ -21,10 +21,10 @@ constexpr int kTries = 4;
 // that finishes it.
 constexpr Vec2 kPeelFrom{463, 308};
 constexpr Vec2 kPeelTo{263, 308};
-// The knife hangs above-right of the finger and cuts with its tip; the pieces hang below the
-// finger and drop where the point above it meets the hand.
-constexpr Vec2 kTipFromFinger{75, 160};
-constexpr float kHandAboveMark = 60.0f;
+// The knife is held by its edge, which cuts where the hand's fingertip points, 31 below the
+// hand's middle; the pieces hang below the finger and drop where the point above it meets the
+// hand.
+constexpr float kHandAboveMark = 31.0f;
 constexpr float kHandAboveDrop = 90.0f;
 
 // ------------------------------------------------------------------ the choice
@@ -100,8 +100,8 @@ void cutFruit(AutoplayPlayer& p) {
         press(p, grip);
         p.wait(kLookSeconds);
         const Vec2 mark = hand(p) - Vec2{0, kHandAboveMark};
-        slide(p, grip, onScreen(p, mark - kTipFromFinger), kDragSeconds);
-        release(p, onScreen(p, mark - kTipFromFinger));
+        slide(p, grip, onScreen(p, mark), kDragSeconds);
+        release(p, onScreen(p, mark));
         p.wait(kLookSeconds);
     }
     p.fail("the knife never finished the fruit");

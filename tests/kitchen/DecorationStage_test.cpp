@@ -8,8 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <cairo.h>
+
+#include "Art.hpp"
+#include "Cake.hpp"
 
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/nodes/RenderTexture.hpp"
@@ -17,6 +24,7 @@
 #include "engine/render/Texture2D.hpp"
 #include "platform/autoplay/Autoplay.hpp"
 #include "platform/game/StageMoves.hpp"
+#include "tests/kitchen/ByHand.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::near;
@@ -294,6 +302,60 @@ TEST_F(DecorationStageTest, ToppingAndCandleStandWhereTheShapeWantsThem) {
     }
 }
 
+// How far p lies inside the polygon: the distance to its nearest edge, negative outside.
+double depthIn(const std::vector<assetgen::Point>& polygon, assetgen::Point p) {
+    bool inside = false;
+    double nearest = 1e18;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const assetgen::Point a = polygon[j], b = polygon[i];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy));
+    }
+    return inside ? nearest : -nearest;
+}
+
+TEST_F(DecorationStageTest, EveryPieceOfEveryToppingStandsOnTheTopFaceOfItsShapesCake) {
+    // Where each piece of a topping picture stands, carried through the sprites as the game
+    // places them onto the cake's picture, must lie on the top face the cake picture is drawn
+    // with, clear of its edge: not on the walls below it, not off the ends.
+    constexpr double kClearOfTheEdge = 2;
+    for (int shape = 1; shape <= 7; ++shape) {
+        SCOPED_TRACE(testing::Message() << "shape " << shape);
+        begin(1, shape);
+        open(3);
+        choose(1);
+        ASSERT_TRUE(deco->cakeTopping->isVisible());
+        const engine::Size pic = deco->cakeTopping->getContentSize();
+        for (engine::Sprite* cake : {deco->tableCake, deco->colourCake}) {
+            SCOPED_TRACE(cake->getName());
+            const engine::Size size = cake->getContentSize();
+            const assetgen::Face face = assetgen::cakeFace(shape, 0, 0, size.width, size.height);
+            const auto outline = assetgen::shapeOutline(shape, face.cx, face.cy, face.rx, face.ry);
+            for (int k = 1; k <= D::itemCount(D::kToppingCategory); ++k) {
+                std::vector<assetgen::Point> feet;
+                cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pic.width),
+                                                                      static_cast<int>(pic.height));
+                cairo_t* cr = cairo_create(surface);
+                assetgen::drawToppingPicture(cr, shape, k, pic.width, pic.height, &feet);
+                cairo_destroy(cr);
+                cairo_surface_destroy(surface);
+                ASSERT_FALSE(feet.empty()) << "topping " << k;
+                for (const assetgen::Point& foot : feet) {
+                    // Picture pixels run down from the top; node space runs up.
+                    const Vec2 world = deco->cakeTopping->convertToWorldSpace(
+                        {static_cast<float>(foot.x), pic.height - static_cast<float>(foot.y)});
+                    const Vec2 onCake = cake->convertToNodeSpace(world);
+                    const assetgen::Point p{onCake.x, size.height - onCake.y};
+                    EXPECT_GE(depthIn(outline, p), kClearOfTheEdge)
+                        << "topping " << k << ": a piece at (" << p.x << ", " << p.y << ") of the cake picture";
+                }
+            }
+        }
+    }
+}
+
 // ================================================================== colour
 
 TEST_F(DecorationStageTest, HundredStrokesPaintAColourInAndTheNextColourLayersOnIt) {
@@ -539,6 +601,53 @@ TEST_F(DecorationStageTest, DisabledToolsIgnoreTapsWhileButtonOneStillWorks) {
     EXPECT_NEAR(p->getRotation(), 3.0f, 1e-4f);
 }
 
+TEST_F(DecorationStageTest, TheLockBelongsToThePieceItWasSetOn) {
+    // A sprinkle locked, then a chocolate: the chocolate comes with its tools free.
+    open(4);
+    makePiece(1);
+    engine::Sprite* sprinkle = piece(D::kSprinkleTagBase + 1);
+    dragPiece(sprinkle, {300, 400});
+    pressSide(1);
+    EXPECT_TRUE(deco->isLocked(sprinkle));
+    done();
+    open(5);
+    makePiece(1);
+    engine::Sprite* chocolate = piece(D::kChocolateTagBase + 1);
+    EXPECT_FALSE(deco->isLocked(chocolate));
+    EXPECT_EQ(deco->sidePanelBack->getOpacity(), 255);
+    EXPECT_EQ(sideButton(1)->getFileName(), "nailinner_panelbtn_1.png");
+    for (int n = 2; n <= 7; ++n) EXPECT_EQ(sideButton(n)->getOpacity(), 255) << n;
+    pressSide(5);
+    pressSide(2);
+    EXPECT_FLOAT_EQ(chocolate->getScale(), 0.6f);
+    EXPECT_NEAR(chocolate->getRotation(), 3.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(sprinkle->getScale(), 0.5f);
+    EXPECT_EQ(sprinkle->getRotation(), 0.0f);
+    done();
+
+    // Back among the sprinkles: a new one is free; taking the first shows its lock again, and
+    // the tools leave it as it is.
+    open(4);
+    makePiece(2);
+    engine::Sprite* second = piece(D::kSprinkleTagBase + 2);
+    EXPECT_EQ(deco->sidePanelBack->getOpacity(), 255);
+    dragPiece(second, {520, 440});
+    tap({300, 400});
+    ASSERT_EQ(deco->activeSprinkle, 1);
+    EXPECT_TRUE(deco->isLocked(sprinkle));
+    EXPECT_EQ(deco->sidePanelBack->getOpacity(), 254);
+    EXPECT_EQ(sideButton(1)->getFileName(), "nailinner_panelbtn_1_1.png");
+    pressSide(5);
+    pressSide(2);
+    EXPECT_FLOAT_EQ(sprinkle->getScale(), 0.5f);
+    EXPECT_EQ(sprinkle->getRotation(), 0.0f);
+    EXPECT_TRUE(deco->isLocked(sprinkle));
+    // Freed, it turns again.
+    pressSide(1);
+    pressSide(2);
+    EXPECT_NEAR(sprinkle->getRotation(), 3.0f, 1e-4f);
+}
+
 // ================================================================== fruit
 
 TEST_F(DecorationStageTest, FruitGoesWhereTheCakeIsTappedAndTheHintShowsOncePerVisit) {
@@ -617,3 +726,73 @@ INSTANTIATE_TEST_SUITE_P(Cakes, DecorationAutoplay, ::testing::Values(Cake{1, 1}
                          });
 
 }  // namespace
+
+// ================================================================== by hand
+
+// Every category used by a child's finger from what the screen shows, on every shape's cake:
+// the category's card tapped at its middle (the strip swiped while it is out of the window),
+// the first item tapped, the colour rubbed in circles over the cake as drawn, the fruit put
+// where the hand points, Done tapped; until Next lights.
+class DecorationStageByHand : public kitchentest::ByHand, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        start({.online = false});
+        if (HasFatalFailure()) return;
+        WhichFruit = 1;
+        WhichShapeSelect = GetParam();
+        kitchen = enter(Stage::Decoration);
+        ASSERT_NE(kitchen, nullptr);
+        deco = &kitchen->decoration;
+        trace = {kitchen->toolStep};
+    }
+    // The strip stands still and takes taps.
+    bool stripReady() const { return deco->itemScroll->isTouchEnabled() && !deco->itemScroll->isMoving(); }
+    void tapCard(const engine::Sprite* card) {
+        const engine::ScrollView* strip = deco->itemScroll;
+        auto windowX = [&](float x) { return kitchen->convertToNodeSpace(strip->convertToWorldSpace({x, 0})).x; };
+        for (int swipes = 0; swipes < 4; ++swipes) {
+            const Vec2 at = drawnCentre(card);
+            const float left = windowX(0), right = windowX(strip->getViewSize().width);
+            if (at.x >= left + 50 && at.x <= right - 50) break;
+            const Vec2 from{(left + right) / 2, at.y};
+            slide(from, from + Vec2{at.x > right - 50 ? -250.0f : 250.0f, 0}, 0.5);
+            ASSERT_TRUE(waitUntil([strip] { return !strip->isMoving(); }, 3));
+        }
+        tap(drawnCentre(card));
+    }
+    bool nextLit() const { return kitchen->stepPanel->nextButton->getScale() > 0; }
+    DecorationStage* deco = nullptr;
+};
+
+TEST_P(DecorationStageByHand, AChildUsesEveryCategoryTappingWhatIsShownUntilNextLights) {
+    ASSERT_TRUE(waitUntil([this] { return stripReady() && deco->itemPanelLayer->getNumberOfRunningActions() == 0; }, 4));
+    for (int c = 1; c <= D::kCategories; ++c) {
+        SCOPED_TRACE(testing::Message() << "category " << c);
+        wait(0.3);
+        tapCard(deco->categoryButtons[c]);
+        ASSERT_TRUE(waitUntil([this] { return stripReady() && deco->itemDoneButton->getNumberOfRunningActions() == 0 &&
+                                              deco->itemDoneButton->getScale() > 0; }, 3))
+            << "the category opens";
+        tapCard(deco->itemButtons[c][1]);
+        if (HasFatalFailure()) return;
+        wait(0.5);
+        if (c == D::kColourCategory) {
+            // Circles over the cake as it is drawn, until the colour is in.
+            const Vec2 cake = drawnCentre(deco->tableCake);
+            down(cake + Vec2{80, 0});
+            circle(cake, 80, 3);
+            up(cake + Vec2{80, 0});
+        } else if (c == D::kFruitCategory) {
+            ASSERT_TRUE(tapTheHand(3)) << "the hand shows where the fruit goes";
+        } else if (c == D::kSprinkleCategory || c == D::kChocolateCategory) {
+            wait(1.0);  // the side panel comes
+        }
+        EXPECT_EQ(deco->categoryDone[c], 1) << "the category is used";
+        tap(drawnCentre(deco->itemDoneButton));
+        ASSERT_TRUE(waitUntil([this] { return deco->openCategory == 0 && stripReady(); }, 3)) << "Done";
+    }
+    EXPECT_TRUE(waitUntil([this] { return nextLit(); }, 2.5)) << "Next is lit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DecorationStageByHand, ::testing::Range(1, 8),
+                         [](const auto& info) { return "Shape" + std::to_string(info.param); });

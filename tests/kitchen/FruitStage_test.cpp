@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Layout.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
+#include "engine/nodes/RenderTexture.hpp"
 #include "engine/nodes/ScrollView.hpp"
 #include "platform/autoplay/Autoplay.hpp"
 #include "platform/game/StageMoves.hpp"
+#include "tests/kitchen/ByHand.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::near;
@@ -32,8 +35,8 @@ constexpr const char* kCutSound = "knife_cut.mp3";
 constexpr double kPanelReady = 5.0;
 // On the banana's right end, where the peel is taken.
 constexpr Vec2 kPeelTap{460, 310};
-// The knife's tip (the probe) is this far above-right of the finger.
-constexpr Vec2 kTipFromFinger{75, 160};
+// The knife is held by its edge (the probe): it is under the finger.
+constexpr Vec2 kTipFromFinger{0, 0};
 // The probe over the pieces is this far above the finger.
 constexpr float kProbeAboveFinger = 90;
 // Well away from every mark, the bowl and the hand over it.
@@ -73,6 +76,15 @@ protected:
     }
     // The centre of item d, moved by dx along the strip.
     Vec2 onItem(int d, float dx = 0) const { return onStrip(fruit->fruitPanelItems[d]->getPosition() + Vec2{dx, 0}); }
+    // The point of item d nearest its centre that the strip's window shows (the banana shows
+    // only its left edge until the strip is scrolled).
+    Vec2 onShownItem(int d) const {
+        const engine::ScrollView* strip = fruit->fruitScroll;
+        const float left = -strip->getContentOffset().x, right = left + strip->getViewSize().width;
+        Vec2 at = fruit->fruitPanelItems[d]->getPosition();
+        at.x = std::clamp(at.x, left + 15, right - 15);
+        return onStrip(at);
+    }
 
     int step() const { return kitchen->toolStep; }
     int sounds(const char* name) const { return run_->count("sound", "name", name); }
@@ -84,7 +96,7 @@ protected:
     // ------------------------------------------------------------ the stage's moves
     void choose(int d) {
         until(kPanelReady);
-        tap(onItem(d));
+        tap(onShownItem(d));
     }
     // Two moves of one leftward swipe: the first half peels, the second finishes.
     void peel() {
@@ -235,8 +247,9 @@ TEST_F(FruitStageTest, BuildsItsObjectsInOrderWithTheirPlacesLayersAndStartingSt
     EXPECT_TRUE(near(fruit->fruitPanelLayer->getPosition(), {0, 1024}));
     EXPECT_TRUE(near(fruit->fruitPanel->getPosition(), {384, 805}));
     engine::ScrollView* strip = fruit->fruitScroll;
-    EXPECT_TRUE(near(strip->getPosition(), {0, 10}));
-    EXPECT_EQ(strip->getViewSize(), engine::Size(640, 160));
+    // Its window lies inside the panel's rim: 20 in from either side.
+    EXPECT_TRUE(near(strip->getPosition(), {20, 10}));
+    EXPECT_EQ(strip->getViewSize(), engine::Size(600, 160));
     EXPECT_EQ(strip->getContentSize(), engine::Size(700, 180));
     EXPECT_TRUE(near(strip->getContentOffset(), {0, -20}));
     EXPECT_EQ(strip->getDirection(), engine::ScrollView::Direction::Horizontal);
@@ -375,8 +388,8 @@ TEST_F(FruitStageTest, AFingerThatMoves10OrMoreIsAScrollNotAChoice) {
 }
 
 TEST_F(FruitStageTest, AnItemPartlyOutOfTheStripAnswersOnlyWhereItShows) {
-    // Item 5 spans 570..690 of the strip's 700, the view 640: its right end is out of view
-    // until the strip is scrolled to its end (offset -60), which hides item 1's left end.
+    // Item 5 spans 570..690 of the strip's 700, the view 600: all but its left edge is out of
+    // view until the strip is scrolled to its end (offset -100), which hides item 1's left end.
     const struct {
         const char* what;
         bool scrolled;
@@ -384,11 +397,11 @@ TEST_F(FruitStageTest, AnItemPartlyOutOfTheStripAnswersOnlyWhereItShows) {
         float dx;
         int chooses;  // 0: nothing
     } cases[] = {
-        {"item 5 where it shows", false, 5, -20, 5},
-        {"item 5 beyond the view", false, 5, 40, 0},
+        {"item 5 where it shows", false, 5, -45, 5},
+        {"item 5 beyond the view", false, 5, 0, 0},
         {"item 5 after scrolling", true, 5, 40, 5},
-        {"item 1 scrolled out", true, 1, -40, 0},
-        {"item 1 where it still shows", true, 1, 20, 1},
+        {"item 1 scrolled out", true, 1, 0, 0},
+        {"item 1 where it still shows", true, 1, 45, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -400,7 +413,7 @@ TEST_F(FruitStageTest, AnItemPartlyOutOfTheStripAnswersOnlyWhereItShows) {
             move(from - Vec2{100, 0});
             up(from - Vec2{100, 0});
             ASSERT_TRUE(waitUntil([this] { return !fruit->fruitScroll->isMoving(); }));
-            ASSERT_TRUE(near(fruit->fruitScroll->getContentOffset(), {-60, -20}));
+            ASSERT_TRUE(near(fruit->fruitScroll->getContentOffset(), {-100, -20}));
             ASSERT_EQ(WhichFruit, 1);  // the scroll itself chose nothing
             ASSERT_EQ(sounds(kTapSound), 0);
         }
@@ -409,6 +422,49 @@ TEST_F(FruitStageTest, AnItemPartlyOutOfTheStripAnswersOnlyWhereItShows) {
         if (c.chooses) {
             EXPECT_EQ(WhichFruit, c.chooses);
         }
+    }
+}
+
+TEST_F(FruitStageTest, CardsScrolledToEitherEndAreCutInsideThePanelsRimNeverOverIt) {
+    // The panel drawn on its own, unscaled: its rim is the outer 16 of either side (the inner
+    // area's edge line lies at 16, the rim's outer line at 4). A card may change the pixels
+    // inside it only.
+    engine::Sprite* panelSprite = fruit->fruitPanel;
+    const int w = static_cast<int>(panelSprite->getContentSize().width);
+    const int h = static_cast<int>(panelSprite->getContentSize().height);
+    auto draw = [&](bool cards) {
+        for (int d = 1; d <= 5; ++d) fruit->fruitPanelItems[d]->setVisible(cards);
+        const Vec2 place = panelSprite->getPosition();
+        const float scale = panelSprite->getScale();
+        panelSprite->setPosition(w * 0.5f, h * 0.5f);
+        panelSprite->setScale(1);
+        engine::RenderTexture* canvas = engine::RenderTexture::create(w, h);
+        canvas->beginWithClear(0, 0, 0, 0);
+        canvas->drawNode(panelSprite);
+        canvas->end();
+        panelSprite->setPosition(place);
+        panelSprite->setScale(scale);
+        for (int d = 1; d <= 5; ++d) fruit->fruitPanelItems[d]->setVisible(true);
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels.push_back(canvas->readPixel(x, y));
+        return pixels;
+    };
+    constexpr int kRim = 17;
+    until(kPanelReady);
+    for (const float offset : {0.0f, -100.0f}) {
+        SCOPED_TRACE(offset);
+        fruit->fruitScroll->setContentOffset({offset, -20}, false);
+        const std::vector<std::uint32_t> bare = draw(false), withCards = draw(true);
+        int onRim = 0, inside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y * w + x);
+                if (bare[i] == withCards[i]) continue;
+                ++(x < kRim || x >= w - kRim ? onRim : inside);
+            }
+        EXPECT_EQ(onRim, 0) << "pixels of the rim painted over by a card";
+        EXPECT_GT(inside, 1000) << "the cards are drawn";
     }
 }
 
@@ -426,7 +482,7 @@ TEST_F(FruitStageTest, ASecondTapWhileThePanelLeavesChoosesNothing) {
         for (double at : {0.45, 0.6}) {
             until(kPanelReady + at);
             ASSERT_FALSE(near(fruit->fruitPanelLayer->getPosition(), {0, 1024})) << "the panel has gone";
-            tap(onItem(c.second));
+            tap(onShownItem(c.second));
         }
         wait(1.0);
         EXPECT_EQ(WhichFruit, c.first);
@@ -615,23 +671,27 @@ TEST_F(FruitStageTest, KnifeSlidesInBesideTheBoardAndTheHandPointsAtIt) {
     EXPECT_EQ(sounds("Tool Entry & Exit 1.mp3"), 1);
     wait(0.7);
     EXPECT_TRUE(near(fruit->knifeTool->getPosition(), {578, 395}));
-    // Locked until 1.7 s after the choice; the hand shows at 1.1 s.
+    // Locked until 1.7 s after the choice; the hand comes then, not before (a touch it invited
+    // would be ignored), its fingertip on the knife's blade.
     tap({578, 395});
     EXPECT_EQ(step(), 0);
-    wait(0.2);
-    EXPECT_TRUE(near(hand(), {578, 455}));
+    EXPECT_EQ(kitchen->handHint->getOpacity(), 0);
+    wait(0.7);
+    EXPECT_TRUE(near(hand(), {488, 416}));
     EXPECT_GT(kitchen->handHint->getOpacity(), 0);
-    wait(0.4);
+    // Taken, the knife is held by its edge: the edge (45 right of and 100 above the picture's
+    // middle) under the finger, where the probe is.
     down({578, 395});
     frame();
     EXPECT_EQ(step(), 1);
     EXPECT_EQ(fruit->knifeTool->getOpacity(), 0);
-    EXPECT_TRUE(near(fruit->knifeInHand->getPosition(), {608, 455}));
+    EXPECT_TRUE(near(fruit->knifeInHand->getPosition(), {533, 295}));
     EXPECT_TRUE(near(kitchen->dragReturnPoint, {578, 395}));
-    EXPECT_TRUE(near(hand(), mark(1, 1)->getPosition() + Vec2{0, 60}));
+    // The fingertip, 31 below the hand's middle, on the first cut.
+    EXPECT_TRUE(near(hand(), mark(1, 1)->getPosition() + Vec2{0, 31}));
     move({500, 500});
-    EXPECT_TRUE(near(fruit->knifeInHand->getPosition(), {530, 560}));
-    EXPECT_TRUE(near(kitchen->hitProbe->getPosition(), {575, 660}));
+    EXPECT_TRUE(near(fruit->knifeInHand->getPosition(), {455, 400}));
+    EXPECT_TRUE(near(kitchen->hitProbe->getPosition(), {500, 500}));
 }
 
 TEST_F(FruitStageTest, TheFirstCutIsAtMarkOneAndALaterMarkPassedFirstDoesNotCut) {
@@ -739,7 +799,7 @@ TEST_F(FruitStageTest, AKnifeLetGoWithoutACutGoesBackToItsRestAndKeepsTheCount) 
         EXPECT_EQ(step(), 0);
         EXPECT_TRUE(near(fruit->knifeInHand->getPosition(), kParkPosition));
         EXPECT_EQ(fruit->knifeTool->getOpacity(), 255);
-        EXPECT_TRUE(near(hand(), {578, 455}));
+        EXPECT_TRUE(near(hand(), {488, 416}));  // on the blade
         EXPECT_EQ(fruit->cutCount[2], cutsBefore);
         EXPECT_EQ(mark(2, cutsBefore + 1)->getOpacity(), 250);
         if (cutsBefore == 0) cutAt(2, 1);
@@ -775,10 +835,10 @@ TEST_F(FruitStageTest, TheBowlsEntryKeepsThePiecesOutOfReachFor0_91s) {
     EXPECT_TRUE(near(hand(), {394, 385}));
     down(piecesGrip(2));
     EXPECT_EQ(step(), 3);
-    EXPECT_TRUE(near(fruit->piecesLayer->getPosition(), piecesGrip(2) + Vec2{-384, -220}));
+    EXPECT_TRUE(near(fruit->piecesLayer->getPosition(), {0, 0}));  // taken where they lie
 }
 
-TEST_F(FruitStageTest, PiecesDropOnlyWhenTheProbeAboveTheFingerMeetsTheBlinkingHand) {
+TEST_F(FruitStageTest, PiecesMoveFromWhereTheyAreTakenAndDropOnceTheirMiddleIsOverTheBowl) {
     readyToCut(2);
     if (HasFatalFailure()) return;
     cutAll(2);
@@ -787,32 +847,36 @@ TEST_F(FruitStageTest, PiecesDropOnlyWhenTheProbeAboveTheFingerMeetsTheBlinkingH
     const Vec2 grip = piecesGrip(2);
     down(grip);
     frame();
-    const Vec2 overBowl = hand();
-    ASSERT_TRUE(near(overBowl, {610, 465}));
+    // Taken, they do not jump; the hand blinks over the bowl.
+    EXPECT_TRUE(near(fruit->piecesLayer->getPosition(), {0, 0}));
+    ASSERT_TRUE(near(hand(), {610, 465}));
     up(grip);
     wait(0.55);
 
+    // The bowl is drawn 230 × 170 about (610, 375); the pieces' middle is (384, 305) at home.
+    const Vec2 home{384, 305};
     const struct {
         const char* where;
-        Vec2 finger;
+        Vec2 middle;
         bool drops;
     } cases[] = {
-        {"finger on the hand", overBowl, false},
-        {"finger on the bowl's left rim", {500, 375}, false},
-        {"probe beside the hand", overBowl - Vec2{0, 90} + Vec2{80, 0}, false},
-        {"probe on the hand", overBowl - Vec2{0, 90}, true},
+        {"left of the bowl", {480, 375}, false},
+        {"above the bowl", {610, 470}, false},
+        {"over the bowl's left rim", {505, 375}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
         ASSERT_EQ(step(), 2);
+        const Vec2 finger = c.middle + (grip - home);
         down(grip);
-        frame();  // the hand goes over the bowl
-        move(c.finger);
+        move(finger);
         EXPECT_EQ(step(), c.drops ? kLocked : 3);
-        EXPECT_TRUE(near(kitchen->hitProbe->getPosition(), c.drops ? kParkPosition : c.finger + Vec2{0, 90}));
-        up(c.finger);
         if (!c.drops) {
-            // Let go short of the bowl: everything goes home and the hand points at it again.
+            EXPECT_TRUE(near(fruit->piecesLayer->getPosition(), finger - grip));
+        }
+        up(finger);
+        if (!c.drops) {
+            // Let go beside the bowl: everything goes home and the hand points at it again.
             EXPECT_EQ(step(), kLocked);
             wait(0.55);
             EXPECT_EQ(step(), 2);
@@ -851,3 +915,110 @@ INSTANTIATE_TEST_SUITE_P(Fruits, FruitAutoplay, ::testing::Range(1, 6),
                          [](const auto& info) { return "Fruit" + std::to_string(info.param); });
 
 }  // namespace
+
+// ================================================================== by hand
+
+// Every fruit played by a child's finger that follows only the screen: the card tapped where
+// it is drawn (the strip swiped first when it is out of the window), the watermelon's wedges
+// tapped, the banana peeled along the hand's stroke, the knife and the pieces taken where the
+// hand points or at the middle of their pictures and carried in a straight line to where the
+// hand points or to the middle of the bowl.
+class FruitStageByHand : public kitchentest::ByHand, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        start({.online = false});
+        if (HasFatalFailure()) return;
+        kitchen = enter(Stage::Fruit);
+        ASSERT_NE(kitchen, nullptr);
+        fruit = &kitchen->fruit;
+        trace = {kitchen->toolStep};
+    }
+    bool nextLit() const { return kitchen->stepPanel->nextButton->getScale() > 0; }
+    // Moves of a finger already down, in a straight line over `seconds`.
+    void glide(Vec2 from, Vec2 to, double seconds = 0.6) {
+        const int steps = std::max(2, static_cast<int>(seconds * 60));
+        for (int i = 1; i <= steps; ++i) move(from + (to - from) * (static_cast<float>(i) / steps));
+    }
+    // Down on `grip`; then, once the hand shows where to go, a straight line there and up.
+    bool carryToTheHand(Vec2 grip) {
+        down(grip);
+        const std::optional<Vec2> to = handPoints(3);
+        if (!to) {
+            up(grip);
+            return false;
+        }
+        glide(grip, *to);
+        up(*to);
+        return true;
+    }
+    // The card tapped at its middle, the strip swiped along first while the middle is out of
+    // the strip's window.
+    void chooseCard(int d) {
+        ASSERT_TRUE(handPoints()) << "the hand swipes along the strip once the panel is down";
+        const engine::ScrollView* strip = fruit->fruitScroll;
+        auto windowX = [&](float x) { return kitchen->convertToNodeSpace(strip->convertToWorldSpace({x, 0})).x; };
+        const Vec2 card = drawnCentre(fruit->fruitPanelItems[d]);
+        const float left = windowX(0), right = windowX(strip->getViewSize().width);
+        if (card.x < left + 40 || card.x > right - 40) {
+            const Vec2 from{(left + right) / 2, card.y};
+            slide(from, from + Vec2{card.x > right - 40 ? -200.0f : 200.0f, 0}, 0.5);
+            ASSERT_TRUE(waitUntil([strip] { return !strip->isMoving(); }, 3));
+        }
+        tap(drawnCentre(fruit->fruitPanelItems[d]));
+        ASSERT_EQ(WhichFruit, d) << "the card chose its fruit";
+    }
+    // The knife as it is drawn: laid beside the board, or in hand at the board's left between cuts.
+    const engine::Sprite* knifeShown() const {
+        return fruit->knifeTool->getOpacity() > 0 ? fruit->knifeTool : fruit->knifeInHand;
+    }
+    FruitStage* fruit = nullptr;
+};
+
+TEST_P(FruitStageByHand, AChildPreparesCutsAndBowlsTheFruitFollowingOnlyTheScreen) {
+    const int k = GetParam();
+    for (const bool pictureToPicture : {false, true}) {
+        SCOPED_TRACE(pictureToPicture ? "picture to picture" : "along the hand's strokes");
+        if (pictureToPicture) SetUp();
+        chooseCard(k);
+        if (HasFatalFailure()) return;
+        if (k == 4) {
+            // Each wedge tapped where the hand points, or at the middle of its picture in the pile.
+            for (int l = 4; l >= 1; --l) {
+                SCOPED_TRACE(l);
+                if (pictureToPicture) {
+                    wait(0.4);
+                    tap(drawnCentre(fruit->fruitPieces[4][l]));
+                } else {
+                    ASSERT_TRUE(tapTheHand(3)) << "the hand shows a wedge";
+                }
+            }
+        } else {
+            if (k == 5) {
+                const std::optional<Stroke> peel = handStroke();
+                ASSERT_TRUE(peel) << "the hand shows the peel";
+                slide(peel->from, peel->to);
+                ASSERT_TRUE(waitUntil([this] { return fruit->boardFruit[5]->getOpacity() == 253; }, 2))
+                    << "one swipe along the hand peels the banana";
+            }
+            for (int c = 1; c <= FruitStage::cutsOf(k); ++c) {
+                SCOPED_TRACE(c);
+                const std::optional<Vec2> hint = handPoints();
+                ASSERT_TRUE(hint) << "the hand shows the knife";
+                ASSERT_TRUE(carryToTheHand(pictureToPicture ? drawnCentre(knifeShown()) : *hint)) << "the knife";
+                ASSERT_TRUE(waitUntil([this, k, c] { return fruit->cutCount[k] == c; }, 1)) << "the knife cuts";
+            }
+        }
+        const std::optional<Vec2> onPieces = handPoints();
+        ASSERT_TRUE(onPieces) << "the hand shows the pieces";
+        if (pictureToPicture) {
+            wait(0.5);
+            slide(drawnCentre(fruit->fruitPieces[k][1]), drawnCentre(fruit->fruitBowl));
+        } else {
+            ASSERT_TRUE(carryToTheHand(*onPieces)) << "the pieces";
+        }
+        EXPECT_TRUE(waitUntil([this] { return nextLit(); }, 3)) << ::testing::PrintToString(trace) << " Next is lit";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fruits, FruitStageByHand, ::testing::Range(1, 6),
+                         [](const auto& info) { return "Fruit" + std::to_string(info.param); });

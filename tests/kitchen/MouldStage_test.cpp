@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/nodes/ScrollView.hpp"
 #include "platform/autoplay/Autoplay.hpp"
 #include "platform/game/StageMoves.hpp"
+#include "tests/kitchen/ByHand.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::kMargin;
@@ -515,3 +517,59 @@ TEST_F(MouldStageTest, AutoplayWithoutAVideoSaysSoAndTakesTheFreeShapeBeforeTheL
 }
 
 }  // namespace
+
+// ================================================================== by hand
+
+// Every free shape chosen by a child's finger from what the screen shows: the strip swiped
+// while the card is out of its window, the card tapped at its middle, then the bowl tapped
+// where the hand points or at the middle of its picture.
+class MouldStageByHand : public kitchentest::ByHand, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        start({.online = false, .ads = AdFill::Never});
+        if (HasFatalFailure()) return;
+        WhichFruit = 1;
+        WhichShapeSelect = 1;
+        kitchen = enter(Stage::Mould, true);
+        ASSERT_NE(kitchen, nullptr);
+        mould = &kitchen->mould;
+        trace = {kitchen->toolStep};
+    }
+    // The card tapped at its middle, the strip swiped along first while the middle is out of
+    // the strip's window.
+    void chooseCard(int n) {
+        const engine::ScrollView* strip = mould->shapeStrip;
+        ASSERT_TRUE(waitUntil([this] { return mould->shapePanelLayer->getNumberOfRunningActions() == 0; }, 8));
+        wait(0.5);
+        auto windowX = [&](float x) { return kitchen->convertToNodeSpace(strip->convertToWorldSpace({x, 0})).x; };
+        for (int swipes = 0; swipes < 4; ++swipes) {
+            const Vec2 card = drawnCentre(mould->shapeButtons[n]);
+            const float left = windowX(0), right = windowX(strip->getViewSize().width);
+            if (card.x >= left + 50 && card.x <= right - 50) break;
+            const Vec2 from{(left + right) / 2, card.y};
+            slide(from, from + Vec2{card.x > right - 50 ? -250.0f : 250.0f, 0}, 0.5);
+            ASSERT_TRUE(waitUntil([strip] { return !strip->isMoving(); }, 3));
+        }
+        tap(drawnCentre(mould->shapeButtons[n]));
+        ASSERT_EQ(WhichShapeSelect, n) << "the card chose its shape";
+    }
+    bool nextLit() const { return kitchen->stepPanel->nextButton->getScale() > 0; }
+    MouldStage* mould = nullptr;
+};
+
+TEST_P(MouldStageByHand, AChildChoosesTheShapeAndFillsTheMouldFollowingOnlyTheScreen) {
+    for (const bool pictureToPicture : {false, true}) {
+        SCOPED_TRACE(pictureToPicture ? "the bowl's picture" : "where the hand points");
+        if (pictureToPicture) SetUp();
+        chooseCard(GetParam());
+        if (HasFatalFailure()) return;
+        const std::optional<Vec2> onBowl = handPoints();
+        ASSERT_TRUE(onBowl) << "the hand shows the bowl";
+        tap(pictureToPicture ? drawnCentre(mould->batterBowl) : *onBowl);
+        EXPECT_TRUE(waitUntil([this] { return nextLit(); }, 8)) << ::testing::PrintToString(trace) << " Next is lit";
+        EXPECT_EQ(mould->mouldFills[GetParam()]->getScale(), 1.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeShapes, MouldStageByHand, ::testing::Values(1, 3, 5, 7),
+                         [](const auto& info) { return "Shape" + std::to_string(info.param); });
