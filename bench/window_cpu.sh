@@ -14,6 +14,7 @@ game=${1:-build/release/tortivo}
 [ -x "$game" ] || { echo "window_cpu: $game is not built" >&2; exit 1; }
 command -v xvfb-run >/dev/null || { echo "window_cpu: xvfb-run is missing (scripts/setup)" >&2; exit 1; }
 idle_seconds=${TORTIVO_BENCH_IDLE_SECONDS:-30}
+idle_settle=${TORTIVO_BENCH_IDLE_SETTLE:-20}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 hz=$(getconf CLK_TCK)
@@ -62,6 +63,9 @@ run_window() {
     sleep 0.1
   done
   [ -n "$pid" ] || { echo "$name: the game did not start" >"$dir/error"; return; }
+  # A screen left alone is measured once it has settled: the launch and the stage coming in
+  # are not idle.
+  [ "$name" = idle ] && sleep "$idle_settle"
   local start
   start=$(date +%s.%N)
   sample "$pid" "$dir/cpu" "$dir/stop" &
