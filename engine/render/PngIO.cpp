@@ -572,6 +572,11 @@ public:
     // Fills the bit positions of the final block's header and of its end; false if the stream
     // is not sound.
     bool walk(std::size_t& finalHeader, std::size_t& end) {
+        if (singleBlockEnd(end)) {
+            finalHeader = 0;
+            return true;
+        }
+        pos_ = 0;
         for (;;) {
             const std::size_t header = pos_;
             std::uint32_t final = 0, type = 0;
@@ -678,9 +683,55 @@ private:
         }
         return -1;
     }
+    // Most bands are one block with codes of their own. Its end is then found without walking
+    // its symbols: the stream ends in the block's end-of-block code and zeros up to the byte
+    // boundary, and when only one of the eight places the end could be in the last byte fits
+    // both, that is where it is. (When two fit, the block is walked.)
+    bool singleBlockEnd(std::size_t& end) {
+        if (bits_ < 8 || (data_[0] & 7) != 5) return false;  // final, dynamic codes
+        pos_ = 3;
+        unsigned char lengths[286 + 30];
+        std::uint32_t hlit = 0, hdist = 0;
+        if (!codeLengths(lengths, hlit, hdist)) return false;
+        // The canonical code of symbol 256, in the stream's bit order.
+        int count[16] = {};
+        for (std::uint32_t i = 0; i < hlit; ++i) ++count[lengths[i]];
+        count[0] = 0;
+        const int len = lengths[256];
+        if (len == 0) return false;
+        int code = 0;
+        for (int l = 1; l < len; ++l) code = (code + count[l]) << 1;
+        for (int i = 0; i < 256; ++i) code += lengths[i] == len;
+        std::uint32_t stream = 0;
+        for (int b = 0; b < len; ++b) stream |= static_cast<std::uint32_t>((code >> b) & 1) << (len - 1 - b);
+        const unsigned last = data_[bits_ / 8 - 1];
+        const std::size_t header = pos_;
+        std::size_t found = 0;
+        int fits = 0;
+        for (int pad = 0; pad < 8; ++pad) {
+            if (pad && (last >> (8 - pad)) != 0) break;  // the padding is zeros
+            const std::size_t e = bits_ - static_cast<std::size_t>(pad);
+            if (e < header + static_cast<std::size_t>(len)) break;
+            pos_ = e - static_cast<std::size_t>(len);
+            if ((peek() & ((1u << len) - 1)) == stream) {
+                found = e;
+                ++fits;
+            }
+        }
+        if (fits != 1) return false;
+        end = found;
+        return true;
+    }
     bool dynamicCodes() {
+        unsigned char lengths[286 + 30];
+        std::uint32_t hlit = 0, hdist = 0;
+        return codeLengths(lengths, hlit, hdist) && build(litlen_, lengths, static_cast<int>(hlit)) &&
+               build(dist_, lengths + hlit, static_cast<int>(hdist));
+    }
+    // A dynamic block's header: the code lengths of its literals and lengths, then distances.
+    bool codeLengths(unsigned char* lengths, std::uint32_t& hlit, std::uint32_t& hdist) {
         static constexpr unsigned char kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-        std::uint32_t hlit = 0, hdist = 0, hclen = 0;
+        std::uint32_t hclen = 0;
         if (!take(5, hlit) || !take(5, hdist) || !take(4, hclen)) return false;
         hlit += 257;
         hdist += 1;
@@ -693,7 +744,7 @@ private:
             clen[kOrder[i]] = static_cast<unsigned char>(v);
         }
         if (!build(lengthCode_, clen, 19)) return false;
-        unsigned char lengths[286 + 30] = {};
+        std::fill(lengths, lengths + 286 + 30, 0);
         for (std::uint32_t i = 0; i < hlit + hdist;) {
             const int sym = decode(lengthCode_);
             if (sym < 0 || pos_ > bits_) return false;
@@ -717,7 +768,7 @@ private:
             if (i + repeat > hlit + hdist) return false;
             while (repeat--) lengths[i++] = value;
         }
-        return build(litlen_, lengths, static_cast<int>(hlit)) && build(dist_, lengths + hlit, static_cast<int>(hdist));
+        return true;
     }
     // The block's symbols up to and with its end of block. A symbol and its extra bits are at
     // most 48 bits, well inside the zeros past the end before the position is checked.
@@ -826,12 +877,12 @@ struct PngSeries::State {
         }
     }
 
-    // Compresses the changed bands, on up to three more threads when there are enough of them.
+    // Compresses the changed bands, on one more thread when there are enough of them and a
+    // second core. More helpers shortened a run a little more but cost a busy machine up to
+    // half as much CPU again (cores shared with other work): one keeps the CPU as it was.
     bool compressAll(Job& j) {
         if (workers.empty()) {
-            // A few threads at most: shots are a side show of the run they watch.
-            const unsigned cores = std::thread::hardware_concurrency();
-            const std::size_t count = std::clamp<std::size_t>(cores > 1 ? cores - 1 : 0, 0, 3) + 1;
+            const std::size_t count = std::thread::hardware_concurrency() > 1 ? 2 : 1;
             for (std::size_t i = 0; i < count; ++i) {
                 workers.push_back(std::make_unique<BandWorker>());
                 // Raw deflate (the zlib wrapper is written by hand around the bands). A series
