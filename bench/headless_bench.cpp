@@ -5,8 +5,9 @@
 // autoplay cost), drawing every frame as a window does (the frame renderer, nothing presented),
 // and a screenshot every game second.
 //
-// Reported per case: game_s and frames (of one run), x_realtime and x_cpu (game seconds per
-// second of wall time and of this thread's CPU time), wall_per_game (its inverse: the ratio to
+// Reported per case: game_s and frames (of one run), x_realtime, x_cpu and x_cpu_all (game
+// seconds per second of wall time, of this thread's CPU time and of every thread's: screenshots
+// compress on helper threads too), wall_per_game (its inverse: the ratio to
 // the game time covered), ms_per_frame, and peak_MB (the process's peak resident memory while the
 // case runs, counting what it still holds from a case before it: run one case alone with
 // --benchmark_filter for its own); at the end, the peak of the whole process.
@@ -47,11 +48,14 @@ constexpr double kIdleRunSeconds = 90.0;
 
 std::string gProgramPath;
 
-double threadCpuSeconds() {
+double cpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+double threadCpuSeconds() { return cpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+// Every thread's: screenshots compress on helper threads too.
+double processCpuSeconds() { return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 // The process's peak resident memory since the last reset, in MB (Linux: VmHWM; the reset writes
 // 5 to clear_refs; where that is refused the peak covers the process's whole life).
@@ -141,17 +145,18 @@ RunResult playOnce(const std::string& dir, Drawing drawing) {
 
 void runCase(benchmark::State& state, Drawing drawing) {
     const fs::path dir = fs::temp_directory_path() / ("tortivo_headless_bench_" + std::to_string(::getpid()));
-    double game = 0, cpu = 0, wall = 0, frames = 0;
+    double game = 0, cpu = 0, allCpu = 0, wall = 0, frames = 0;
     std::string played;
     resetPeakMemory();
     for (auto _ : state) {
         fs::remove_all(dir);
         fs::create_directories(dir);
-        const double cpuBefore = threadCpuSeconds();
+        const double cpuBefore = threadCpuSeconds(), allCpuBefore = processCpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
         const RunResult r = playOnce(dir.string(), drawing);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         cpu += threadCpuSeconds() - cpuBefore;
+        allCpu += processCpuSeconds() - allCpuBefore;
         if (!r.ok) state.SkipWithError("the run did not finish");
         game += r.gameSeconds;
         frames += r.frames;
@@ -163,6 +168,7 @@ void runCase(benchmark::State& state, Drawing drawing) {
     // thread's own CPU time, which the machine's other work and its disk do not stretch.
     state.counters["x_realtime"] = benchmark::Counter(game, benchmark::Counter::kIsRate);
     state.counters["x_cpu"] = benchmark::Counter(cpu > 0 ? game / cpu : 0);
+    state.counters["x_cpu_all"] = benchmark::Counter(allCpu > 0 ? game / allCpu : 0);
     state.counters["wall_per_game"] = benchmark::Counter(game > 0 ? wall / game : 0);
     state.counters["game_s"] = benchmark::Counter(game, benchmark::Counter::kAvgIterations);
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);

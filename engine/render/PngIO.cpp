@@ -10,13 +10,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <csetjmp>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "engine/services/FileUtils.hpp"
@@ -635,6 +639,255 @@ void putChunk(std::vector<unsigned char>& out, const char* type, const unsigned 
     putBig32(out, libdeflate_crc32(0, out.data() + typeAt, size + 4));
 }
 
+// libdeflate writes whole deflate streams, the last block marked final and the last byte
+// padded: bands joined as they come would end the picture after the first. So each band's
+// stream is walked block by block (no bytes come out of it) to find where its final block
+// starts and where it ends; that block is unmarked, and an empty stored block (what zlib's sync
+// flush writes) brings the band to a byte boundary, where the next band's blocks start.
+class DeflateWalk {
+public:
+    // `data` has at least 16 zero bytes past `size`: words are read without a bounds check,
+    // and a stream that runs off its end is caught once it is past it.
+    DeflateWalk(const unsigned char* data, std::size_t size) : data_(data), bits_(size * 8) {}
+    // Fills the bit positions of the final block's header and of its end; false if the stream
+    // is not sound.
+    bool walk(std::size_t& finalHeader, std::size_t& end) {
+        if (singleBlockEnd(end)) {
+            finalHeader = 0;
+            return true;
+        }
+        pos_ = 0;
+        for (;;) {
+            const std::size_t header = pos_;
+            std::uint32_t final = 0, type = 0;
+            if (!take(1, final) || !take(2, type)) return false;
+            if (type == 0) {
+                pos_ = (pos_ + 7) & ~std::size_t{7};
+                std::uint32_t len = 0, nlen = 0;
+                if (!take(16, len) || !take(16, nlen) || (len ^ nlen) != 0xFFFF) return false;
+                pos_ += std::size_t{len} * 8;
+                if (pos_ > bits_) return false;
+            } else if (type == 1) {
+                unsigned char lengths[288 + 32];
+                std::fill(lengths, lengths + 144, 8);
+                std::fill(lengths + 144, lengths + 256, 9);
+                std::fill(lengths + 256, lengths + 280, 7);
+                std::fill(lengths + 280, lengths + 288, 8);
+                std::fill(lengths + 288, lengths + 320, 5);
+                if (!build(litlen_, lengths, 288) || !build(dist_, lengths + 288, 32) || !symbols()) return false;
+            } else if (type == 2) {
+                if (!dynamicCodes() || !symbols()) return false;
+            } else {
+                return false;
+            }
+            if (final) {
+                finalHeader = header;
+                end = pos_;
+                return true;
+            }
+        }
+    }
+
+private:
+    // A canonical Huffman code. Codes of up to kFastBits bits are looked up in a table indexed
+    // by the next kFastBits bits of the stream (symbol << 4 | code length; 0 for a longer code);
+    // the rare longer ones are decoded a bit at a time from the counts.
+    static constexpr int kFastBits = 10;
+    struct Code {
+        std::uint16_t table[1 << kFastBits];
+        std::uint16_t count[16];
+        std::uint16_t sorted[288];  // symbols by code length, then by value
+    };
+
+    bool take(int n, std::uint32_t& v) {
+        if (pos_ + static_cast<std::size_t>(n) > bits_) return false;
+        v = static_cast<std::uint32_t>(peek() & ((std::uint64_t{1} << n) - 1));
+        pos_ += static_cast<std::size_t>(n);
+        return true;
+    }
+    std::uint64_t peek() const {
+        std::uint64_t w = 0;
+        std::memcpy(&w, data_ + (pos_ >> 3), 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        w = __builtin_bswap64(w);
+#endif
+        return w >> (pos_ & 7);
+    }
+    static bool build(Code& code, const unsigned char* lengths, int n) {
+        std::fill(std::begin(code.count), std::end(code.count), 0);
+        for (int i = 0; i < n; ++i) ++code.count[lengths[i]];
+        code.count[0] = 0;
+        std::uint16_t offset[16] = {};
+        for (int len = 1; len < 15; ++len) offset[len + 1] = static_cast<std::uint16_t>(offset[len] + code.count[len]);
+        for (int sym = 0; sym < n; ++sym)
+            if (lengths[sym]) code.sorted[offset[lengths[sym]]++] = static_cast<std::uint16_t>(sym);
+        std::fill(std::begin(code.table), std::end(code.table), 0);
+        int next[16] = {};
+        for (int len = 1, c = 0; len <= 15; ++len) {
+            c = (c + code.count[len - 1]) << 1;
+            next[len] = c;
+        }
+        for (int sym = 0; sym < n; ++sym) {
+            const int len = lengths[sym];
+            if (!len) continue;
+            const int c = next[len]++;
+            if (c >= (1 << len)) return false;  // over-subscribed
+            if (len > kFastBits) continue;
+            int reversed = 0;
+            for (int b = 0; b < len; ++b) reversed |= ((c >> b) & 1) << (len - 1 - b);
+            for (int fill = reversed; fill < (1 << kFastBits); fill += 1 << len)
+                code.table[fill] = static_cast<std::uint16_t>(sym << 4 | len);
+        }
+        return true;
+    }
+    // The next symbol; -1 for none. Reads at most 15 bits past the position, unchecked.
+    int decode(const Code& code) {
+        const std::uint64_t bits = peek();
+        const std::uint16_t e = code.table[bits & ((1u << kFastBits) - 1)];
+        if (e) {
+            pos_ += e & 15u;
+            return e >> 4;
+        }
+        // Canonical decoding: the code's bits come first-bit-first.
+        int c = 0, first = 0, index = 0;
+        for (int len = 1; len <= 15; ++len) {
+            c |= static_cast<int>((bits >> (len - 1)) & 1);
+            const int count = code.count[len];
+            if (c - first < count) {
+                pos_ += static_cast<std::size_t>(len);
+                return code.sorted[index + c - first];
+            }
+            index += count;
+            first = (first + count) << 1;
+            c <<= 1;
+        }
+        return -1;
+    }
+    // Most bands are one block with codes of their own. Its end is then found without walking
+    // its symbols: the stream ends in the block's end-of-block code and zeros up to the byte
+    // boundary, and when only one of the eight places the end could be in the last byte fits
+    // both, that is where it is. (When two fit, the block is walked.)
+    bool singleBlockEnd(std::size_t& end) {
+        if (bits_ < 8 || (data_[0] & 7) != 5) return false;  // final, dynamic codes
+        pos_ = 3;
+        unsigned char lengths[286 + 30];
+        std::uint32_t hlit = 0, hdist = 0;
+        if (!codeLengths(lengths, hlit, hdist)) return false;
+        // The canonical code of symbol 256, in the stream's bit order.
+        int count[16] = {};
+        for (std::uint32_t i = 0; i < hlit; ++i) ++count[lengths[i]];
+        count[0] = 0;
+        const int len = lengths[256];
+        if (len == 0) return false;
+        int code = 0;
+        for (int l = 1; l < len; ++l) code = (code + count[l]) << 1;
+        for (int i = 0; i < 256; ++i) code += lengths[i] == len;
+        std::uint32_t stream = 0;
+        for (int b = 0; b < len; ++b) stream |= static_cast<std::uint32_t>((code >> b) & 1) << (len - 1 - b);
+        const unsigned last = data_[bits_ / 8 - 1];
+        const std::size_t header = pos_;
+        std::size_t found = 0;
+        int fits = 0;
+        for (int pad = 0; pad < 8; ++pad) {
+            if (pad && (last >> (8 - pad)) != 0) break;  // the padding is zeros
+            const std::size_t e = bits_ - static_cast<std::size_t>(pad);
+            if (e < header + static_cast<std::size_t>(len)) break;
+            pos_ = e - static_cast<std::size_t>(len);
+            if ((peek() & ((1u << len) - 1)) == stream) {
+                found = e;
+                ++fits;
+            }
+        }
+        if (fits != 1) return false;
+        end = found;
+        return true;
+    }
+    bool dynamicCodes() {
+        unsigned char lengths[286 + 30];
+        std::uint32_t hlit = 0, hdist = 0;
+        return codeLengths(lengths, hlit, hdist) && build(litlen_, lengths, static_cast<int>(hlit)) &&
+               build(dist_, lengths + hlit, static_cast<int>(hdist));
+    }
+    // A dynamic block's header: the code lengths of its literals and lengths, then distances.
+    bool codeLengths(unsigned char* lengths, std::uint32_t& hlit, std::uint32_t& hdist) {
+        static constexpr unsigned char kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+        std::uint32_t hclen = 0;
+        if (!take(5, hlit) || !take(5, hdist) || !take(4, hclen)) return false;
+        hlit += 257;
+        hdist += 1;
+        hclen += 4;
+        if (hlit > 286 || hdist > 30) return false;
+        unsigned char clen[19] = {};
+        for (std::uint32_t i = 0; i < hclen; ++i) {
+            std::uint32_t v = 0;
+            if (!take(3, v)) return false;
+            clen[kOrder[i]] = static_cast<unsigned char>(v);
+        }
+        if (!build(lengthCode_, clen, 19)) return false;
+        std::fill(lengths, lengths + 286 + 30, 0);
+        for (std::uint32_t i = 0; i < hlit + hdist;) {
+            const int sym = decode(lengthCode_);
+            if (sym < 0 || pos_ > bits_) return false;
+            if (sym < 16) {
+                lengths[i++] = static_cast<unsigned char>(sym);
+                continue;
+            }
+            std::uint32_t repeat = 0, extra = 0;
+            unsigned char value = 0;
+            if (sym == 16) {
+                if (i == 0 || !take(2, extra)) return false;
+                value = lengths[i - 1];
+                repeat = 3 + extra;
+            } else if (sym == 17) {
+                if (!take(3, extra)) return false;
+                repeat = 3 + extra;
+            } else {
+                if (!take(7, extra)) return false;
+                repeat = 11 + extra;
+            }
+            if (i + repeat > hlit + hdist) return false;
+            while (repeat--) lengths[i++] = value;
+        }
+        return true;
+    }
+    // The block's symbols up to and with its end of block. A symbol and its extra bits are at
+    // most 48 bits, well inside the zeros past the end before the position is checked.
+    bool symbols() {
+        for (;;) {
+            const int sym = decode(litlen_);
+            if (pos_ > bits_) return false;
+            if (sym < 256) {
+                if (sym < 0) return false;
+                continue;
+            }
+            if (sym == 256) return true;
+            if (sym > 285) return false;
+            const int l = sym - 257;
+            if (l >= 8 && l < 28) pos_ += static_cast<std::size_t>(l / 4 - 1);
+            const int d = decode(dist_);
+            if (d < 0 || d > 29) return false;
+            if (d >= 4) pos_ += static_cast<std::size_t>(d / 2 - 1);
+        }
+    }
+
+    const unsigned char* data_;
+    std::size_t bits_;
+    std::size_t pos_ = 0;
+    Code litlen_, dist_, lengthCode_;
+};
+
+// What one thread needs to compress bands: its own compressor and scratch rows.
+struct BandWorker {
+    libdeflate_compressor* compressor = nullptr;
+    std::vector<unsigned char> raw, deflated;
+    BandWorker() = default;
+    BandWorker(const BandWorker&) = delete;
+    BandWorker& operator=(const BandWorker&) = delete;
+    ~BandWorker() {
+        if (compressor) libdeflate_free_compressor(compressor);
+    }
+};
+
 }  // namespace
 
 struct PngSeries::State {
@@ -648,11 +901,146 @@ struct PngSeries::State {
     std::vector<std::uint32_t> previous;  // the pixels saved last
     std::vector<Band> bands;
     bool rgb = false;  // the bands hold RGB rows (every pixel was opaque)
-    z_stream zs{};
-    bool zsReady = false;
-    std::vector<unsigned char> raw, deflated;
+
+    // The bands of one save to compress, shared out between this thread and the helpers: each
+    // band is compressed on its own, so which thread takes it changes no byte of the file.
+    struct Job {
+        const std::uint32_t* pixels = nullptr;
+        std::size_t width = 0, height = 0;
+        std::vector<std::size_t> bands;
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> failed{false};
+    };
+    std::vector<std::unique_ptr<BandWorker>> workers;  // [0] is the saving thread's
+    std::vector<std::thread> helpers;
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    Job* job = nullptr;
+    std::uint64_t generation = 0;
+    std::size_t busy = 0;
+    bool quitting = false;
+
     ~State() {
-        if (zsReady) deflateEnd(&zs);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quitting = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : helpers) t.join();
+    }
+
+    // Takes bands of the job until none is left.
+    void work(Job& j, BandWorker& worker) {
+        for (std::size_t i = j.next.fetch_add(1); i < j.bands.size(); i = j.next.fetch_add(1))
+            if (!compress(j, j.bands[i], worker)) j.failed = true;
+    }
+
+    void helperLoop(BandWorker* worker) {
+        std::uint64_t seen = 0;
+        for (;;) {
+            Job* j = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&] { return quitting || generation != seen; });
+                if (quitting) return;
+                seen = generation;
+                j = job;
+                if (!j) continue;  // woken after that job was done without it
+                ++busy;
+            }
+            work(*j, *worker);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                --busy;
+            }
+            done.notify_one();
+        }
+    }
+
+    // Compresses the changed bands, on one more thread when there are enough of them and a
+    // second core. More helpers shortened a run a little more but cost a busy machine up to
+    // half as much CPU again (cores shared with other work): one keeps the CPU as it was.
+    bool compressAll(Job& j) {
+        if (workers.empty()) {
+            const std::size_t count = std::thread::hardware_concurrency() > 1 ? 2 : 1;
+            for (std::size_t i = 0; i < count; ++i) {
+                workers.push_back(std::make_unique<BandWorker>());
+                // Raw deflate (the zlib wrapper is written by hand around the bands). A series
+                // is for watching a run, not for keeping: the fastest level.
+                workers.back()->compressor = libdeflate_alloc_compressor(1);
+                if (!workers.back()->compressor) {
+                    workers.pop_back();
+                    break;
+                }
+            }
+            if (workers.empty()) return false;
+            for (std::size_t i = 1; i < workers.size(); ++i)
+                helpers.emplace_back([this, w = workers[i].get()] { helperLoop(w); });
+        }
+        if (j.bands.size() < 4 || helpers.empty()) {
+            work(j, *workers[0]);
+            return !j.failed;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            job = &j;
+            ++generation;
+        }
+        wake.notify_all();
+        work(j, *workers[0]);
+        // Every helper that took this job is done with it before it goes.
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [&] { return busy == 0; });
+        job = nullptr;
+        return !j.failed;
+    }
+
+    bool compress(Job& j, std::size_t b, BandWorker& worker) {
+        const std::size_t row = j.width;
+        const std::size_t first = b * kBandRows, rows = std::min(kBandRows, j.height - first);
+        const std::uint32_t* now = j.pixels + first * row;
+        Band& band = bands[b];
+        std::copy(now, now + rows * row, previous.data() + first * row);
+        const std::size_t bpp = rgb ? 3 : 4, rowBytes = row * bpp + 1;
+        // Each row: filter type 0 (none), then its straight RGBA (or RGB) bytes.
+        std::vector<unsigned char>& raw = worker.raw;
+        raw.resize(rows * rowBytes);
+        for (std::size_t r = 0; r < rows; ++r) {
+            unsigned char* out = raw.data() + r * rowBytes;
+            out[0] = 0;
+            const std::uint32_t* in = now + r * row;
+            if (rgb) {
+                for (std::size_t x = 0; x < row; ++x) {
+                    out[1 + x * 3] = static_cast<unsigned char>(in[x] >> 16);
+                    out[2 + x * 3] = static_cast<unsigned char>(in[x] >> 8);
+                    out[3 + x * 3] = static_cast<unsigned char>(in[x]);
+                }
+            } else {
+                unpremultiplyRow(in, row, out + 1);
+            }
+        }
+        // Room for the empty stored block that ends the band, and for the walk's word reads.
+        std::vector<unsigned char>& deflated = worker.deflated;
+        deflated.resize(libdeflate_deflate_compress_bound(worker.compressor, raw.size()) + 16);
+        const std::size_t size =
+            libdeflate_deflate_compress(worker.compressor, raw.data(), raw.size(), deflated.data(), deflated.size() - 16);
+        std::fill_n(deflated.begin() + static_cast<std::ptrdiff_t>(size), 16, 0);
+        std::size_t finalHeader = 0, end = 0;
+        if (size == 0 || !DeflateWalk(deflated.data(), size).walk(finalHeader, end) || (end + 7) / 8 != size) {
+            band.chunk.clear();
+            return false;
+        }
+        // The final block made an ordinary one; then a stored block of nothing: three zero bits
+        // of header, zeros up to the byte boundary, its length 0 and the length's complement.
+        deflated[finalHeader / 8] &= static_cast<unsigned char>(~(1u << (finalHeader % 8)));
+        if (end % 8) deflated[end / 8] &= static_cast<unsigned char>((1u << (end % 8)) - 1);
+        std::size_t joined = (end + 3 + 7) / 8;  // past `size` by a byte at most, zeros already
+        for (const unsigned char v : {0x00, 0x00, 0xFF, 0xFF}) deflated[joined++] = v;
+        band.chunk.clear();
+        putChunk(band.chunk, "IDAT", deflated.data(), joined);
+        band.adler = libdeflate_adler32(1, raw.data(), raw.size());
+        band.rawBytes = raw.size();
+        return true;
     }
 };
 
@@ -665,15 +1053,6 @@ bool PngSeries::save(const Texture2D& texture, const std::string& path, std::str
     if (w <= 0 || h <= 0) {
         error = "empty picture";
         return false;
-    }
-    if (!st.zsReady) {
-        // Raw deflate (the zlib wrapper is written by hand around the bands). A series is for
-        // watching a run, not for keeping: the fastest level, a little larger on disk.
-        if (deflateInit2(&st.zs, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-            error = "out of memory";
-            return false;
-        }
-        st.zsReady = true;
     }
     const std::vector<std::uint32_t>& px = texture.pixels();
     const bool sameShape = st.width == w && st.height == h;
@@ -701,48 +1080,19 @@ bool PngSeries::save(const Texture2D& texture, const std::string& path, std::str
     }
     if (opaque != st.rgb) std::fill(changed.begin(), changed.end(), 1);
     st.rgb = opaque;
-    const std::size_t bpp = opaque ? 3 : 4, rowBytes = row * bpp + 1;
-    for (std::size_t b = 0; b < st.bands.size(); ++b) {
-        if (!changed[b]) continue;
-        const std::size_t first = b * kBandRows, rows = std::min(kBandRows, static_cast<std::size_t>(h) - first);
-        const std::uint32_t* now = px.data() + first * row;
-        State::Band& band = st.bands[b];
-        std::copy(now, now + rows * row, st.previous.data() + first * row);
-        // Each row: filter type 0 (none), then its straight RGBA (or RGB) bytes.
-        st.raw.resize(rows * rowBytes);
-        for (std::size_t r = 0; r < rows; ++r) {
-            unsigned char* out = st.raw.data() + r * rowBytes;
-            out[0] = 0;
-            const std::uint32_t* in = now + r * row;
-            if (opaque) {
-                for (std::size_t x = 0; x < row; ++x) {
-                    out[1 + x * 3] = static_cast<unsigned char>(in[x] >> 16);
-                    out[2 + x * 3] = static_cast<unsigned char>(in[x] >> 8);
-                    out[3 + x * 3] = static_cast<unsigned char>(in[x]);
-                }
-            } else {
-                unpremultiplyRow(in, row, out + 1);
-            }
-        }
-        deflateReset(&st.zs);
-        st.deflated.resize(deflateBound(&st.zs, static_cast<uLong>(st.raw.size())) + 16);
-        st.zs.next_in = st.raw.data();
-        st.zs.avail_in = static_cast<uInt>(st.raw.size());
-        st.zs.next_out = st.deflated.data();
-        st.zs.avail_out = static_cast<uInt>(st.deflated.size());
-        // A sync flush ends the band on a byte boundary with no final block: bands join as they are.
-        if (deflate(&st.zs, Z_SYNC_FLUSH) != Z_OK || st.zs.avail_in != 0) {
-            // Nothing half-done is kept: the next save starts over.
-            for (State::Band& each : st.bands) each.chunk.clear();
-            error = "PNG encoding failed (deflate)";
-            return false;
-        }
-        band.chunk.clear();
-        putChunk(band.chunk, "IDAT", st.deflated.data(), st.deflated.size() - st.zs.avail_out);
-        band.adler = libdeflate_adler32(1, st.raw.data(), st.raw.size());
-        band.rawBytes = st.raw.size();
-        ++compressed_;
+    State::Job job;
+    job.pixels = px.data();
+    job.width = row;
+    job.height = static_cast<std::size_t>(h);
+    for (std::size_t b = 0; b < st.bands.size(); ++b)
+        if (changed[b]) job.bands.push_back(b);
+    if (!st.compressAll(job)) {
+        // Nothing half-done is kept: the next save starts over.
+        for (State::Band& each : st.bands) each.chunk.clear();
+        error = "PNG encoding failed (deflate)";
+        return false;
     }
+    compressed_ = static_cast<int>(job.bands.size());
 
     std::vector<unsigned char> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<unsigned char> ihdr;

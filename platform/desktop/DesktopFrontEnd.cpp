@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -255,10 +256,11 @@ void DesktopFrontEnd::frame() {
         SDL_Delay(kBackgroundPollMs);
         return;
     }
-    // Without vertical sync the loop would spin: wait out the rest of the frame interval.
+    // Without vertical sync the loop would spin: wait out the rest of the frame interval, no
+    // shorter than the screen's (a frame it cannot show is a frame drawn for nothing).
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - nowTicks) /
                          static_cast<double>(SDL_GetPerformanceFrequency());
-    const double rest = d->getAnimationInterval() - spent;
+    const double rest = std::max(d->getAnimationInterval(), 1.0 / window_->refreshRate()) - spent;
     if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
 }
 

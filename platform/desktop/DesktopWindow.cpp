@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 #include "platform/desktop/WindowIcon.hpp"
 
@@ -18,8 +20,31 @@ void defaultWindowSize(int screenW, int screenH, int& width, int& height) {
     }
 }
 
+namespace {
+
+// Whether the renderer draws on the CPU: SDL's own software renderer, or OpenGL whose driver is
+// a software rasteriser (Mesa's llvmpipe, softpipe or swrast: a machine without graphics
+// drivers, or a virtual display).
+bool drawsInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    std::string lower(reinterpret_cast<const char*>(name));
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software"})
+        if (lower.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<DesktopWindow> DesktopWindow::open(int width, int height, const std::string& title,
-                                                   std::string* error) {
+                                                   std::string* error, Presenting how) {
     constexpr const char* kHeadlessHint = "; --headless runs the game without one (with --script FILE or --autoplay)";
     // Without a display SDL falls back on a driver that shows nothing: a game nobody can see that
     // never ends. Where no display is named SDL is not even asked (its probes print lines of
@@ -58,8 +83,24 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(int width, int height, const 
     }
     setWindowIcon(w->window_);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (how != Presenting::Surface) {
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!w->renderer_ && how == Presenting::Renderer)
+            w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (how != Presenting::Renderer && (!w->renderer_ || drawsInSoftware(w->renderer_))) {
+        if (w->renderer_) SDL_DestroyRenderer(w->renderer_);
+        w->renderer_ = nullptr;
+        // The display's own framebuffer (shared memory on X11), not a texture that SDL would
+        // scale through a renderer again.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_GetWindowSurface(w->window_)) return w;
+        if (how == Presenting::Surface) {
+            if (error) *error = std::string("cannot draw into the window: ") + SDL_GetError();
+            return nullptr;
+        }
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!w->renderer_) {
         if (error) *error = std::string("cannot draw into the window: ") + SDL_GetError();
         return nullptr;
@@ -77,14 +118,38 @@ DesktopWindow::~DesktopWindow() {
 
 int DesktopWindow::width() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    else SDL_GetWindowSizeInPixels(window_, &w, &h);
     return w;
 }
 
 int DesktopWindow::height() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    else SDL_GetWindowSizeInPixels(window_, &w, &h);
     return h;
+}
+
+int DesktopWindow::refreshRate() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
+}
+
+std::vector<std::uint32_t> DesktopWindow::shownPixels() const {
+    const int w = width(), h = height();
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(std::max(0, w)) * std::max(0, h));
+    if (out.empty()) return out;
+    if (renderer_) {
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4);
+        return out;
+    }
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s || s->w != w || s->h != h) return {};
+    SDL_ConvertPixels(w, h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4);
+    // The surface may have no alpha of its own; the game's pixels are opaque.
+    for (std::uint32_t& p : out) p |= 0xFF000000u;
+    return out;
 }
 
 void DesktopWindow::toggleFullscreen() {
@@ -198,9 +263,48 @@ void DesktopWindow::present(const engine::Texture2D& frame) {
     present(frame, {{0, 0, frame.getPixelsWide(), frame.getPixelsHigh()}});
 }
 
+void DesktopWindow::presentOnSurface(const engine::Texture2D& frame, const std::vector<engine::PixelRect>& changed) {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) return;
+    const int W = s->w, H = s->h;
+    const PixelRect game = gameRect_ ? *gameRect_ : PixelRect{0, 0, W, H};
+    std::vector<engine::PixelRect> shown = canvas_.update(frame, changed, game, W, H);
+    // A surface made anew (the window was resized) holds nothing yet.
+    const bool whole = s != surface_ || (shown.size() == 1 && shown[0] == engine::PixelRect{0, 0, W, H});
+    if (whole) shown = {{0, 0, W, H}};
+    surface_ = s;
+    if (shown.empty() && !showAgain_) return;
+    const std::uint32_t* picture = canvas_.pixels().data();
+    std::vector<SDL_Rect> rects;
+    rects.reserve(shown.size());
+    for (const engine::PixelRect& r : shown) {
+        if (canvas_.width() != W || canvas_.height() != H) break;
+        // Most displays take the picture's own layout (XRGB8888), which makes this a copy.
+        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, picture + static_cast<std::size_t>(r.y) * W + r.x, W * 4,
+                          s->format->format,
+                          static_cast<unsigned char*>(s->pixels) + static_cast<std::size_t>(r.y) * s->pitch +
+                              static_cast<std::size_t>(r.x) * s->format->BytesPerPixel,
+                          s->pitch);
+        rects.push_back({r.x, r.y, r.w, r.h});
+        if (!whole) uploaded_ += static_cast<std::uint64_t>(r.area());
+    }
+    if (whole) uploaded_ += static_cast<std::uint64_t>(W) * H;
+    if (showAgain_ || whole) {
+        // Exposed, or all of it new: the window's whole picture again, from what the surface holds.
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    }
+    showAgain_ = false;
+}
+
 void DesktopWindow::present(const engine::Texture2D& frame, const std::vector<engine::PixelRect>& changed) {
     const int w = frame.getPixelsWide(), h = frame.getPixelsHigh();
     if (w <= 0 || h <= 0) return;
+    if (!renderer_) {
+        presentOnSurface(frame, changed);
+        return;
+    }
     const engine::PixelRect whole{0, 0, w, h};
     bool fresh = false;
     if (!texture_ || w != textureW_ || h != textureH_) {

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -298,6 +300,66 @@ TEST(PngSeries, ShotsDecodeToTheirPicturesAndOnlyChangedRowsAreCompressedAgain) 
         for (std::size_t i = 0; i < back.size(); ++i) worst = std::max(worst, channelDistance(back[i], frame->pixels()[i]));
         EXPECT_LE(worst, 1) << "translucent pixels round-trip through straight alpha within 1";
         EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    }
+}
+
+// Debian's pngcheck, an outside judge of the files: every chunk's CRC, the one zlib stream the
+// picture data makes across its chunks, its check sum.
+bool pngcheckPasses(const std::string& path, std::string& said) {
+    const std::string command = "pngcheck -q '" + path + "' 2>&1";
+    std::FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return false;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) said += buf;
+    return ::pclose(p) == 0;
+}
+
+// What the bands are made of decides how the compressor writes them: fixed codes for a few
+// bytes, stored blocks for noise, several blocks for a long band. Each kind of band joins the
+// next into one stream that decodes to the picture, and that pngcheck passes.
+TEST(PngSeries, EveryKindOfBandJoinsIntoAValidPng) {
+    ASSERT_EQ(std::system("command -v pngcheck >/dev/null 2>&1"), 0) << "pngcheck is missing (scripts/setup installs it)";
+    ScratchDir scratch;
+    std::uint32_t seed = 3;
+    const auto noise = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    struct Case {
+        const char* what;
+        int w, h;
+        std::function<std::uint32_t(int x, int y)> pixel;
+    };
+    const Case cases[] = {
+        {"a few pixels", 3, 2, [](int x, int y) { return argb(255, x * 90, y * 100, 7); }},
+        {"one colour", 60, 3, [](int, int) { return argb(255, 200, 100, 50); }},
+        {"noise", 700, 40, [&](int, int) { return 0xFF000000u | noise(); }},
+        {"long smooth bands", 3000, 34, [](int x, int y) { return argb(255, (x / 3) & 255, (x * y / 50) & 255, (x / 40) & 255); }},
+        {"translucent noise", 300, 20, [&](int, int) { const std::uint32_t a = 1 + noise() % 255; return argb(a, a / 2, 0, a); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(c.w) * c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) px[static_cast<std::size_t>(y) * c.w + x] = c.pixel(x, y);
+        Ptr<Texture2D> frame = Texture2D::createWithPixels(c.w, c.h, px);
+        PngSeries series;
+        const std::string path = scratch.file("series.png");
+        for (int shot = 0; shot < 2; ++shot) {
+            if (shot == 1) {  // the middle band again, its neighbours as they were
+                for (int x = 0; x < c.w; ++x) frame->mutablePixels()[static_cast<std::size_t>(c.h / 2) * c.w + x] = argb(255, 1, 2, 3);
+                frame->pixelsChanged();
+            }
+            std::string error;
+            ASSERT_TRUE(series.save(*frame, path, error)) << error;
+            std::string said;
+            EXPECT_TRUE(pngcheckPasses(path, said)) << said;
+            const std::vector<std::uint32_t> back = cairoPixels(path);
+            ASSERT_EQ(back.size(), frame->pixels().size());
+            int worst = 0;
+            for (std::size_t i = 0; i < back.size(); ++i) worst = std::max(worst, channelDistance(back[i], frame->pixels()[i]));
+            EXPECT_LE(worst, 1);
+        }
     }
 }
 

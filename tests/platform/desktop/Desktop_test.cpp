@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "platform/desktop/DesktopFrontEnd.hpp"
 #include "platform/desktop/DesktopWindow.hpp"
 #include "platform/desktop/SdlAudio.hpp"
+#include "platform/desktop/WindowCanvas.hpp"
 #include "platform/standin/StandInApp.hpp"
 
 namespace fs = std::filesystem;
@@ -163,35 +165,90 @@ TEST(DesktopWindow, ShowsFramesOfAnySizeStretched) {
 }
 
 TEST(DesktopWindow, UploadsOnlyTheRectanglesThatChanged) {
-    std::string err;
-    auto w = DesktopWindow::open(64, 48, "Tortivo", &err);
-    ASSERT_TRUE(w) << err;
-    engine::Ptr<engine::Texture2D> frame =
-        engine::Texture2D::createWithPixels(64, 48, std::vector<std::uint32_t>(64 * 48, 0xFFFF0000u));
-    // What the window shows at a pixel, read back from its renderer.
-    const auto shown = [&](int x, int y) {
-        std::uint32_t p = 0;
-        const SDL_Rect one{x, y, 1, 1};
-        SDL_RenderReadPixels(SDL_GetRenderer(w->sdlWindow()), &one, SDL_PIXELFORMAT_ARGB8888, &p, 4);
-        return p;
+    // Through a renderer (a GPU's), and on the window surface (a machine without one).
+    for (const auto how : {platform::desktop::Presenting::Renderer, platform::desktop::Presenting::Surface}) {
+        SCOPED_TRACE(how == platform::desktop::Presenting::Renderer ? "renderer" : "surface");
+        std::string err;
+        auto w = DesktopWindow::open(64, 48, "Tortivo", &err, how);
+        ASSERT_TRUE(w) << err;
+        EXPECT_EQ(w->onSurface(), how == platform::desktop::Presenting::Surface);
+        engine::Ptr<engine::Texture2D> frame =
+            engine::Texture2D::createWithPixels(64, 48, std::vector<std::uint32_t>(64 * 48, 0xFFFF0000u));
+        // What the window shows at a pixel, read back.
+        const auto shown = [&](int x, int y) { return w->shownPixels().at(static_cast<std::size_t>(y) * 64 + x); };
+        w->present(*frame, {});
+        EXPECT_EQ(w->uploadedPixels(), 64u * 48u) << "a window without a picture gets all of it";
+        EXPECT_EQ(shown(5, 5), 0xFFFF0000u);
+
+        for (int y = 10; y < 20; ++y)
+            for (int x = 30; x < 40; ++x) frame->mutablePixels()[y * 64 + x] = 0xFF0000FFu;
+        frame->mutablePixels()[0] = 0xFF00FF00u;  // changed, but not said to have changed
+        w->present(*frame, {{30, 10, 10, 10}});
+        EXPECT_EQ(w->uploadedPixels(), 64u * 48u + 100u);
+        EXPECT_EQ(shown(35, 15), 0xFF0000FFu);
+        EXPECT_EQ(shown(29, 15), 0xFFFF0000u);
+        EXPECT_EQ(shown(0, 0), 0xFFFF0000u) << "only the rectangles named are uploaded";
+
+        w->present(*frame, {});
+        EXPECT_EQ(w->uploadedPixels(), 64u * 48u + 100u) << "nothing changed, nothing uploaded";
+        frame = nullptr;
+        engine::AutoreleasePool::instance().drain();
+    }
+}
+
+// The window's picture kept on the CPU: after any run of partial updates it is the picture
+// composed afresh from the last frame, and the rectangles it reports hold every pixel that
+// changed on the way.
+TEST(WindowCanvas, PartialUpdatesComposeWhatAFreshPictureShowsAndNameEveryPixelThatChanged) {
+    struct Shape {
+        int w, h;
+        platform::PixelRect game;
     };
-    w->present(*frame, {});
-    EXPECT_EQ(w->uploadedPixels(), 64u * 48u) << "a window without a picture gets all of it";
-    EXPECT_EQ(shown(5, 5), 0xFFFF0000u);
-
-    for (int y = 10; y < 20; ++y)
-        for (int x = 30; x < 40; ++x) frame->mutablePixels()[y * 64 + x] = 0xFF0000FFu;
-    frame->mutablePixels()[0] = 0xFF00FF00u;  // changed, but not said to have changed
-    w->present(*frame, {{30, 10, 10, 10}});
-    EXPECT_EQ(w->uploadedPixels(), 64u * 48u + 100u);
-    EXPECT_EQ(shown(35, 15), 0xFF0000FFu);
-    EXPECT_EQ(shown(29, 15), 0xFFFF0000u);
-    EXPECT_EQ(shown(0, 0), 0xFFFF0000u) << "only the rectangles named are uploaded";
-
-    w->present(*frame, {});
-    EXPECT_EQ(w->uploadedPixels(), 64u * 48u + 100u) << "nothing changed, nothing uploaded";
-    frame = nullptr;
-    engine::AutoreleasePool::instance().drain();
+    // The frame is 48 × 64: bars at the sides, above and below, scaled up, down, and 1:1.
+    for (const Shape shape : {Shape{150, 100, {37, 0, 75, 100}}, Shape{60, 110, {0, 15, 60, 80}},
+                              Shape{70, 64, {11, 0, 48, 64}}, Shape{41, 50, {3, 2, 33, 44}}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        std::uint32_t seed = 7;
+        const auto noise = [&] {
+            seed = seed * 1664525u + 1013904223u;
+            return 0xFF000000u | (seed >> 8);
+        };
+        std::vector<std::uint32_t> px(48 * 64);
+        for (std::uint32_t& p : px) p = noise();
+        engine::Ptr<engine::Texture2D> frame = engine::Texture2D::createWithPixels(48, 64, px);
+        platform::desktop::WindowCanvas canvas;
+        const auto all = canvas.update(*frame, {}, shape.game, shape.w, shape.h);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0], (engine::PixelRect{0, 0, shape.w, shape.h})) << "the first picture is all new";
+        const std::uint64_t first = canvas.scaledPixels();
+        // Changes at the corners, the edges and inside, one and several at a time.
+        const std::vector<std::vector<engine::PixelRect>> changes = {
+            {{0, 0, 1, 1}}, {{47, 63, 1, 1}}, {{20, 30, 5, 3}, {0, 40, 48, 2}}, {{46, 0, 2, 64}}, {{10, 10, 1, 1}}};
+        for (const auto& rects : changes) {
+            const std::vector<std::uint32_t> before = canvas.pixels();
+            for (const engine::PixelRect& r : rects)
+                for (int y = r.y; y < r.bottom(); ++y)
+                    for (int x = r.x; x < r.right(); ++x) frame->mutablePixels()[y * 48 + x] = noise();
+            frame->pixelsChanged();
+            const auto shown = canvas.update(*frame, rects, shape.game, shape.w, shape.h);
+            platform::desktop::WindowCanvas fresh;
+            fresh.update(*frame, {}, shape.game, shape.w, shape.h);
+            ASSERT_EQ(canvas.pixels(), fresh.pixels()) << "the picture after a change is the picture made afresh";
+            for (int y = 0; y < shape.h; ++y)
+                for (int x = 0; x < shape.w; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * shape.w + x;
+                    if (before[i] == canvas.pixels()[i]) continue;
+                    const bool named = std::any_of(shown.begin(), shown.end(), [&](const engine::PixelRect& r) {
+                        return r.contains(engine::PixelRect{x, y, 1, 1});
+                    });
+                    ASSERT_TRUE(named) << "window pixel " << x << "," << y << " changed unannounced";
+                }
+        }
+        EXPECT_LT(canvas.scaledPixels() - first, first) << "the changes cost less than the whole picture";
+        EXPECT_TRUE(canvas.update(*frame, {}, shape.game, shape.w, shape.h).empty()) << "no change, nothing to show";
+        frame = nullptr;
+        engine::AutoreleasePool::instance().drain();
+    }
 }
 
 TEST(SdlAudio, PlaysEffectsWithIdsStopsThemAndKeepsMusicAndVolumes) {
