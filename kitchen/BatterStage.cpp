@@ -389,7 +389,8 @@ bool BatterStage::carryTo(Tortivo& kitchen, engine::Vec2 finger) {
     kitchen.hitProbe->setPosition(acting);
     const engine::Vec2 corner = mixBowl->getPosition() + (pouredOnTheLeft(selectedTool) ? kLeftTarget : kRightTarget);
     const engine::Rect square{corner.x, corner.y, kTargetSide, kTargetSide};
-    return overOpening(acting) || kitchen.hitProbe->getBoundingBox().intersectsRect(square);
+    // A child aims at the bowl, not at its rim: its front wall takes the drop too.
+    return overOpening(acting) || onBowlPicture(acting) || kitchen.hitProbe->getBoundingBox().intersectsRect(square);
 }
 
 void BatterStage::dragTool(Tortivo& kitchen) {

@@ -687,9 +687,9 @@ TEST_F(BatterStageTest, EachToolPoursOrCracksWhenThePartThatActsIsOnItsRimSquare
     }
 }
 
-// The bowl takes a drop as big as it is drawn: what acts anywhere in its opening, or above it up
-// to the top of the bowl's picture (y 415), held there or let go there; not on its front wall
-// nor beside it.
+// The bowl takes a drop as big as it is drawn: what acts anywhere in its opening, above it up to
+// the top of the bowl's picture (y 415) or on its front wall, held there or let go there; not
+// beside it.
 TEST_F(BatterStageTest, AToolPoursWhenWhatActsIsHeldOrLetGoAnywhereOverTheOpening) {
     const struct {
         const char* where;
@@ -701,7 +701,7 @@ TEST_F(BatterStageTest, AToolPoursWhenWhatActsIsHeldOrLetGoAnywhereOverTheOpenin
         {"near its right end", kOpening + Vec2{130, 0}, true},
         {"above it at the bowl's top", {kOpening.x, 414.5f}, true},
         {"just over the bowl's top", {kOpening.x, 416}, false},
-        {"on the front wall", kOpening + Vec2{0, -70}, false},
+        {"on the front wall", kOpening + Vec2{0, -70}, true},
         {"beside the bowl", kOpening + Vec2{-170, 0}, false},
     };
     for (const int n : {3, 5}) {
