@@ -42,6 +42,9 @@ constexpr int kFruitTool = 1, kFlourTool = 2, kSugarTool = 3, kEggTool = 4, kPow
 constexpr int kLeftTools = 3;  // tools 1..3 wait on the left and pour over the left rim
 constexpr float kToolsApart = 0.35f;  // seconds between the tools' entries (and exits)
 
+// How long a child may stand still between two tools before the hand shows the next one.
+constexpr float kNextToolHintDelay = 4.0f;
+
 bool isEgg(int tool) { return tool == kEggTool || tool == BatterStage::kSpareEgg; }
 
 // ---------------------------------------------------------------- carrying a tool
@@ -546,8 +549,14 @@ void BatterStage::crackEgg(Tortivo& kitchen) {
 
 void BatterStage::CheckToolDone(Tortivo& kitchen) {
     if (selectedTool >= 1 && selectedTool <= kSpareEgg) toolDone[selectedTool] = 1;
-    for (int n = 1; n <= kTools; ++n)
-        if (toolDone[n] != 1) return;
+    for (int n = 1; n <= kTools; ++n) {
+        if (toolDone[n] == 1) continue;
+        // A child who stops here is shown, after a while, the next tool still to go in (the
+        // second egg looks just like the first: the hand tells which one is needed).
+        if (sideTools[n]->getOpacity() == kAvailable)
+            showTheWay(kitchen, actingPartAtHome(kitchen, n), kNextToolHintDelay);
+        return;
+    }
     toolsLeave(kitchen);
 }
 

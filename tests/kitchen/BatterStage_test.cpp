@@ -727,6 +727,22 @@ TEST_F(BatterStageTest, AToolPoursWhenWhatActsIsHeldOrLetGoAnywhereOverTheOpenin
     }
 }
 
+// A child who stops between two tools is shown the next one still to go in, once a few seconds
+// have passed without a touch: its acting part, then the bowl.
+TEST_F(BatterStageTest, AfterAPourTheHandShowsTheNextToolStillNeededOnceTheChildWaits) {
+    startAt(1);
+    until(kToolsIn);
+    pourIn(1);
+    pourIn(3);
+    if (HasFatalFailure()) return;
+    wait(3.0);
+    EXPECT_EQ(kitchen->handHint->getOpacity(), 0) << "too soon: the child may be reaching for a tool";
+    ASSERT_TRUE(waitUntil([this] { return kitchen->handHint->getOpacity() == 255; }, 3.0));
+    const engine::Node* h = kitchen->handHint;
+    const Vec2 tip = kitchen->convertToNodeSpace(h->convertToWorldSpace({40, 80}));
+    EXPECT_TRUE(near(tip, actingAtHome(2), 2.0f)) << "the flour, the first tool still out";
+}
+
 // Every frame of a pour, every particle of it, in the bowl's space: it stays over the bowl's
 // opening, and one lower than the rim's middle is inside the opening, not in front of the bowl.
 // The opening is the rim ellipse the pack draws (centre (145, 112), radii 139 × 31).
