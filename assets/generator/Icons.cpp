@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Words.hpp"
+
 namespace assetgen {
 
 namespace {
@@ -292,7 +294,7 @@ void pillButton(cairo_t* cr, double w, double h, Color base, const std::string& 
     const double ix = lw + h * 0.5;
     drawIcon(cr, icon, ix, h / 2, isz, Color{1, 1, 1, 1}, ink);
     const double textL = ix + isz * 0.55, textR = w - lw * 2 - h * 0.2;
-    label(cr, word, (textL + textR) / 2, h / 2, h * 0.38, Color{1, 1, 1, 1}, ink, h * 0.05, textR - textL);
+    fitLabel(cr, word, {(textL + textR) / 2, h / 2, textR - textL, h * 0.6}, h * 0.38, Color{1, 1, 1, 1}, ink, h * 0.05);
   }
 }
 

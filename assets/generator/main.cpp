@@ -8,6 +8,7 @@
 #include "Manifest.hpp"
 #include "Pack.hpp"
 #include "Preview.hpp"
+#include "Words.hpp"
 
 #ifndef ASSETGEN_MANIFEST
 #define ASSETGEN_MANIFEST "manifest.txt"
@@ -70,6 +71,10 @@ int main(int argc, char** argv) {
   auto manifest = assetgen::loadManifest(manifestPath);
   for (const auto& e : manifest.errors) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
   if (!manifest.errors.empty()) return 1;
+  // Every language's words must read cleanly: a broken line would quietly leave a picture in
+  // English.
+  for (const auto& e : assetgen::languages().errors) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
+  if (!assetgen::languages().errors.empty()) return 1;
   if (!section.empty()) {
     std::erase_if(manifest.resources, [&](const assetgen::Resource& r) { return r.section != section; });
     if (manifest.resources.empty()) {
@@ -89,8 +94,10 @@ int main(int argc, char** argv) {
     const auto report = assetgen::generatePack(manifest, opts);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     for (const auto& e : report.errors) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
-    std::printf("assetgen: %d pictures, %d sounds, %d particle definitions in %s (%.1f s)\n",
-                report.pictures, report.sounds, report.particles, outDir.c_str(), secs);
+    std::printf("assetgen: %d pictures, %d sounds, %d particle definitions and %d of them again in %zu other "
+                "languages in %s (%.1f s)\n",
+                report.pictures, report.sounds, report.particles, report.translated,
+                assetgen::languages().tables.size() - 1, outDir.c_str(), secs);
     if (!report.errors.empty()) status = 1;
   }
   if (!sheet.empty()) {
