@@ -5,6 +5,7 @@
 
 #include "app/CakeGallery.hpp"
 #include "app/GameState.hpp"
+#include "app/Language.hpp"
 #include "app/Layout.hpp"
 #include "app/NativeBridge.hpp"
 #include "engine/base/Director.hpp"
@@ -103,9 +104,9 @@ void SettingPanel::CaptureScreenShot() {
 void SettingPanel::ShowSaveImage() {
     engine::Platform& platform = engine::Platform::instance();
     if (!photoWritten_) {
-        platform.messageBox("Image Not Saved", "The photo could not be saved.");
+        platform.messageBox(gameText("host.photo_not_saved.title"), gameText("host.photo_not_saved"));
         return;
     }
-    platform.messageBox("Image Saved", "Successfully!");
+    platform.messageBox(gameText("host.photo_saved.title"), gameText("host.photo_saved"));
     NativeBridge::SaveToImage(kPhotoForHost);
 }
