@@ -366,8 +366,9 @@ void videoPopup(Pic& p) {
     star(cr, p.w * at.x, y + at.y, 15, 5, 4, 0, 0);
     paintFlat(cr, Color::hex(0xfff3bf), Color::hex(0xf59f00), 2.5);
   }
-  // Under the pictures (down to 228), over the buttons.
-  fitLabel(cr, word("popup.unlock.question"), {p.w / 2, 258, p.w - 100, 34}, 28, Color::hex(0x7048e8),
+  // Under the pictures (down to 228), over the buttons, between the confetti of the two sides
+  // (which reaches 77 in from either edge).
+  fitLabel(cr, word("popup.unlock.question"), {p.w / 2, 258, p.w - 160, 34}, 28, Color::hex(0x7048e8),
            Color{1, 1, 1, 1}, 3);
 }
 

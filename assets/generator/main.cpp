@@ -8,6 +8,7 @@
 #include "Manifest.hpp"
 #include "Pack.hpp"
 #include "Preview.hpp"
+#include "WordSheets.hpp"
 #include "Words.hpp"
 
 #ifndef ASSETGEN_MANIFEST
@@ -21,6 +22,7 @@ void usage() {
                "usage: assetgen [--manifest FILE] [--out DIR] [--contact-sheet FILE.png] [--jobs N]\n"
                "  --out DIR              write every resource of the manifest into DIR\n"
                "  --contact-sheet FILE   draw every picture with its name and size for review\n"
+               "  --word-sheets DIR      draw every picture with words in every language, DIR/words-<code>.png\n"
                "  --jobs N               worker threads (default: one per core)\n"
                "  --preview FILE.png     compose pack pictures as the game places them (needs --out)\n"
                "  --section NAME         only the resources of one manifest section (for review)\n");
@@ -29,7 +31,7 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string manifestPath = ASSETGEN_MANIFEST, outDir, sheet, section, preview;
+  std::string manifestPath = ASSETGEN_MANIFEST, outDir, sheet, section, preview, wordSheets;
   unsigned jobs = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
       value(outDir);
     } else if (a == "--contact-sheet") {
       value(sheet);
+    } else if (a == "--word-sheets") {
+      value(wordSheets);
     } else if (a == "--preview") {
       value(preview);
     } else if (a == "--section") {
@@ -63,7 +67,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (outDir.empty() && sheet.empty()) {
+  if (outDir.empty() && sheet.empty() && wordSheets.empty()) {
     usage();
     return 2;
   }
@@ -105,6 +109,13 @@ int main(int argc, char** argv) {
     const auto files = assetgen::writeContactSheets(manifest, sheet, jobs, errors);
     for (const auto& e : errors) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
     for (const auto& f : files) std::printf("assetgen: contact sheet %s\n", f.c_str());
+    if (!errors.empty()) status = 1;
+  }
+  if (!wordSheets.empty()) {
+    std::vector<std::string> errors;
+    const auto files = assetgen::writeWordSheets(manifest, wordSheets, jobs, errors);
+    for (const auto& e : errors) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
+    for (const auto& f : files) std::printf("assetgen: word sheet %s\n", f.c_str());
     if (!errors.empty()) status = 1;
   }
   if (!preview.empty()) {
