@@ -209,8 +209,8 @@ std::string writeFile(const std::filesystem::path& path, const std::vector<unsig
 }
 
 // Removes the pack files of `dir` (pictures, sounds, particle definitions) that `keep` does not
-// name; returns how many went.
-int removeUnlisted(const std::filesystem::path& dir, const std::set<std::string>& keep,
+// name, each logged as `folder` followed by its name; returns how many went.
+int removeUnlisted(const std::filesystem::path& dir, const std::set<std::string>& keep, const std::string& folder,
                    const std::function<void(const std::string&)>& log) {
   int removed = 0;
   std::error_code ec;
@@ -222,7 +222,7 @@ int removeUnlisted(const std::filesystem::path& dir, const std::set<std::string>
     std::filesystem::remove(entry.path(), rm);
     if (!rm) {
       ++removed;
-      log("removed stale " + std::filesystem::relative(entry.path(), dir.parent_path()).string());
+      log("removed stale " + folder + entry.path().filename().string());
     }
   }
   return removed;
@@ -324,13 +324,13 @@ PackReport generatePack(const Manifest& manifest, const PackOptions& options) {
   // reads as the English one, nor the folder of a language whose translations went.
   std::set<std::string> listed;
   for (const auto& r : res) listed.insert(r.name);
-  report.removed += removeUnlisted(options.outDir, listed, log);
+  report.removed += removeUnlisted(options.outDir, listed, "", log);
   for (size_t k = 0; k < others.size(); ++k)
-    report.removed += removeUnlisted(options.outDir / others[k]->code, translated[k], log);
+    report.removed += removeUnlisted(options.outDir / others[k]->code, translated[k], others[k]->code + "/", log);
   for (const auto& entry : std::filesystem::directory_iterator(options.outDir, ec)) {
     const std::string name = entry.path().filename().string();
     if (!entry.is_directory() || !looksLikeLanguageCode(name) || langs.find(name)) continue;
-    report.removed += removeUnlisted(entry.path(), {}, log);
+    report.removed += removeUnlisted(entry.path(), {}, name + "/", log);
     std::error_code rm;
     std::filesystem::remove(entry.path(), rm);  // only when nothing else is in it
   }
