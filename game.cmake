@@ -29,6 +29,18 @@ foreach(dir IN LISTS TORTIVO_GAME_LAYERS)
   list(APPEND TORTIVO_GAME_SOURCES ${dir_sources})
 endforeach()
 
+# The words of every language, one translations file each (assets/strings/), built into the game.
+file(GLOB TORTIVO_STRINGS_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/strings/*.txt)
+string(REPLACE ";" "|" TORTIVO_STRINGS_ARG "${TORTIVO_STRINGS_FILES}")
+add_custom_command(
+  OUTPUT ${TORTIVO_GENERATED_DIR}/app/BuiltInStrings.cpp
+  COMMAND ${CMAKE_COMMAND} -DOUT=${TORTIVO_GENERATED_DIR}/app/BuiltInStrings.cpp -DFILES=${TORTIVO_STRINGS_ARG}
+          -P ${PROJECT_SOURCE_DIR}/cmake/EmbedStrings.cmake
+  DEPENDS ${TORTIVO_STRINGS_FILES} ${PROJECT_SOURCE_DIR}/cmake/EmbedStrings.cmake
+  COMMENT "Building the translations into the game"
+  VERBATIM)
+list(APPEND TORTIVO_GAME_SOURCES ${TORTIVO_GENERATED_DIR}/app/BuiltInStrings.cpp)
+
 add_library(tortivo_game STATIC ${TORTIVO_GAME_SOURCES})
 target_include_directories(tortivo_game PUBLIC ${PROJECT_SOURCE_DIR} ${TORTIVO_GENERATED_DIR})
 target_link_libraries(tortivo_game PUBLIC tortivo_engine PRIVATE tortivo_warnings)

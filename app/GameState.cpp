@@ -9,6 +9,7 @@
 #include "app/BuildSettings.hpp"
 #include "app/EpochClock.hpp"
 #include "app/HostActivity.hpp"
+#include "app/Language.hpp"
 #include "app/NativeBridge.hpp"
 
 int View_InSeq = 0;
@@ -114,6 +115,7 @@ void resetGameState() {
     Reward_Success = false;
     LevelRateCount = 0;
     parentalGateOff = false;
+    resetLanguage();
     lastCakeSnapshot = nullptr;
     lastFinalSnapshot = nullptr;
     lastCakeSnapshotUnwritten = false;

@@ -141,6 +141,8 @@ inline constexpr const char* AdDisplayTime = "AdDisplayTime";
 inline constexpr const char* AdScale = "AdScale";
 // Whether a parental gate stands before everything that leaves the game; true when absent.
 inline constexpr const char* ParentalGate = "ParentalGate";
+// The player's language by code ("es", "pt-BR"); absent: the system's (app/Language.hpp).
+inline constexpr const char* Language = "Language";
 }  // namespace StoredKey
 
 // Spacing of full-screen ads when the store holds none (or a value below 1).

@@ -4,6 +4,7 @@
 
 #include "app/EpochClock.hpp"
 #include "app/GameState.hpp"
+#include "app/Language.hpp"
 #include "app/NativeBridge.hpp"
 #include "app/SceneRoutes.hpp"
 #include "engine/base/Director.hpp"
@@ -49,6 +50,9 @@ bool GameApp::applicationDidFinishLaunching() {
 
     engine::Director* director = engine::Director::getInstance();
     engine::UserDefault& store = engine::UserDefault::instance();
+
+    // Before the first picture: the splash already has words.
+    applyLanguage();
 
     // The window as the device gives it: measured before a design resolution replaces it.
     engine::GLView* view = director->getOpenGLView();

@@ -5,6 +5,7 @@
 
 #include "app/CakeGallery.hpp"
 #include "app/GameState.hpp"
+#include "app/Language.hpp"
 #include "app/Layout.hpp"
 #include "app/NativeBridge.hpp"
 #include "engine/base/Director.hpp"
@@ -103,11 +104,11 @@ void SettingPanel::CaptureScreenShot() {
 void SettingPanel::ShowSaveImage() {
     engine::Platform& platform = engine::Platform::instance();
     if (!photoWritten_) {
-        platform.messageBox("Image Not Saved", "The photo could not be saved.");
+        platform.messageBox(gameText("host.photo_not_saved.title"), gameText("host.photo_not_saved"));
         return;
     }
     // The copy is asked for before the box shows: a box that waits for OK (the desktop's own do)
     // must not hold the photo back from the pictures folder until the child closes it.
     NativeBridge::SaveToImage(kPhotoForHost);
-    platform.messageBox("Image Saved", "Successfully!");
+    platform.messageBox(gameText("host.photo_saved.title"), gameText("host.photo_saved"));
 }

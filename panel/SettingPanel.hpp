@@ -105,7 +105,7 @@ public:
     void KeepCake();
     // After a photo that was written: "Successfully!" / "Image Saved", then the host copies it
     // into the gallery. After one that was not: "The photo could not be saved." / "Image Not
-    // Saved", and no copy is asked for.
+    // Saved", and no copy is asked for. Both in the player's language.
     void ShowSaveImage();
 
     // ============================================================== members

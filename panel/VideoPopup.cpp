@@ -11,6 +11,7 @@
 #include "ads/AdNetwork.hpp"
 #include "app/GameState.hpp"
 #include "app/HostActivity.hpp"
+#include "app/Language.hpp"
 #include "app/Layout.hpp"
 #include "app/NativeBridge.hpp"
 #include "engine/actions/InstantActions.hpp"
@@ -32,7 +33,6 @@ constexpr float kSlideSeconds = 0.5f;
 constexpr const char* kButtonSound = "general_button3.mp3";
 constexpr const char* kOpenSound = "pop up Window open.mp3";
 constexpr const char* kCloseSound = "pop up Window close.mp3";
-constexpr const char* kNoNetwork = "Not Connected to the Internet";
 
 // A press squeezes the button to 0.8 and back, 0.2 s each way; then both buttons stay blocked
 // a while longer (1.7 s in all after Yes, 0.91 s after No).
@@ -142,7 +142,7 @@ void SettingPanel::PopupButtonsTouched() {
 
 void SettingPanel::popupYes() {
     if (!HostActivity::isNetworkConnected()) {
-        engine::Platform::instance().messageBox("", kNoNetwork);
+        engine::Platform::instance().messageBox("", gameText("host.no_network"));
         return;
     }
     AdNetwork::getInstance()->showRewardedAdByRotation();

@@ -40,6 +40,13 @@ struct GameHooks {
     // Turns the parental gate before the game's outward actions off for the run
     // (`--no-parental-gate`); called before launch. Empty: the game has no gate.
     std::function<void()> turnParentalGateOff;
+    // Tells the game which language the run asks for (`--lang`, empty: none) and which one the
+    // system speaks (a locale such as "de_DE.UTF-8", empty: unknown); the game chooses among
+    // them and its stored setting at launch. Called before launch. Empty: one language only.
+    // A web front end would hand the browser's language in as the system's.
+    std::function<void(const std::string& asked, const std::string& system)> chooseLanguage;
+    // The game's text of a key in its language (the simulated host's notices). Empty: English.
+    std::function<std::string(const std::string& key)> words;
 };
 
 // The default screen description: the type name of the scene's first child (the screen's

@@ -82,6 +82,8 @@ const std::map<std::string, OptionShape>& optionShapes() {
              return std::string();
          }}},
         {"--mute", {false, [](Options& o, const std::string&) { o.mute = true; return std::string(); }}},
+        // Any code: one the game has no translation for is its one line, not a usage error.
+        {"--lang", {true, [](Options& o, const std::string& v) { return nonEmpty(o.language, v, "--lang"); }}},
         {"--no-parental-gate", {false, [](Options& o, const std::string&) { o.noParentalGate = true; return std::string(); }}},
         {"--stage", {true, [](Options& o, const std::string& v) {
              const auto n = integer<int>(v);
@@ -185,6 +187,9 @@ std::string usageText() {
            "  --ads ready|none|slow  how the simulated ad networks fill (default: ready)\n"
            "  --mute                 no sound device\n"
            "  --seed N               seed of the random generator\n"
+           "  --lang CODE            the language the game speaks for this run, such as es or pt-BR\n"
+           "                         (default: the stored setting Language, else the locale of\n"
+           "                         LC_ALL, LC_MESSAGES or LANG, else English)\n"
            "  --no-parental-gate     store, share and web pages open without the grown-ups' question\n"
            "                         (tests, kiosks; this run only)\n"
            "  --log FILE.jsonl       write the event log\n"

@@ -30,6 +30,7 @@ struct Options {
     sim::AdFill ads = sim::AdFill::Ready;
     bool mute = false;
     bool noParentalGate = false;  // outward actions leave without the parental gate
+    std::string language;         // --lang: the language for this run (a code); empty: not asked
 
     // A cake opened at this stage (0..7) after the splash, instead of the home screen.
     std::optional<int> stage;

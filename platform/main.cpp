@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/services/Log.hpp"
+#include "platform/Locale.hpp"
 #include "platform/Options.hpp"
 #include "platform/Paths.hpp"
 #include "platform/headless/HeadlessDriver.hpp"
@@ -38,6 +39,10 @@ platform::GameHooks gameHooks(const platform::Options& o) {
             std::fprintf(stderr, "tortivo: this game has no stages to open; --stage is ignored\n");
     }
     if (o.noParentalGate && hooks.turnParentalGateOff) hooks.turnParentalGateOff();
+    if (hooks.chooseLanguage)
+        hooks.chooseLanguage(o.language, platform::systemLocale());
+    else if (!o.language.empty())
+        std::fprintf(stderr, "tortivo: this game speaks one language; --lang is ignored\n");
     return hooks;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Words.hpp"
+
 namespace assetgen {
 
 // ------------------------------------------------------------------ heaps
@@ -554,7 +556,7 @@ void popupWindow(cairo_t* cr, double w, double h, Color rim, const std::string& 
   if (!title.empty()) {
     roundedRect(cr, w * 0.22, 6, w * 0.56, 62, 31);
     paintGlossy(cr, rim.darker(0.05), 5);
-    label(cr, title, w / 2, 38, 34, Color{1, 1, 1, 1}, outlineOf(rim), 3, w * 0.5);
+    fitLabel(cr, title, {w / 2, 38, w * 0.5, 44}, 34, Color{1, 1, 1, 1}, outlineOf(rim), 3);
   }
 }
 

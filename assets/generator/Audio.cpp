@@ -108,7 +108,8 @@ std::vector<float> speak(const std::string& text, const VoiceStyle& style, int s
   unsigned seed = 2166136261u;
   for (unsigned char c : text) seed = (seed ^ c) * 16777619u;
   std::srand(seed);
-  if (espeak_SetVoiceByName(style.voice.c_str()) != EE_OK && espeak_SetVoiceByName("en") != EE_OK) return {};
+  if (espeak_SetVoiceByName(style.voice.c_str()) != EE_OK && (style.exactVoice || espeak_SetVoiceByName("en") != EE_OK))
+    return {};
   espeak_SetParameter(espeakRATE, style.rate, 0);
   espeak_SetParameter(espeakPITCH, style.pitch, 0);
   espeak_SetParameter(espeakRANGE, style.range, 0);

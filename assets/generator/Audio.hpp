@@ -15,6 +15,7 @@ struct VoiceStyle {
   int rate = 150;    // words per minute
   int pitch = 70;    // 0..100
   int range = 90;    // 0..100
+  bool exactVoice = false;  // a voice espeak-ng lacks fails rather than falling back to "en"
 };
 
 // Speaks the text synchronously; samples at `sampleRate` (resampled from espeak's own rate).

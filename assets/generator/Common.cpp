@@ -5,6 +5,7 @@
 #include "Draw.hpp"
 #include "Icons.hpp"
 #include "Recipes.hpp"
+#include "Words.hpp"
 
 namespace assetgen {
 
@@ -39,7 +40,9 @@ void whiteDot(Pic& p) {
 void buttonRound(Pic& p) { roundButton(p.cr, p.w, p.h, colorParam(p, "color", 0xff922b), p.res.param("icon")); }
 
 void buttonPill(Pic& p) {
-  pillButton(p.cr, p.w, p.h, colorParam(p, "color", 0x51cf66), p.res.param("icon"), p.res.param("word"));
+  // `word` names the button's word in the strings table.
+  pillButton(p.cr, p.w, p.h, colorParam(p, "color", 0x51cf66), p.res.param("icon"),
+             p.res.has("word") ? word(p.res.param("word")) : std::string());
 }
 
 void videoBadge(Pic& p) {
@@ -274,7 +277,8 @@ void splashLogo(Pic& p) {
   // also once the picture is squeezed to 0.8 about its middle.
   cupcake(cr, p.w / 2, p.h * 0.53, 290, Color::hex(0xff8fab));
   titleLettering(cr, p.w / 2, p.h * 0.2, 130);
-  label(cr, "cooking games", p.w / 2, p.h * 0.78, 52, Color{1, 1, 1, 1}, Color::hex(0xd6336c), 5);
+  fitLabel(cr, word("title.tagline"), {p.w / 2, p.h * 0.78, p.w - 80, 70}, 52, Color{1, 1, 1, 1}, Color::hex(0xd6336c),
+           5);
 }
 
 void loadingBack(Pic& p) {
@@ -333,7 +337,7 @@ void videoPopup(Pic& p) {
   // Everything sits above y 275: the Yes and No buttons cover the lower part.
   cairo_t* cr = p.cr;
   const Color rim = Color::hex(0xb197fc);
-  popupWindow(cr, p.w, p.h, rim, "Unlock!");
+  popupWindow(cr, p.w, p.h, rim, word("popup.unlock.title"));
   // Confetti along the window's inner edge, clear of the pictures and the buttons.
   Rng rng(seedOf("video_popup"));
   const Color confetti[] = {Color::hex(0xff6b9a), Color::hex(0xffd43b), Color::hex(0x69db7c), Color::hex(0x4dabf7),
@@ -362,7 +366,10 @@ void videoPopup(Pic& p) {
     star(cr, p.w * at.x, y + at.y, 15, 5, 4, 0, 0);
     paintFlat(cr, Color::hex(0xfff3bf), Color::hex(0xf59f00), 2.5);
   }
-  label(cr, "Watch a video to unlock?", p.w / 2, 258, 28, Color::hex(0x7048e8), Color{1, 1, 1, 1}, 3, p.w - 100);
+  // Under the pictures (down to 228), over the buttons, between the confetti of the two sides
+  // (which reaches 77 in from either edge).
+  fitLabel(cr, word("popup.unlock.question"), {p.w / 2, 258, p.w - 160, 34}, 28, Color::hex(0x7048e8),
+           Color{1, 1, 1, 1}, 3);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Words.hpp"
+
 namespace assetgen {
 
 Color Color::hex(std::uint32_t rgb, double alpha) {
@@ -207,6 +209,7 @@ void label(cairo_t* cr, const std::string& text, double cx, double cy, double si
   }
   cairo_move_to(cr, cx - ext.width / 2 - ext.x_bearing, cy - ext.height / 2 - ext.y_bearing);
   cairo_text_path(cr, text.c_str());
+  noteText(cr, text, size, outlineWidth);
   if (outlineWidth > 0) {
     setColor(cr, outline);
     cairo_set_line_width(cr, outlineWidth * 2);

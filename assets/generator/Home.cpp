@@ -9,6 +9,7 @@
 #include "Cake.hpp"
 #include "Icons.hpp"
 #include "Recipes.hpp"
+#include "Words.hpp"
 
 namespace assetgen {
 
@@ -97,7 +98,7 @@ void homeTitle(Pic& p) {
   cairo_curve_to(cr, p.w * 0.7, p.h * 0.78, p.w * 0.3, p.h * 0.78, 20, p.h * 0.9);
   cairo_close_path(cr);
   paintGlossy(cr, Color::hex(0xff8fab), 5);
-  label(cr, "cooking games", p.w / 2, p.h * 0.78, 34, Color{1, 1, 1, 1}, Color::hex(0xc2255c), 3, p.w * 0.6);
+  fitLabel(cr, word("title.tagline"), {p.w / 2, p.h * 0.78, p.w * 0.6, 40}, 34, Color{1, 1, 1, 1}, Color::hex(0xc2255c), 3);
   titleLettering(cr, p.w / 2, p.h * 0.42, 118);
   // Chef hat over the first letter.
   const double hx = 92, hy = 34;
@@ -199,12 +200,12 @@ void quitPopup(Pic& p) {
   // A door with a little person leaving: "leave the game?"
   // The Yes and No buttons sit 87 below the centre (rows 249..345), so all of this is above.
   drawIcon(cr, "door", p.w / 2, 128, 130, Color::hex(0xff922b), Color::hex(0x8a3c00));
-  label(cr, "Leave the game?", p.w / 2, 222, 32, Color::hex(0x1c7ed6), Color{1, 1, 1, 1}, 3, p.w - 100);
+  fitLabel(cr, word("popup.quit.question"), {p.w / 2, 222, p.w - 100, 44}, 32, Color::hex(0x1c7ed6), Color{1, 1, 1, 1}, 3);
 }
 
 void ratePopup(Pic& p) {
   cairo_t* cr = p.cr;
-  popupWindow(cr, p.w, p.h, Color::hex(0xfcc419), "Rate us!");
+  popupWindow(cr, p.w, p.h, Color::hex(0xfcc419), word("popup.rate.title"));
   // A happy heart with five stars, above the two buttons: rate now sits 207 below the centre
   // (rows h/2 + 162..252) and later 307 below it.
   const double top = p.h / 2 - 320;
@@ -225,7 +226,9 @@ void ratePopup(Pic& p) {
     star(cr, x, y, 38, 17, 5);
     paintGlossy(cr, Color::hex(0xfcc419), 4);
   }
-  label(cr, "Do you like Tortivo?", p.w / 2, top + 410, 32, Color::hex(0xe67700), Color{1, 1, 1, 1}, 3, p.w - 100);
+  // Between the stars (down to top + 368) and the rate button (from top + 482).
+  fitLabel(cr, word("popup.rate.question"), {p.w / 2, top + 410, p.w - 100, 52}, 32, Color::hex(0xe67700),
+           Color{1, 1, 1, 1}, 3);
 }
 
 // The parental gate: a popup window like the others, violet so that a grown-up tells it from
@@ -235,30 +238,41 @@ const Color kGateRim = Color::hex(0x9775fa);
 
 void parentalGatePanel(Pic& p) {
   cairo_t* cr = p.cr;
-  popupWindow(cr, p.w, p.h, kGateRim, "Grown-ups");
-  // The words sit 160 below the top, the keypad from 217 down to 567: the instruction is above.
-  label(cr, "Tap these numbers in order:", p.w / 2, 104, 28, outlineOf(kGateRim), Color{1, 1, 1, 1}, 3, p.w - 110);
+  popupWindow(cr, p.w, p.h, kGateRim, word("gate.title"));
+  // The words sit 160 below the top, the keypad from 217 down to 567: the instruction is above,
+  // between the title (down to 68) and the words' band (from 130).
+  fitLabel(cr, word("gate.instruction"), {p.w / 2, 104, p.w - 110, 40}, 28, outlineOf(kGateRim), Color{1, 1, 1, 1},
+           3);
   // A soft band behind the words, so that they read as one line to follow.
   roundedRect(cr, 50, 130, p.w - 100, 60, 30);
   paintFlat(cr, kGateRim.lighter(0.8), kGateRim.lighter(0.45), 2);
 }
 
-const char* const kNumberWords[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
-
 void parentalGateWord(Pic& p) {
   // On the font's baseline rather than centred on its ink, so that "eight" and "six" side by
-  // side stand on one line.
+  // side stand on one line. A longer word than the picture holds ("quattro") is made smaller
+  // rather than cut; its outline keeps inside the picture.
   cairo_t* cr = p.cr;
-  const char* word = kNumberWords[(p.res.var("n") - 1) % 9];
-  useFont(cr, p.h * 0.62);
+  const std::string& number = word("gate.number." + std::to_string((p.res.var("n") - 1) % 9 + 1));
+  const double pen = 3, designSize = p.h * 0.62;
+  const TextBox box{p.w / 2, p.h / 2, p.w - 2 * pen, p.h - 2 * pen};
+  double size = designSize;
+  useFont(cr, size);
+  cairo_text_extents_t ink;
+  cairo_text_extents(cr, number.c_str(), &ink);
+  if (ink.width > box.w) {
+    size *= box.w / ink.width;
+    useFont(cr, size);
+    cairo_text_extents(cr, number.c_str(), &ink);
+  }
   cairo_font_extents_t font;
   cairo_font_extents(cr, &font);
-  cairo_text_extents_t ink;
-  cairo_text_extents(cr, word, &ink);
   cairo_move_to(cr, p.w / 2 - ink.width / 2 - ink.x_bearing, p.h / 2 + (font.ascent - font.descent) / 2 - 2);
-  cairo_text_path(cr, word);
+  cairo_text_path(cr, number.c_str());
+  noteText(cr, number, size, pen);
+  noteBox(cr, box, designSize);
   setColor(cr, Color{1, 1, 1, 1});
-  cairo_set_line_width(cr, 6);
+  cairo_set_line_width(cr, 2 * pen);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke_preserve(cr);
   setColor(cr, outlineOf(kGateRim).darker(0.2));
@@ -325,7 +339,9 @@ void galleryTitle(Pic& p) {
   cairo_close_path(cr);
   paintGlossy(cr, Color::hex(0xff8fab), 5);
   drawIcon(cr, "frame", 62, p.h * 0.47, 74, Color::hex(0xffc078), Color::hex(0xc2255c));
-  label(cr, "My cakes", p.w / 2 + 34, p.h * 0.47, 52, Color{1, 1, 1, 1}, Color::hex(0xc2255c), 4, p.w - 150);
+  // Right of the frame (which ends at 99).
+  fitLabel(cr, word("gallery.title"), {p.w / 2 + 34, p.h * 0.47, p.w - 150, 60}, 52, Color{1, 1, 1, 1},
+           Color::hex(0xc2255c), 4);
 }
 
 // A frame for one cake. Its window (176 x 316, centred 182 above the bottom edge) shows the
@@ -412,7 +428,8 @@ void deletePopup(Pic& p) {
   cupcake(cr, p.w / 2 - 130, 136, 110, Color::hex(0xff8fab));
   drawIcon(cr, "next", p.w / 2, 128, 64, Color::hex(0xffa8a8), Color::hex(0xc92a2a));
   drawIcon(cr, "bin", p.w / 2 + 130, 128, 124, Color::hex(0xfa5252), Color::hex(0x8a1020));
-  label(cr, "Delete this cake?", p.w / 2, 222, 32, Color::hex(0xe03131), Color{1, 1, 1, 1}, 3, p.w - 100);
+  fitLabel(cr, word("popup.delete.question"), {p.w / 2, 222, p.w - 100, 44}, 32, Color::hex(0xe03131),
+           Color{1, 1, 1, 1}, 3);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Words.hpp"
+
 namespace assetgen {
 
 namespace {
@@ -276,6 +278,20 @@ void roundButton(cairo_t* cr, double w, double h, Color base, const std::string&
   if (!icon.empty()) drawIcon(cr, icon, cx, cy, r * 1.15, Color{1, 1, 1, 1}, ink);
 }
 
+namespace {
+
+// How much of its size a text keeps when fitted to `width`: 1 when it fits as it is.
+double widthShare(cairo_t* cr, const std::string& text, double width, double size) {
+  cairo_save(cr);
+  useFont(cr, size);
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr, text.c_str(), &ext);
+  cairo_restore(cr);
+  return ext.width > width ? width / ext.width : 1.0;
+}
+
+}  // namespace
+
 void pillButton(cairo_t* cr, double w, double h, Color base, const std::string& icon, const std::string& word) {
   const Color ink = outlineOf(base);
   const double lw = std::max(3.0, h * 0.06);
@@ -289,10 +305,18 @@ void pillButton(cairo_t* cr, double w, double h, Color base, const std::string& 
   if (word.empty()) {
     drawIcon(cr, icon, w / 2, h / 2, isz, Color{1, 1, 1, 1}, ink);
   } else {
-    const double ix = lw + h * 0.5;
-    drawIcon(cr, icon, ix, h / 2, isz, Color{1, 1, 1, 1}, ink);
-    const double textL = ix + isz * 0.55, textR = w - lw * 2 - h * 0.2;
-    label(cr, word, (textL + textR) / 2, h / 2, h * 0.38, Color{1, 1, 1, 1}, ink, h * 0.05, textR - textL);
+    // The icon at the left, the word in the room right of it. A word that would come out at less
+    // than half its size there (a long translation: "Pronto", "Nein") gets a smaller icon and
+    // more room.
+    double iconSize = isz, ix = lw + h * 0.5;
+    const double textR = w - lw * 2 - h * 0.2;
+    if (widthShare(cr, word, textR - (ix + iconSize * 0.55), h * 0.38) < 0.5) {
+      iconSize = h * 0.5;
+      ix = lw + h * 0.36;
+    }
+    drawIcon(cr, icon, ix, h / 2, iconSize, Color{1, 1, 1, 1}, ink);
+    const double textL = ix + iconSize * 0.55;
+    fitLabel(cr, word, {(textL + textR) / 2, h / 2, textR - textL, h * 0.6}, h * 0.38, Color{1, 1, 1, 1}, ink, h * 0.05);
   }
 }
 

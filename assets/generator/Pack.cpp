@@ -12,6 +12,7 @@
 #include "Audio.hpp"
 #include "Png.hpp"
 #include "Recipes.hpp"
+#include "Words.hpp"
 
 namespace assetgen {
 
@@ -123,6 +124,15 @@ cairo_surface_t* renderPicture(const Resource& res, std::string& error) {
   return surf;
 }
 
+std::vector<unsigned char> renderResource(const Resource& res, std::string& error, const StringTable& language,
+                                          std::vector<std::string>* wordsAsked) {
+  const InLanguage in(language);
+  takeWordsAsked();
+  const std::vector<unsigned char> bytes = renderResource(res, error);
+  if (wordsAsked) *wordsAsked = takeWordsAsked();
+  return bytes;
+}
+
 std::vector<unsigned char> renderResource(const Resource& res, std::string& error) {
   std::vector<unsigned char> bytes;
   try {
@@ -190,6 +200,36 @@ void parallelFor(const std::vector<size_t>& order, unsigned jobs, const std::fun
   for (auto& t : pool) t.join();
 }
 
+namespace {
+
+std::string writeFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return f ? std::string() : path.string() + ": cannot write the file";
+}
+
+// Removes the pack files of `dir` (pictures, sounds, particle definitions) that `keep` does not
+// name, each logged as `folder` followed by its name; returns how many went.
+int removeUnlisted(const std::filesystem::path& dir, const std::set<std::string>& keep, const std::string& folder,
+                   const std::function<void(const std::string&)>& log) {
+  int removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const auto ext = entry.path().extension();
+    if (!entry.is_regular_file() || (ext != ".png" && ext != ".mp3" && ext != ".plist")) continue;
+    if (keep.count(entry.path().filename().string())) continue;
+    std::error_code rm;
+    std::filesystem::remove(entry.path(), rm);
+    if (!rm) {
+      ++removed;
+      log("removed stale " + folder + entry.path().filename().string());
+    }
+  }
+  return removed;
+}
+
+}  // namespace
+
 PackReport generatePack(const Manifest& manifest, const PackOptions& options) {
   PackReport report;
   auto log = [&](const std::string& s) {
@@ -201,10 +241,21 @@ PackReport generatePack(const Manifest& manifest, const PackOptions& options) {
     report.errors.push_back(options.outDir.string() + ": cannot create the pack folder: " + ec.message());
     return report;
   }
+  const Languages& langs = options.languages ? *options.languages : languages();
+  const StringTable& english = langs.english();
+  std::vector<const StringTable*> others;
+  for (size_t k = 1; k < langs.tables.size(); ++k) {
+    others.push_back(&langs.tables[k]);
+    std::filesystem::create_directories(options.outDir / langs.tables[k].code, ec);
+    if (ec) report.errors.push_back((options.outDir / langs.tables[k].code).string() + ": " + ec.message());
+  }
+  // What each language folder holds once this run is over.
+  std::vector<std::set<std::string>> translated(others.size());
 
   const auto& res = manifest.resources;
   // Voices carry speech-engine state from one to the next, so they are one job, spoken in
-  // manifest order on one worker; everything else is a job of its own. Big jobs go first.
+  // manifest order on one worker: the English ones first, as they always were, then each other
+  // language's in turn. Everything else is a job of its own. Big jobs go first.
   std::vector<std::vector<size_t>> jobs;
   std::vector<size_t> voices;
   for (size_t i = 0; i < res.size(); ++i) {
@@ -217,7 +268,7 @@ PackReport generatePack(const Manifest& manifest, const PackOptions& options) {
   if (!voices.empty()) jobs.push_back(voices);
   auto jobCost = [&](const std::vector<size_t>& job) {
     double c = 0;
-    for (size_t i : job) c += costOf(res[i]);
+    for (size_t i : job) c += costOf(res[i]) * (res[i].recipe == "voice" ? 1 + others.size() : 1);
     return c;
   };
   std::vector<size_t> order(jobs.size());
@@ -225,44 +276,63 @@ PackReport generatePack(const Manifest& manifest, const PackOptions& options) {
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return jobCost(jobs[a]) > jobCost(jobs[b]); });
 
   std::mutex mu;
+  auto count = [&](const Resource& r) {
+    switch (r.kind) {
+      case Kind::Picture: ++report.pictures; break;
+      case Kind::Sound: ++report.sounds; break;
+      case Kind::Particle: ++report.particles; break;
+    }
+  };
   parallelFor(order, options.jobs, [&](size_t j) {
+    // The English pack first; what asked for words is made again in every other language.
+    std::vector<std::pair<size_t, std::vector<unsigned char>>> worded;
     for (size_t i : jobs[j]) {
       std::string error;
-      const auto bytes = renderResource(res[i], error);
-      if (error.empty()) {
-        const auto path = options.outDir / res[i].name;
-        std::ofstream f(path, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!f) error = path.string() + ": cannot write the file";
-      }
+      std::vector<std::string> asked;
+      auto bytes = renderResource(res[i], error, english, &asked);
+      if (error.empty()) error = writeFile(options.outDir / res[i].name, bytes);
       std::lock_guard<std::mutex> lock(mu);
       if (!error.empty()) {
         report.errors.push_back(error);
         continue;
       }
-      switch (res[i].kind) {
-        case Kind::Picture: ++report.pictures; break;
-        case Kind::Sound: ++report.sounds; break;
-        case Kind::Particle: ++report.particles; break;
+      count(res[i]);
+      if (!asked.empty()) worded.emplace_back(i, std::move(bytes));
+    }
+    for (size_t k = 0; k < others.size(); ++k) {
+      for (const auto& [i, englishBytes] : worded) {
+        std::string error;
+        const auto bytes = renderResource(res[i], error, *others[k]);
+        // A picture whose words read the same (a "No" is a "No") is the English one; a voice
+        // always speaks in its own.
+        const bool same = error.empty() && res[i].kind == Kind::Picture && bytes == englishBytes;
+        if (error.empty() && !same) error = writeFile(options.outDir / others[k]->code / res[i].name, bytes);
+        std::lock_guard<std::mutex> lock(mu);
+        if (!error.empty()) {
+          report.errors.push_back(others[k]->code + "/" + error);
+        } else if (!same) {
+          translated[k].insert(res[i].name);
+          ++report.translated;
+        }
       }
     }
   });
   std::sort(report.errors.begin(), report.errors.end());
+  if (!options.removeStale) return report;
 
-  // A renamed or dropped resource must not linger in the pack.
+  // A renamed or dropped resource must not linger in the pack, nor a language's copy that now
+  // reads as the English one, nor the folder of a language whose translations went.
   std::set<std::string> listed;
   for (const auto& r : res) listed.insert(r.name);
-  if (!options.removeStale) return report;
+  report.removed += removeUnlisted(options.outDir, listed, "", log);
+  for (size_t k = 0; k < others.size(); ++k)
+    report.removed += removeUnlisted(options.outDir / others[k]->code, translated[k], others[k]->code + "/", log);
   for (const auto& entry : std::filesystem::directory_iterator(options.outDir, ec)) {
-    const auto ext = entry.path().extension();
-    if (!entry.is_regular_file() || (ext != ".png" && ext != ".mp3" && ext != ".plist")) continue;
-    if (!listed.count(entry.path().filename().string())) {
-      std::filesystem::remove(entry.path(), ec);
-      if (!ec) {
-        ++report.removed;
-        log("removed stale " + entry.path().filename().string());
-      }
-    }
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_directory() || !looksLikeLanguageCode(name) || langs.find(name)) continue;
+    report.removed += removeUnlisted(entry.path(), {}, name + "/", log);
+    std::error_code rm;
+    std::filesystem::remove(entry.path(), rm);  // only when nothing else is in it
   }
   return report;
 }

@@ -5,19 +5,26 @@
 
 #include "Audio.hpp"
 #include "Recipes.hpp"
+#include "Words.hpp"
 
 namespace assetgen {
 
 namespace {
 
 std::vector<float> voice(const Resource& r) {
+  if (!r.has("line")) throw std::runtime_error(r.name + ": a voice needs line= (a key of the strings table)");
   VoiceStyle style;
+  // Each language in its own voice; one that espeak-ng lacks is an error, not English sounds
+  // reading foreign words.
+  style.voice = word("language.voice");
+  style.exactVoice = true;
   style.rate = static_cast<int>(r.number("rate", 150));
   style.pitch = static_cast<int>(r.number("pitch", 72));
-  const std::string text = r.param("text");
-  if (text.empty()) throw std::runtime_error(r.name + ": a voice needs text=");
+  const std::string& text = word(r.param("line"));
   std::vector<float> s = speak(text, style, kSampleRate);
-  if (s.empty()) throw std::runtime_error(r.name + ": espeak-ng produced no speech (is espeak-ng-data installed?)");
+  if (s.empty())
+    throw std::runtime_error(r.name + ": espeak-ng produced no speech in its voice \"" + style.voice +
+                             "\" (is espeak-ng-data installed?)");
   // Trim the silence around the words, keep a breath either side, and fade the ends.
   const float gate = 0.01f;
   size_t a = 0, b = s.size();

@@ -11,6 +11,8 @@
 #include "Manifest.hpp"
 #include "Pack.hpp"
 #include "Preview.hpp"
+#include "WordSheets.hpp"
+#include "Words.hpp"
 
 #ifndef ASSETGEN_MANIFEST
 #define ASSETGEN_MANIFEST "manifest.txt"
@@ -24,6 +26,7 @@ void usage() {
                "       assetgen --icons DIR --icon-name NAME --icon-sizes N,N,... [--window-icon FILE]\n"
                "  --out DIR              write every resource of the manifest into DIR\n"
                "  --contact-sheet FILE   draw every picture with its name and size for review\n"
+               "  --word-sheets DIR      draw every picture with words in every language, DIR/words-<code>.png\n"
                "  --jobs N               worker threads (default: one per core)\n"
                "  --preview FILE.png     compose pack pictures as the game places them (needs --out)\n"
                "  --section NAME         only the resources of one manifest section (for review)\n"
@@ -34,7 +37,7 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string manifestPath = ASSETGEN_MANIFEST, outDir, sheet, section, preview, iconsDir, iconName, iconSizes, windowIcon;
+  std::string manifestPath = ASSETGEN_MANIFEST, outDir, sheet, section, preview, iconsDir, iconName, iconSizes, windowIcon, wordSheets;
   unsigned jobs = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -51,6 +54,8 @@ int main(int argc, char** argv) {
       value(outDir);
     } else if (a == "--contact-sheet") {
       value(sheet);
+    } else if (a == "--word-sheets") {
+      value(wordSheets);
     } else if (a == "--preview") {
       value(preview);
     } else if (a == "--icons") {
@@ -101,7 +106,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (outDir.empty() && sheet.empty()) {
+  if (outDir.empty() && sheet.empty() && wordSheets.empty()) {
     usage();
     return 2;
   }
@@ -109,6 +114,10 @@ int main(int argc, char** argv) {
   auto manifest = assetgen::loadManifest(manifestPath);
   for (const auto& e : manifest.errors) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
   if (!manifest.errors.empty()) return 1;
+  // Every language's words must read cleanly: a broken line would quietly leave a picture in
+  // English.
+  for (const auto& e : assetgen::languages().errors) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
+  if (!assetgen::languages().errors.empty()) return 1;
   if (!section.empty()) {
     std::erase_if(manifest.resources, [&](const assetgen::Resource& r) { return r.section != section; });
     if (manifest.resources.empty()) {
@@ -128,8 +137,10 @@ int main(int argc, char** argv) {
     const auto report = assetgen::generatePack(manifest, opts);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     for (const auto& e : report.errors) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
-    std::printf("assetgen: %d pictures, %d sounds, %d particle definitions in %s (%.1f s)\n",
-                report.pictures, report.sounds, report.particles, outDir.c_str(), secs);
+    std::printf("assetgen: %d pictures, %d sounds, %d particle definitions and %d of them again in %zu other "
+                "languages in %s (%.1f s)\n",
+                report.pictures, report.sounds, report.particles, report.translated,
+                assetgen::languages().tables.size() - 1, outDir.c_str(), secs);
     if (!report.errors.empty()) status = 1;
   }
   if (!sheet.empty()) {
@@ -137,6 +148,13 @@ int main(int argc, char** argv) {
     const auto files = assetgen::writeContactSheets(manifest, sheet, jobs, errors);
     for (const auto& e : errors) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
     for (const auto& f : files) std::printf("assetgen: contact sheet %s\n", f.c_str());
+    if (!errors.empty()) status = 1;
+  }
+  if (!wordSheets.empty()) {
+    std::vector<std::string> errors;
+    const auto files = assetgen::writeWordSheets(manifest, wordSheets, jobs, errors);
+    for (const auto& e : errors) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
+    for (const auto& f : files) std::printf("assetgen: word sheet %s\n", f.c_str());
     if (!errors.empty()) status = 1;
   }
   if (!preview.empty()) {

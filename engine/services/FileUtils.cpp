@@ -175,6 +175,20 @@ std::vector<std::string> FileUtils::getSearchPaths() const {
     return searchPaths_;
 }
 
+void FileUtils::setLanguageFolder(std::string folder) {
+    if (folder.find_first_of(std::string("/\\\0", 3)) != std::string::npos || folder == "." || folder == "..") {
+        logError("files", "\"" + folder + "\" is not a language folder; pictures are looked up without one");
+        folder.clear();
+    }
+    std::lock_guard lock(mutex_);
+    languageFolder_ = std::move(folder);
+}
+
+std::string FileUtils::languageFolder() const {
+    std::lock_guard lock(mutex_);
+    return languageFolder_;
+}
+
 bool FileUtils::isInsideKnownFolder(const std::string& path) const {
     std::lock_guard lock(mutex_);
     if (!writablePath_.empty() && isWithin(path, writablePath_)) return true;
@@ -209,7 +223,12 @@ std::string FileUtils::resolve(const std::string& name) const {
         if (!isInsideKnownFolder(name)) return {};
         return isReadableFile(given) ? given.lexically_normal().string() : std::string{};
     }
+    const std::string language = languageFolder();
     for (const std::string& dir : getSearchPaths()) {
+        if (!language.empty()) {
+            const fs::path translated = fs::path(dir) / language / given;
+            if (isReadableFile(translated)) return translated.lexically_normal().string();
+        }
         const fs::path candidate = fs::path(dir) / given;
         if (isReadableFile(candidate)) return candidate.lexically_normal().string();
     }
@@ -299,6 +318,7 @@ FileReadResult FileUtils::readFile(const std::string& path, std::size_t maxBytes
 void FileUtils::reset() {
     std::lock_guard lock(mutex_);
     searchPaths_.clear();
+    languageFolder_.clear();
     writablePath_.clear();
     requestObserver_.reset();
     writableCreated_ = false;

@@ -74,6 +74,13 @@ public:
     // The folders as set, each with a trailing '/'.
     std::vector<std::string> getSearchPaths() const;
 
+    // The folder of the player's language inside each search folder ("es": the pack's Spanish
+    // pictures and voices in es/). A name is looked up there first, then in the search folder
+    // itself, folder by folder. Empty (the start): the search folders alone. A folder that is
+    // not one plain name (a '/', "..", a NUL) is refused with one error line and none is used.
+    void setLanguageFolder(std::string folder);
+    std::string languageFolder() const;
+
     // Full path of the first search folder holding a regular file of that name, or empty when
     // none does or the name is refused (see the top of this file). Does not log a missing
     // file (callers report it in their own words); a FIFO, device or socket under the name is
@@ -107,8 +114,8 @@ public:
     // Reads a whole file by path (no search) if it is a regular file of at most maxBytes bytes.
     FileReadResult readFile(const std::string& path, std::size_t maxBytes = kDefaultReadCap) const;
 
-    // Forgets the search folders, the writable directory and the request observer (tests start
-    // from here).
+    // Forgets the search folders, the language folder, the writable directory and the request
+    // observer (tests start from here).
     void reset();
 
 private:
@@ -120,6 +127,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<std::string> searchPaths_;
+    std::string languageFolder_;
     std::shared_ptr<const RequestObserver> requestObserver_;
     std::string writablePath_;
     bool writableCreated_ = false;

@@ -72,6 +72,7 @@ bool DesktopFrontEnd::start() {
     auto host = std::make_unique<sim::SimHost>(ads_.get(), hostOptions);
     host_ = host.get();
     host_->setNatives(hooks_.natives);
+    host_->setWords(hooks_.words);
     host_->setClipboard([this](const std::string& text) { window_->setClipboard(text); });
     host_->setQuitHandler([this] { quit(); });
     engine::Host::instance().setBackend(std::move(host));

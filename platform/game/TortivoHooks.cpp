@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/GameState.hpp"
+#include "app/Language.hpp"
 #include "app/SceneRoutes.hpp"
 #include "engine/base/Director.hpp"
 #include "engine/scene/Layer.hpp"
@@ -104,6 +105,11 @@ GameHooks tortivoHooks() {
         requestCakeStart({.stage = stage, .fruit = c.fruit, .shape = c.shape, .table = c.table, .candle = c.candle});
     };
     h.turnParentalGateOff = [] { parentalGateOff = true; };
+    h.chooseLanguage = [](const std::string& asked, const std::string& system) {
+        languageAsked = asked;
+        systemLanguage = system;
+    };
+    h.words = [](const std::string& key) { return gameText(key); };
     return h;
 }
 

@@ -91,6 +91,7 @@ HeadlessDriver::HeadlessDriver(GameHooks hooks, HeadlessConfig config)
     auto host = std::make_unique<sim::SimHost>(ads_.get(), hostOptions);
     host_ = host.get();
     host_->setNatives(hooks_.natives);
+    host_->setWords(hooks_.words);
     host_->setNativeRunner([this](const std::string& name, const JsonValue& arg, std::function<void()> call) {
         log_.native(name, arg);
         call();

@@ -216,7 +216,7 @@ void SimHost::share(const std::string& text) {
     clipboardText_ = text;
     if (clipboard_) clipboard_(text);
     engine::logInfo("host", std::string(kLinkCopied) + ": " + text);
-    showNotice(kLinkCopied);
+    showNotice(words_ ? words_("host.link_copied") : std::string(kLinkCopied));
 }
 
 void SimHost::showNotice(const std::string& text) {

@@ -116,6 +116,9 @@ public:
     void setFileObserver(std::function<void(const std::string&, const std::string&, bool)> o) { onFile_ = std::move(o); }
     // Told of every notice it puts on screen.
     void setNoticeObserver(std::function<void(const std::string&)> o) { onNotice_ = std::move(o); }
+    // Gives the notices' words by key in the game's language ("host.link_copied"); without it
+    // they are English.
+    void setWords(std::function<std::string(const std::string& key)> words) { words_ = std::move(words); }
 
     // ---------------------------------------------------------------- behaviour
     void setNetwork(std::optional<bool> forced) { options_.network = forced; }
@@ -177,6 +180,7 @@ private:
     std::function<void()> quit_;
     std::function<void(const std::string&, const std::string&, bool)> onFile_;
     std::function<void(const std::string&)> onNotice_;
+    std::function<std::string(const std::string&)> words_;
     std::set<std::string> missing_;
     std::string notice_;
     double noticeLeft_ = 0.0;

@@ -73,9 +73,66 @@ Mp3Scan scanMp3(const std::vector<unsigned char>& b) {
 TEST(AssetPack, HoldsExactlyTheManifestsFiles) {
   std::set<std::string> listed, present;
   for (const auto& r : packManifest().resources) listed.insert(r.name);
-  for (const auto& e : fs::directory_iterator(kPack)) present.insert(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(kPack))
+    if (!e.is_directory()) present.insert(e.path().filename().string());
   for (const auto& n : listed) EXPECT_TRUE(present.count(n)) << "missing from the pack: " << n;
   for (const auto& n : present) EXPECT_TRUE(listed.count(n)) << "not in the manifest: " << n;
+}
+
+// Each other language's folder holds its copies of the pictures and voices with words, and
+// nothing else: every voice, every picture whose words read differently, none that reads the same.
+TEST(AssetPack, EachLanguageFolderHoldsItsCopyOfEveryResourceWithWordsThatDiffers) {
+  const Languages& langs = languages();
+  ASSERT_TRUE(langs.errors.empty()) << langs.errors.front();
+  ASSERT_GE(langs.tables.size(), 6u);
+  std::set<std::string> folders;
+  for (const auto& e : fs::directory_iterator(kPack))
+    if (e.is_directory()) folders.insert(e.path().filename().string());
+  std::set<std::string> codes;
+  for (size_t k = 1; k < langs.tables.size(); ++k) codes.insert(langs.tables[k].code);
+  EXPECT_EQ(folders, codes);
+
+  // The pictures with words, drawn in English. Speech is costly to make again: every voice has
+  // words, and each language's is checked as an MP3 of its own below.
+  const auto& resources = packManifest().resources;
+  std::vector<size_t> all(resources.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+  std::vector<std::vector<unsigned char>> english(resources.size());
+  std::vector<std::string> errors(resources.size());
+  std::vector<char> worded(resources.size(), 0);
+  parallelFor(all, 0, [&](size_t i) {
+    if (resources[i].kind != Kind::Picture) return;
+    std::vector<std::string> asked;
+    english[i] = renderResource(resources[i], errors[i], langs.english(), &asked);
+    worded[i] = !asked.empty();
+  });
+  for (const std::string& e : errors) ASSERT_TRUE(e.empty()) << e;
+
+  for (size_t k = 1; k < langs.tables.size(); ++k) {
+    const StringTable& lang = langs.tables[k];
+    std::set<std::string> expected, present;
+    for (size_t i = 0; i < resources.size(); ++i) {
+      const Resource& r = resources[i];
+      if (r.kind == Kind::Sound && r.recipe == "voice") expected.insert(r.name);
+      if (!worded[i]) continue;
+      std::string error;
+      const auto translated = renderResource(r, error, lang);
+      ASSERT_TRUE(error.empty()) << lang.code << ": " << error;
+      if (translated == english[i]) continue;
+      expected.insert(r.name);
+      EXPECT_TRUE(readBytes(kPack / lang.code / r.name) == translated) << lang.code << "/" << r.name;
+    }
+    for (const auto& e : fs::directory_iterator(kPack / lang.code)) present.insert(e.path().filename().string());
+    EXPECT_EQ(present, expected) << lang.code;
+    for (const auto& r : packManifest().resources) {
+      if (r.kind != Kind::Sound || !expected.count(r.name)) continue;
+      const auto bytes = readBytes(kPack / lang.code / r.name);
+      const auto scan = scanMp3(bytes);
+      EXPECT_TRUE(scan.ok) << lang.code << "/" << r.name << ": " << scan.problem;
+      EXPECT_GT(scan.seconds(), 0.3) << lang.code << "/" << r.name;
+      EXPECT_FALSE(bytes == readBytes(kPack / r.name)) << lang.code << "/" << r.name << " is the English voice";
+    }
+  }
 }
 
 TEST(AssetPack, EveryPictureIsAnRgbaPngOfItsManifestSize) {
@@ -197,6 +254,11 @@ TEST(AssetPack, AFreshGeneratorRunWritesTheSameBytesAndDropsStaleFiles) {
   fs::remove_all(out);
   fs::create_directories(out);
   { std::ofstream(out / "renamed_long_ago.png") << "old"; }
+  // A Spanish copy of a picture that lost its words, and a language whose translations went.
+  fs::create_directories(out / "es");
+  fs::create_directories(out / "xx");
+  { std::ofstream(out / "es" / "cake_view_bg.png") << "old"; }
+  { std::ofstream(out / "xx" / "QuitPopup.png") << "old"; }
   // A different thread count from the build's own run: the bytes must not depend on it. In a
   // sanitizer build the generator runs as the build runs it, without the leak check that
   // fontconfig's process-long allocations would trip.
@@ -204,8 +266,15 @@ TEST(AssetPack, AFreshGeneratorRunWritesTheSameBytesAndDropsStaleFiles) {
                           "\" --out \"" + out.string() + "\" --jobs 3 > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   EXPECT_FALSE(fs::exists(out / "renamed_long_ago.png"));
+  EXPECT_FALSE(fs::exists(out / "es" / "cake_view_bg.png"));
+  EXPECT_FALSE(fs::exists(out / "xx"));
   for (const auto& r : packManifest().resources)
     EXPECT_TRUE(readBytes(out / r.name) == readBytes(kPack / r.name)) << r.name << " differs between runs";
+  for (const auto& e : fs::recursive_directory_iterator(kPack)) {
+    if (!e.is_regular_file() || e.path().parent_path() == kPack) continue;
+    const fs::path name = fs::relative(e.path(), kPack);
+    EXPECT_TRUE(readBytes(out / name) == readBytes(e.path())) << name << " differs between runs";
+  }
   fs::remove_all(out);
 }
 

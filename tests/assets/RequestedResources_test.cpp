@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/GameState.hpp"
+#include "app/Language.hpp"
 #include "engine/base/Director.hpp"
 #include "engine/nodes/ParticleDefinition.hpp"
 #include "engine/render/PngIO.hpp"
@@ -335,11 +336,17 @@ TEST_F(RequestedResources, EveryFileOfThePackIsAskedForOnceEveryStageIsBuilt) {
     }
     std::vector<std::string> neverAsked;
     int files = 0;
+    const std::vector<std::string> languages = languageCodes();
+    const std::set<std::string> codes(languages.begin(), languages.end());
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(kPack)) {
         if (!e.is_regular_file()) continue;
         ++files;
-        const std::string name = fs::relative(e.path(), kPack).string();
-        if (!r.firstAskedIn.count(name) && !particleTextures.count(name)) neverAsked.push_back(name);
+        const fs::path relative = fs::relative(e.path(), kPack);
+        // A language's copy (es/QuitPopup.png) is asked for by the English one's name.
+        const bool translated = std::distance(relative.begin(), relative.end()) == 2 &&
+                                codes.count(relative.begin()->string()) != 0;
+        const std::string asked = translated ? relative.filename().string() : relative.string();
+        if (!r.firstAskedIn.count(asked) && !particleTextures.count(asked)) neverAsked.push_back(relative.string());
     }
     std::ostringstream list;
     for (const std::string& name : neverAsked) list << "\n  \"" << name << "\"";

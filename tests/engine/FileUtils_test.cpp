@@ -106,6 +106,38 @@ TEST_F(FileUtilsTest, ScratchFilesAreEachOfTheirOwnAndKnownByTheNameTheyAreFor) 
     EXPECT_TRUE(fs::exists(second));
 }
 
+TEST_F(FileUtilsTest, LooksInTheLanguageFolderOfEachSearchFolderBeforeTheFolderItself) {
+    const std::string userSpanish = dir.write("user/es/popup.png", "user's Spanish");
+    const std::string userOwn = dir.write("user/button.png", "user's own");
+    dir.write("pack/button.png", "built in");
+    dir.write("pack/es/button.png", "built-in Spanish");
+    const std::string packSpanish = dir.write("pack/es/title.png", "built-in Spanish title");
+    const std::string packTitle = dir.write("pack/title.png", "built-in title");
+    const std::string packBg = dir.write("pack/bg.png", "bg");
+    files.setSearchPaths({dir / "user", dir / "pack"});
+
+    struct Case {
+        std::string language, name, expected;
+    };
+    const Case cases[] = {
+        {"es", "popup.png", userSpanish},
+        {"es", "button.png", userOwn},  // the user's own picture still comes before the pack's
+        {"es", "title.png", packSpanish},
+        {"es", "bg.png", packBg},       // nothing to translate: the pack's own
+        {"", "title.png", packTitle},   // English: the folders alone
+        {"fr", "title.png", packTitle},
+        {"../pack", "title.png", packTitle},  // refused: no language folder at all
+        {"es/..", "title.png", packTitle},
+    };
+    for (const Case& c : cases) {
+        files.setLanguageFolder(c.language);
+        EXPECT_EQ(files.fullPathForFilename(c.name), c.expected) << c.language << " " << c.name;
+    }
+    files.setLanguageFolder("es");
+    files.reset();
+    EXPECT_EQ(files.languageFolder(), "");
+}
+
 TEST_F(FileUtilsTest, TellsTheRequestObserverEveryNameAskedForWithWhereItResolved) {
     const std::string bg = dir.write("pack/bg.png", "bg");
     files.setSearchPaths({dir / "pack"});

@@ -40,7 +40,8 @@ for f in /usr/bin/tortivo /usr/share/applications/$id.desktop /usr/share/metainf
   grep -qx -- "$f" "$work/contents" || fail "the package lacks $f"
 done
 packed=$(find "$build/assets/pack" -type f | wc -l)
-in_deb=$(grep -c '^/usr/share/tortivo/assets/.' "$work/contents" || true)
+# Folders (each language's) are listed with a trailing '/'; only files are counted.
+in_deb=$(grep '^/usr/share/tortivo/assets/.' "$work/contents" | grep -vc '/$' || true)
 [ "$in_deb" -eq "$packed" ] || fail "the package holds $in_deb of the pack's $packed files"
 if grep -v '^/usr/' "$work/contents" | grep -vx '/'; then fail "the package puts files outside /usr"; fi
 

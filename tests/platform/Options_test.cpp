@@ -11,7 +11,8 @@ using platform::parseOptions;
 TEST(Options, ReadsEveryOptionInBothSpellings) {
     const auto r = parseOptions({"--headless", "--script", "play.txt", "--log=run.jsonl", "--window", "1080x1920",
                                  "--data-dir", "/tmp/d", "--assets=/a", "--pictures-dir", "/p", "--epoch",
-                                 "1700000000", "--seed=42", "--offline", "--ads", "slow", "--mute", "--no-parental-gate"});
+                                 "1700000000", "--seed=42", "--offline", "--ads", "slow", "--mute", "--no-parental-gate",
+                                 "--lang=pt-BR"});
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -28,6 +29,7 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.ads, platform::sim::AdFill::Slow);
     EXPECT_TRUE(o.mute);
     EXPECT_TRUE(o.noParentalGate);
+    EXPECT_EQ(o.language, "pt-BR");
     EXPECT_FALSE(parseOptions({"--headless"}).options.noParentalGate) << "the gate is on unless turned off";
 
     const auto a = parseOptions({"--autoplay", "--fruit", "5", "--shape=7", "--table", "10", "--candle", "1", "--loop",
@@ -110,6 +112,7 @@ TEST(Options, RefusesUnknownOptionsBadValuesAndMismatchesWithOneLine) {
         {{"--stage", "-1"}, "--stage must be a number from 0 to 7, not '-1'"},
         {{"--stage", "x"}, "--stage must be a number from 0 to 7, not 'x'"},
         {{"--stage"}, "--stage needs a value"},
+        {{"--lang"}, "--lang needs a value"},
         {{"--stage", "3", "--shots", "out"}, "go with --autoplay"},
     };
     for (const auto& c : cases) {
@@ -125,7 +128,7 @@ TEST(Options, UsageNamesEveryOption) {
     for (const char* name : {"--help", "--version", "--window", "--data-dir", "--assets", "--offline", "--online",
                              "--ads", "--mute", "--seed", "--log", "--headless", "--script", "--epoch", "--autoplay",
                              "--fruit", "--shape", "--table", "--candle", "--loop", "--cakes", "--shots", "--pictures-dir",
-                             "--stage", "--no-parental-gate"})
+                             "--stage", "--no-parental-gate", "--lang"})
         EXPECT_NE(u.find(name), std::string::npos) << name;
     EXPECT_EQ(platform::versionText().rfind("tortivo ", 0), 0u);
 }

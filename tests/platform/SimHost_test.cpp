@@ -186,6 +186,18 @@ TEST_F(HostTest, ShareCopiesTheLinkShowsANoticeForAMomentAndLogsIt) {
     }
 }
 
+TEST_F(HostTest, TheNoticeIsInTheGamesLanguageWhenTheGameGivesItsWords) {
+    SimHost host(nullptr, options);
+    std::vector<std::string> asked;
+    host.setWords([&](const std::string& key) {
+        asked.push_back(key);
+        return std::string("Enlace copiado");
+    });
+    ASSERT_TRUE(host.call(kClass, "ShareGameLink", "(Ljava/lang/String;)V", {"https://example.org"}).found);
+    EXPECT_EQ(host.notice(), "Enlace copiado");
+    EXPECT_EQ(asked, std::vector<std::string>{"host.link_copied"});
+}
+
 TEST_F(HostTest, QuitAsksTheFrontEndAndAWrongArgumentCountCallsNothing) {
     SimHost host(nullptr, options);
     int quits = 0;

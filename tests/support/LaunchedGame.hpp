@@ -32,6 +32,7 @@ struct Launch {
     // How the simulated ad networks fill (Never: no video or full-screen ad ever shows).
     platform::sim::AdFill ads = platform::sim::AdFill::Ready;
     bool parentalGate = true;  // false: as --no-parental-gate
+    std::string language = {};  // as --lang; empty: English (a test run has no system language)
 };
 
 class LaunchedGame : public ::testing::Test {
@@ -57,6 +58,7 @@ protected:
         config.ads = launch.ads;
         platform::GameHooks hooks = platform::tortivoHooks();
         if (!launch.parentalGate) hooks.turnParentalGateOff();
+        if (!launch.language.empty()) hooks.chooseLanguage(launch.language, "");
         run_ = std::make_unique<platform::GameRun>(std::move(hooks), config);
         ASSERT_TRUE(run_->started()) << run_->error();
         run_->step();

@@ -1,0 +1,13 @@
+#include "platform/Locale.hpp"
+
+#include <cstdlib>
+
+namespace platform {
+
+std::string systemLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) return value;
+    return {};
+}
+
+}  // namespace platform
