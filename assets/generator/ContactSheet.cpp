@@ -39,7 +39,9 @@ void checker(cairo_t* cr, double x, double y, double w, double h) {
   cairo_restore(cr);
 }
 
-void smallText(cairo_t* cr, const std::string& text, double x, double y, double maxW, double size) {
+}  // namespace
+
+void fittedText(cairo_t* cr, const std::string& text, double x, double y, double maxW, double size) {
   cairo_save(cr);
   useFont(cr, size);
   cairo_text_extents_t ext;
@@ -49,8 +51,6 @@ void smallText(cairo_t* cr, const std::string& text, double x, double y, double 
   cairo_show_text(cr, text.c_str());
   cairo_restore(cr);
 }
-
-}  // namespace
 
 std::vector<std::string> writeContactSheets(const Manifest& manifest, const std::string& file,
                                             unsigned jobs, std::vector<std::string>& errors) {
@@ -119,7 +119,7 @@ std::vector<std::string> writeContactSheets(const Manifest& manifest, const std:
       cairo_rectangle(cr, 0, h.y + 4, W, kHeading - 8);
       cairo_fill(cr);
       cairo_set_source_rgb(cr, 1, 1, 1);
-      smallText(cr, h.text, 12, h.y + 28, W - 24, 20);
+      fittedText(cr, h.text, 12, h.y + 28, W - 24, 20);
     }
     for (const auto& pl : placed) {
       if (pl.page != p) continue;
@@ -143,12 +143,12 @@ std::vector<std::string> writeContactSheets(const Manifest& manifest, const std:
         cairo_stroke(cr);
       } else {
         cairo_set_source_rgb(cr, 0.9, 0.1, 0.1);
-        smallText(cr, "FAILED", bx + 50, by + 90, 100, 18);
+        fittedText(cr, "FAILED", bx + 50, by + 90, 100, 18);
       }
       cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-      smallText(cr, it.res->name, pl.x + 6, pl.y + kThumb + 24, kCellW - 12, 12);
+      fittedText(cr, it.res->name, pl.x + 6, pl.y + kThumb + 24, kCellW - 12, 12);
       cairo_set_source_rgb(cr, 0.4, 0.4, 0.4);
-      smallText(cr, std::to_string(it.res->width) + " x " + std::to_string(it.res->height) + "  " + it.res->recipe,
+      fittedText(cr, std::to_string(it.res->width) + " x " + std::to_string(it.res->height) + "  " + it.res->recipe,
                 pl.x + 6, pl.y + kThumb + 40, kCellW - 12, 11);
     }
     cairo_destroy(cr);

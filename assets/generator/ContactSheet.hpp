@@ -1,6 +1,8 @@
 // Review sheets: every picture of the manifest with its name and size, grouped by section.
 #pragma once
 
+#include <cairo.h>
+
 #include <string>
 #include <vector>
 
@@ -12,5 +14,8 @@ namespace assetgen {
 // returns the paths written; errors are appended to `errors`.
 std::vector<std::string> writeContactSheets(const Manifest& manifest, const std::string& file,
                                             unsigned jobs, std::vector<std::string>& errors);
+
+// A review sheet's caption at (x, y), made smaller than `size` where it would run wider than maxW.
+void fittedText(cairo_t* cr, const std::string& text, double x, double y, double maxW, double size);
 
 }  // namespace assetgen

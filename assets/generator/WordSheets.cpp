@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "ContactSheet.hpp"
 #include "Draw.hpp"
 #include "Pack.hpp"
 #include "Words.hpp"
@@ -15,17 +16,6 @@ constexpr int kCols = 4;
 constexpr int kCell = 400;      // a picture is shown at most this wide and tall, never enlarged
 constexpr int kCaption = 26;
 constexpr int kHeading = 56;
-
-void caption(cairo_t* cr, const std::string& text, double x, double y, double size, double maxW) {
-  cairo_save(cr);
-  useFont(cr, size);
-  cairo_text_extents_t ext;
-  cairo_text_extents(cr, text.c_str(), &ext);
-  if (ext.x_advance > maxW) cairo_set_font_size(cr, size * maxW / ext.x_advance);
-  cairo_move_to(cr, x, y);
-  cairo_show_text(cr, text.c_str());
-  cairo_restore(cr);
-}
 
 }  // namespace
 
@@ -74,7 +64,7 @@ std::vector<std::string> writeWordSheets(const Manifest& manifest, const std::st
     cairo_fill(cr);
     const std::string* name = lang.find("language.name");
     cairo_set_source_rgb(cr, 1, 1, 1);
-    caption(cr, lang.code + "  " + (name ? *name : std::string()), 16, 34, 26, W - 32);
+    fittedText(cr, lang.code + "  " + (name ? *name : std::string()), 16, 34, W - 32, 26);
     for (size_t i = 0; i < items.size(); ++i) {
       if (!drawErrors[i].empty()) errors.push_back(lang.code + ": " + drawErrors[i]);
       const int col = static_cast<int>(i % kCols), row = static_cast<int>(i / kCols);
@@ -92,7 +82,7 @@ std::vector<std::string> writeWordSheets(const Manifest& manifest, const std::st
         cairo_surface_destroy(s);
       }
       cairo_set_source_rgb(cr, 0.05, 0.05, 0.1);
-      caption(cr, items[i]->name, x + 8, y + kCell + 18, 15, kCell - 16);
+      fittedText(cr, items[i]->name, x + 8, y + kCell + 18, kCell - 16, 15);
     }
     cairo_destroy(cr);
     const std::string path = (std::filesystem::path(dir) / ("words-" + lang.code + ".png")).string();
