@@ -253,20 +253,23 @@ void BatterStage::build(Tortivo& kitchen) {
 
 // ================================================================== touches
 
-void BatterStage::began(Tortivo& kitchen) {
-    if (kitchen.toolStep == kChoosing) pickUpTool(kitchen);
-    else if (kitchen.toolStep == kBlenderWaiting) pickUpBlender(kitchen);
+// The hand points down in this stage (its first hint comes with the tools).
+void BatterStage::startHint(Tortivo& kitchen) { kitchen.handHint->setRotation(kStageHandRotation); }
+
+void BatterStage::began(Tortivo& kitchen, const StageTouch& touch) {
+    if (kitchen.toolStep == kChoosing) pickUpTool(kitchen, touch);
+    else if (kitchen.toolStep == kBlenderWaiting) pickUpBlender(kitchen, touch);
 }
 
-void BatterStage::moved(Tortivo& kitchen) {
-    if (kitchen.toolStep == kCarrying) dragTool(kitchen);
-    else if (kitchen.toolStep == kMixing) mix(kitchen);
+void BatterStage::moved(Tortivo& kitchen, const StageTouch& touch) {
+    if (kitchen.toolStep == kCarrying) dragTool(kitchen, touch);
+    else if (kitchen.toolStep == kMixing) mix(kitchen, touch);
 }
 
-void BatterStage::ended(Tortivo& kitchen) {
+void BatterStage::ended(Tortivo& kitchen, const StageTouch& touch) {
     if (kitchen.toolStep == kCarrying) {
         // Let go over the bowl, the tool pours as if it had been held there.
-        const engine::Vec2 finger{kitchen.touchPoint.x, std::max(kitchen.touchPoint.y, kLowestDragY)};
+        const engine::Vec2 finger{touch.finger.x, std::max(touch.finger.y, kLowestDragY)};
         if (carryTo(kitchen, finger)) {
             kitchen.IntersectCommon_Method();
             if (isEgg(selectedTool)) crackEgg(kitchen);
@@ -342,11 +345,11 @@ engine::Vec2 BatterStage::blenderHead() const { return blender->getNodeToParentT
 
 // ================================================================== carrying a tool
 
-void BatterStage::pickUpTool(Tortivo& kitchen) {
-    const engine::Vec2 finger = kitchen.touchPoint;
+void BatterStage::pickUpTool(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Vec2 finger = touch.finger;
     // The spare egg lies over tool 4 and is tested first, in tool 4's space.
     int tool = 0;
-    if (spareEgg->getBoundingBox().containsPoint(kitchen.stageTouchPoint) && spareEgg->getOpacity() == kAvailable &&
+    if (spareEgg->getBoundingBox().containsPoint(touch.inWork) && spareEgg->getOpacity() == kAvailable &&
         atRest(sideTools[kEggTool])) {
         tool = kSpareEgg;
     } else {
@@ -366,12 +369,12 @@ void BatterStage::pickUpTool(Tortivo& kitchen) {
     // carton opens where it stands.
     const engine::Vec2 eggMiddle{0, kEggAboveCentre * eggSprite->getScaleY()};
     if (tool == kSpareEgg) {
-        kitchen.dragReturnPoint = actingPartAtHome(kitchen, kSpareEgg);
-        eggSprite->setPosition(kitchen.dragReturnPoint - eggMiddle);
+        dragReturnPoint = actingPartAtHome(kitchen, kSpareEgg);
+        eggSprite->setPosition(dragReturnPoint - eggMiddle);
         spareEgg->setOpacity(kHidden);
     } else {
         engine::Sprite* t = sideTools[tool];
-        kitchen.dragReturnPoint = t->getPosition();
+        dragReturnPoint = t->getPosition();
         t->setLocalZOrder(kHeldToolZ);
         if (tool == kEggTool) {
             eggSprite->setPosition(actingPartAtHome(kitchen, kEggTool) - eggMiddle);
@@ -396,8 +399,8 @@ bool BatterStage::carryTo(Tortivo& kitchen, engine::Vec2 finger) {
     return overOpening(acting) || onBowlPicture(acting) || kitchen.hitProbe->getBoundingBox().intersectsRect(square);
 }
 
-void BatterStage::dragTool(Tortivo& kitchen) {
-    if (!carryTo(kitchen, kitchen.touchPoint)) return;
+void BatterStage::dragTool(Tortivo& kitchen, const StageTouch& touch) {
+    if (!carryTo(kitchen, touch.finger)) return;
     kitchen.IntersectCommon_Method();
     if (isEgg(selectedTool)) crackEgg(kitchen);
     else pour(kitchen);
@@ -409,7 +412,7 @@ void BatterStage::returnTool(Tortivo& kitchen) {
     lock(kitchen, kLetGoLock);
     const int tool = selectedTool;
     if (isEgg(tool)) {
-        const engine::Vec2 back = kitchen.dragReturnPoint - engine::Vec2{0, kEggAboveCentre * eggSprite->getScaleY()};
+        const engine::Vec2 back = dragReturnPoint - engine::Vec2{0, kEggAboveCentre * eggSprite->getScaleY()};
         eggSprite->runAction(engine::Sequence::create(
             engine::MoveTo::create(kReturnSeconds, back), engine::Place::create(kParkPosition),
             engine::CallFunc::create([this, &kitchen, tool] {
@@ -427,7 +430,7 @@ void BatterStage::returnTool(Tortivo& kitchen) {
     }
     engine::Sprite* t = sideTools[tool];
     t->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint), engine::CallFunc::create([this, t, &kitchen, tool] {
+        engine::MoveTo::create(kReturnSeconds, dragReturnPoint), engine::CallFunc::create([this, t, &kitchen, tool] {
             play(kEntrySound);
             kitchen.toolStep = kChoosing;
             t->setLocalZOrder(kToolZ);
@@ -513,7 +516,7 @@ void BatterStage::pour(Tortivo& kitchen) {
         engine::DelayTime::create(p.seconds),
         done,
         engine::Spawn::create(engine::MoveTo::create(kTipSeconds, over), engine::RotateTo::create(kTipSeconds, p.backAngle)),
-        engine::MoveTo::create(kHomeSeconds, kitchen.dragReturnPoint),
+        engine::MoveTo::create(kHomeSeconds, dragReturnPoint),
         engine::FadeTo::create(0, kPoured),
         end,
     }));
@@ -587,19 +590,19 @@ void BatterStage::toolsLeave(Tortivo& kitchen) {
 // ================================================================== mixing
 
 // The blender is taken anywhere on it and keeps that point under the finger.
-void BatterStage::pickUpBlender(Tortivo& kitchen) {
-    const engine::Vec2 finger = kitchen.touchPoint;
+void BatterStage::pickUpBlender(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Vec2 finger = touch.finger;
     if (!blender->getBoundingBox().containsPoint(finger)) return;
     kitchen.Common_Method();
-    kitchen.dragReturnPoint = blender->getPosition();
+    dragReturnPoint = blender->getPosition();
     grabOffset = blender->getPosition() - finger;
 }
 
 // The blender follows the finger everywhere; it stirs while its head is in the bowl's opening,
 // or while the finger that holds it circles on the bowl's picture (a child holding it higher up
 // watches the bowl, not the head).
-void BatterStage::mix(Tortivo& kitchen) {
-    const engine::Vec2 finger = kitchen.touchPoint;
+void BatterStage::mix(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Vec2 finger = touch.finger;
     blender->setPosition(finger + grabOffset);
     kitchen.hitProbe->setPosition(blenderHead());
     if (!inOpening(blenderHead()) && !onBowlPicture(finger)) return;
@@ -648,7 +651,7 @@ void BatterStage::batterDone(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
     engine::Audio::instance().stopAllEffects();
     kitchen.ToolComplete_Par(mixBowl->getPosition());
-    const engine::Vec2 back = kitchen.dragReturnPoint;
+    const engine::Vec2 back = dragReturnPoint;
     const engine::Vec2 up{back.x, back.y + 150};
     blender->runAction(engine::Sequence::create({
         engine::MoveTo::create(0.5f, back),
@@ -664,7 +667,7 @@ void BatterStage::returnBlender(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
     lock(kitchen, kLetGoLock);
     blender->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
+        engine::MoveTo::create(kReturnSeconds, dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
             play(kEntrySound);
             kitchen.toolStep = kBlenderWaiting;
             showTheBlender(kitchen, 0);

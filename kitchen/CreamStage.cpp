@@ -112,10 +112,26 @@ void CreamStage::build(Tortivo& kitchen) {
     kitchen.scheduleOnce([&kitchen](float dt) { kitchen.updateRT(dt); }, kFirstUpdateSeconds, "updateRT");
 }
 
+void CreamStage::startHint(Tortivo& kitchen) {
+    kitchen.HandIndication_Action(static_cast<float>(static_cast<double>(kitchen.baseDelay) + 1),
+                                  {180 * X(), 310 * Y() - 30}, {125 * X(), 250 * Y() - 30});
+}
+
+void CreamStage::paintCover(Tortivo& kitchen) {
+    if (!tableCake) return;
+    // As it stands once its entrance is over: the last frame of its bounce may still be to
+    // come, and the cover must match the cake pixel for pixel.
+    const engine::Vec2 scale{tableCake->getScaleX(), tableCake->getScaleY()};
+    tableCake->setScale(layoutScale());
+    kitchen.paintTexture->drawNode(tableCake);
+    tableCake->setScale(scale.x, scale.y);
+    creamCoat->setVisible(true);
+}
+
 // ================================================================== touches
 
-void CreamStage::began(Tortivo& kitchen) {
-    const engine::Vec2 finger = kitchen.touchPoint;
+void CreamStage::began(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Vec2 finger = touch.finger;
     const bool onSpoon = creamSpoon->getBoundingBox().containsPoint(finger);
     if (kitchen.toolStep == kSpoonWaiting) {
         // The spoon rests in the cream: a touch on either dips it.
@@ -125,24 +141,24 @@ void CreamStage::began(Tortivo& kitchen) {
     } else if (kitchen.toolStep == kSpoonLoaded) {
         if (!onSpoon) return;
         kitchen.Common_Method();
-        kitchen.dragReturnPoint = creamSpoon->getPosition();
+        dragReturnPoint = creamSpoon->getPosition();
         spoonFromFinger = creamSpoon->getPosition() - finger;
-        holdSpoon(kitchen);
+        holdSpoon(kitchen, touch);
     }
 }
 
-void CreamStage::moved(Tortivo& kitchen) {
+void CreamStage::moved(Tortivo& kitchen, const StageTouch& touch) {
     if (kitchen.toolStep != kSpreading) return;
-    holdSpoon(kitchen);
+    holdSpoon(kitchen, touch);
     if (!rubbedArea(kitchen).intersectsRect(tableCake->getBoundingBox())) return;
     // The stroke the scoop made, however far it is from the finger.
-    const engine::Vec2 scoopFromFinger = kitchen.hitProbe->getPosition() - kitchen.touchPoint;
-    kitchen.draw_color_RT(kitchen.movedTouchPoint + scoopFromFinger, kitchen.movedTouchPreviousPoint + scoopFromFinger,
+    const engine::Vec2 scoopFromFinger = kitchen.hitProbe->getPosition() - touch.finger;
+    kitchen.draw_color_RT(touch.movedTo + scoopFromFinger, touch.movedFrom + scoopFromFinger,
                           0, 0);
     rubMarker(kitchen);
 }
 
-void CreamStage::ended(Tortivo& kitchen) {
+void CreamStage::ended(Tortivo& kitchen, const StageTouch& touch) {
     if (kitchen.toolStep == kSpreading) returnSpoon(kitchen);
 }
 
@@ -179,8 +195,8 @@ void CreamStage::scoop(Tortivo& kitchen) {
 // ================================================================== spreading
 
 // The spoon follows the finger by the point it was taken at; the probe sits on its scoop.
-void CreamStage::holdSpoon(Tortivo& kitchen) {
-    creamSpoon->setPosition(kitchen.touchPoint + spoonFromFinger);
+void CreamStage::holdSpoon(Tortivo& kitchen, const StageTouch& touch) {
+    creamSpoon->setPosition(touch.finger + spoonFromFinger);
     kitchen.hitProbe->setPosition(scoopPoint());
 }
 
@@ -207,7 +223,7 @@ void CreamStage::complete(Tortivo& kitchen) {
     creamSpoonLoad->setOpacity(0);
 
     creamSpoon->runAction(engine::Sequence::create({
-        engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint),
+        engine::MoveTo::create(kReturnSeconds, dragReturnPoint),
         engine::FadeOut::create(0.5f),
         engine::CallFunc::create([this, &kitchen] {
             if (kitchen.stepPanel) kitchen.stepPanel->EnableNextButton();
@@ -225,7 +241,7 @@ void CreamStage::returnSpoon(Tortivo& kitchen) {
     creamStand->stopAllActions();  // the next stroke starts the rub sound again
     engine::Audio::instance().stopAllEffects();
     creamSpoon->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint), engine::CallFunc::create([&kitchen] {
+        engine::MoveTo::create(kReturnSeconds, dragReturnPoint), engine::CallFunc::create([&kitchen] {
             play(kEntrySound);
             kitchen.toolStep = kSpoonLoaded;
         })));

@@ -14,10 +14,11 @@
 
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
+#include "kitchen/KitchenStage.hpp"
 
 class Tortivo;
 
-struct CreamStage {
+struct CreamStage final : KitchenStage {
     static constexpr int kMarkers = 10;
 
     // ---------------------------------------------------------------- the cake
@@ -42,17 +43,23 @@ struct CreamStage {
     engine::Vec2 spoonFromFinger;
     // The eraser dot's size: what one stroke point rubs.
     engine::Size rubbedSize;
+    // Where the spoon goes home to when it is let go.
+    engine::Vec2 dragReturnPoint;
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
-    void build(Tortivo& kitchen);
+    void build(Tortivo& kitchen) override;
     // The stage's part of each touch handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen);
-    void moved(Tortivo& kitchen);
-    void ended(Tortivo& kitchen);
+    void began(Tortivo& kitchen, const StageTouch& touch) override;
+    void moved(Tortivo& kitchen, const StageTouch& touch) override;
+    void ended(Tortivo& kitchen, const StageTouch& touch) override;
+    void startHint(Tortivo& kitchen) override;
+    engine::Node* standSlot() const override { return creamStand; }
+    // The bare table cake, as it stands once its entrance is over; then its cream coat shows.
+    void paintCover(Tortivo& kitchen) override;
 
 private:
     void scoop(Tortivo& kitchen);
-    void holdSpoon(Tortivo& kitchen);
+    void holdSpoon(Tortivo& kitchen, const StageTouch& touch);
     // The middle of the spoon's scoop, where its cream sits, in kitchen space.
     engine::Vec2 scoopPoint() const;
     // The square a stroke rubs around the scoop.

@@ -221,29 +221,46 @@ void DecorationStage::buildCake(Tortivo& kitchen) {
     candle->setVisible(false);
 }
 
+std::vector<engine::Sprite*> DecorationStage::videoLockBadges() const {
+    std::vector<engine::Sprite*> badges;
+    const int c = openCategory;
+    for (int k = 2; k <= itemCount(c); k += 2) badges.push_back(itemLockBadges[c][k]);
+    return badges;
+}
+
+void DecorationStage::paintCover(Tortivo& kitchen) {
+    if (!colourCake || !snapshotSprite) return;
+    colourCake->setTexture(numbered("cake_p6_colorcake_%d_%d.png", WhichShapeSelect, selectedItem[kColourCategory]));
+    snapshotSprite->setVisible(true);
+    snapshotSprite->setTexture(kitchen.cakeSnapshotPicture());
+    kitchen.paintTexture->drawNode(snapshotSprite);
+    colourCake->setVisible(true);
+    snapshotSprite->setVisible(false);
+}
+
 // ================================================================== touches
 
-void DecorationStage::began(Tortivo& kitchen) {
+void DecorationStage::began(Tortivo& kitchen, const StageTouch& touch) {
     if (openCategory == 0) return;
-    if (pressSidePanel(kitchen)) return;
-    if (pressDone(kitchen)) return;
+    if (pressSidePanel(kitchen, touch)) return;
+    if (pressDone(kitchen, touch)) return;
     if (openCategory == kFruitCategory) {
-        placeFruit(kitchen);
+        placeFruit(kitchen, touch);
     } else if (openCategory == kSprinkleCategory || openCategory == kChocolateCategory) {
-        pickUp(kitchen);
+        pickUp(kitchen, touch);
     }
 }
 
-void DecorationStage::moved(Tortivo& kitchen) {
+void DecorationStage::moved(Tortivo& kitchen, const StageTouch& touch) {
     if (openCategory == kColourCategory && selectedItem[kColourCategory] >= 1) {
-        paint(kitchen);
+        paint(kitchen, touch);
     } else if (kitchen.toolStep == kDragging) {
-        drag(kitchen);
+        drag(kitchen, touch);
     }
 }
 
-void DecorationStage::ended(Tortivo& kitchen) {
-    tapOnPanel(kitchen);
+void DecorationStage::ended(Tortivo& kitchen, const StageTouch& touch) {
+    tapOnPanel(kitchen, touch);
     endOfTouch(kitchen);
 }
 
@@ -262,13 +279,13 @@ void DecorationStage::endOfTouch(Tortivo& kitchen) {
 
 // ================================================================== the item panel
 
-void DecorationStage::tapOnPanel(Tortivo& kitchen) {
+void DecorationStage::tapOnPanel(Tortivo& kitchen, const StageTouch& touch) {
     if (openCategory == 0) {
-        if (const int c = tappedStripItem(kitchen, itemPanel, itemScroll, categoryButtons, kCategoryTagBase))
+        if (const int c = tappedStripItem(kitchen, touch, itemPanel, itemScroll, categoryButtons, kCategoryTagBase))
             openCategoryOf(kitchen, c);
         return;
     }
-    if (const int k = tappedStripItem(kitchen, itemPanel, itemScroll, itemButtons[openCategory],
+    if (const int k = tappedStripItem(kitchen, touch, itemPanel, itemScroll, itemButtons[openCategory],
                                       itemTagBase(openCategory)))
         chooseItem(kitchen, k);
 }
@@ -358,8 +375,8 @@ void DecorationStage::chooseItem(Tortivo& kitchen, int k) {
     }
 }
 
-bool DecorationStage::pressDone(Tortivo& kitchen) {
-    if (!itemDoneButton->getBoundingBox().containsPoint(kitchen.stageTouchPoint)) return false;
+bool DecorationStage::pressDone(Tortivo& kitchen, const StageTouch& touch) {
+    if (!itemDoneButton->getBoundingBox().containsPoint(touch.inWork)) return false;
     if (itemDoneButton->getNumberOfRunningActions() > 0) return false;
 
     play(kDoneSound);
@@ -393,10 +410,10 @@ bool DecorationStage::pressDone(Tortivo& kitchen) {
 
 // ================================================================== colour painting
 
-void DecorationStage::paint(Tortivo& kitchen) {
-    if (!fingerSquare(kitchen).intersectsRect(colourCake->getBoundingBox())) return;
+void DecorationStage::paint(Tortivo& kitchen, const StageTouch& touch) {
+    if (!fingerSquare(touch.finger).intersectsRect(colourCake->getBoundingBox())) return;
     LevelRateCount = 1;
-    kitchen.draw_color_RT(kitchen.movedTouchPoint, kitchen.movedTouchPreviousPoint, 0, 0);
+    kitchen.draw_color_RT(touch.movedTo, touch.movedFrom, 0, 0);
 
     if (++colourStrokes % kStrokesPerColour != 0) return;
     // The colour is painted in everywhere; painting waits for the next colour. The rub sound

@@ -28,6 +28,6 @@ inline constexpr const char* kPanelExitSound = "Panel Exit.mp3";
 inline constexpr float kRefillAfterSnapshot = 0.01f;
 
 // The 30 × 30 square whose lower-left corner is the finger: what paints, drags and drops fruit.
-inline engine::Rect fingerSquare(const Tortivo& kitchen) { return {kitchen.touchPoint, {30, 30}}; }
+inline engine::Rect fingerSquare(engine::Vec2 finger) { return {finger, {30, 30}}; }
 
 }  // namespace decorationstage

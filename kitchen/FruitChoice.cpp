@@ -38,8 +38,8 @@ constexpr float kPeelHintLength = kFullPeelSwipe + 15.0f;
 
 // ================================================================== the choice
 
-void FruitStage::chooseFruit(Tortivo& kitchen) {
-    if (const int d = tappedStripItem(kitchen, fruitPanel, fruitScroll, fruitPanelItems, kItemTagBase)) chose(kitchen, d);
+void FruitStage::chooseFruit(Tortivo& kitchen, const StageTouch& touch) {
+    if (const int d = tappedStripItem(kitchen, touch, fruitPanel, fruitScroll, fruitPanelItems, kItemTagBase)) chose(kitchen, d);
 }
 
 void FruitStage::chose(Tortivo& kitchen, int fruit) {
@@ -80,13 +80,13 @@ void FruitStage::chose(Tortivo& kitchen, int fruit) {
 
 // ================================================================== the watermelon
 
-void FruitStage::placeWedge(Tortivo& kitchen) {
+void FruitStage::placeWedge(Tortivo& kitchen, const StageTouch& touch) {
     // The pile is tested from the top wedge down; placed and moving wedges are out of the game.
     engine::Sprite* wedge = nullptr;
     int l = pieceCount(kWatermelon);
     for (; l >= 1; --l) {
         engine::Sprite* w = fruitPieces[kWatermelon][l];
-        if (w->getBoundingBox().containsPoint(kitchen.stageTouchPoint) && w->getOpacity() == kWedgeInPile &&
+        if (w->getBoundingBox().containsPoint(touch.inWork) && w->getOpacity() == kWedgeInPile &&
             w->getNumberOfRunningActions() == 0) {
             wedge = w;
             break;
@@ -128,16 +128,16 @@ void FruitStage::wedgePlaced(Tortivo& kitchen) {
 
 // ================================================================== the banana
 
-void FruitStage::touchPeel(Tortivo& kitchen) {
-    const engine::Rect finger{kitchen.touchPoint, kFingerSize};
+void FruitStage::touchPeel(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Rect finger{touch.finger, kFingerSize};
     if (!finger.intersectsRect({D(kPeelSpot.x, kPeelSpot.y), kPeelSpotSize})) return;
     kitchen.Common_Method();
     // Only x: the swipe is measured leftwards from here.
-    kitchen.dragReturnPoint.x = kitchen.touchPoint.x;
+    dragReturnPoint.x = touch.finger.x;
 }
 
-void FruitStage::swipePeel(Tortivo& kitchen) {
-    const float swiped = kitchen.dragReturnPoint.x - kitchen.touchPoint.x;
+void FruitStage::swipePeel(Tortivo& kitchen, const StageTouch& touch) {
+    const float swiped = dragReturnPoint.x - touch.finger.x;
     engine::Sprite* banana = boardFruit[kBanana];
 
     if (swiped > kHalfPeelSwipe && banana->getOpacity() == kBananaWhole) {

@@ -95,15 +95,15 @@ void FruitStage::KnifeCome(Tortivo& kitchen) {
     blinkHint(kitchen, lockSeconds, overLaidBlade(rest));
 }
 
-void FruitStage::takeKnife(Tortivo& kitchen) {
-    const engine::Vec2 finger = kitchen.touchPoint;
+void FruitStage::takeKnife(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Vec2 finger = touch.finger;
     // Between cuts the knife rests in hand and the knife at rest is invisible: either takes it.
     const bool onKnife = knifeTool->getBoundingBox().containsPoint(finger) ||
                          knifeInHand->getBoundingBox().containsPoint(finger);
     if (!onKnife || knifeTool->getNumberOfRunningActions() > 0) return;
 
     kitchen.Common_Method();
-    kitchen.dragReturnPoint = knifeTool->getPosition();
+    dragReturnPoint = knifeTool->getPosition();
     knifeTool->setOpacity(0);
     knifeInHand->setTexture(kKnifeInHandPicture);
     knifeInHand->setPosition(knifeHeldAt(finger));
@@ -112,8 +112,8 @@ void FruitStage::takeKnife(Tortivo& kitchen) {
     if (engine::Sprite* mark = nextMark()) blinkHint(kitchen, 0, pointingAt(mark->getPosition()));
 }
 
-void FruitStage::dragKnife(Tortivo& kitchen) {
-    const engine::Vec2 finger = kitchen.touchPoint;
+void FruitStage::dragKnife(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Vec2 finger = touch.finger;
     knifeInHand->setPosition(knifeHeldAt(finger));
     const engine::Vec2 knife = knifeInHand->getPosition();
     kitchen.hitProbe->setPosition(knife.x + kTipFromKnife.x, knife.y + kTipFromKnife.y * Y());
@@ -200,7 +200,7 @@ void FruitStage::showKnifeAtRest(Tortivo& kitchen) { blinkHint(kitchen, 0, overL
 void FruitStage::returnKnife(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
     knifeInHand->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kHomeSeconds, kitchen.dragReturnPoint), engine::Place::create(kParkPosition),
+        engine::MoveTo::create(kHomeSeconds, dragReturnPoint), engine::Place::create(kParkPosition),
         engine::CallFunc::create([this, &kitchen] {
             kitchen.toolStep = kKnifeWaiting;
             knifeTool->setOpacity(255);
@@ -220,27 +220,27 @@ void FruitStage::FruitBowlCome(Tortivo& kitchen) {
     blinkHint(kitchen, d + 0.1f, overPieces(cuttingBoard));
 }
 
-void FruitStage::takePieces(Tortivo& kitchen) {
+void FruitStage::takePieces(Tortivo& kitchen, const StageTouch& touch) {
     const int k = WhichFruit;
     bool onPieces = false;
     for (int l = 1; l <= pieceCount(k) && !onPieces; ++l) {
         const engine::Sprite* piece = fruitPieces[k][l];
-        onPieces = piece->getBoundingBox().containsPoint(kitchen.stageTouchPoint) &&
+        onPieces = piece->getBoundingBox().containsPoint(touch.inWork) &&
                    piece->getNumberOfRunningActions() == 0;
     }
     if (!onPieces) return;
 
     kitchen.Common_Method();
-    kitchen.dragReturnPoint = {0, 0};  // the layer's home
+    dragReturnPoint = {0, 0};  // the layer's home
     // The pieces stay where they are under the finger: they move with it from where they
     // were taken.
-    piecesGrip = kitchen.touchPoint;
+    piecesGrip = touch.finger;
     const engine::Vec2 bowl = fruitBowl->getPosition();
     blinkHint(kitchen, 0, above(bowl, kHintAboveBowl));
 }
 
-void FruitStage::carryPieces(Tortivo& kitchen) {
-    const engine::Vec2 finger = kitchen.touchPoint;
+void FruitStage::carryPieces(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Vec2 finger = touch.finger;
     piecesLayer->setPosition(finger - piecesGrip);
     kitchen.hitProbe->setPosition(finger.x, finger.y + kProbeAboveFinger);
     // Into the bowl once the pieces' middle is anywhere over the bowl as drawn; also where the
@@ -268,7 +268,7 @@ void FruitStage::dropPieces(Tortivo& kitchen) {
 void FruitStage::returnPieces(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
     piecesLayer->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kHomeSeconds, kitchen.dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
+        engine::MoveTo::create(kHomeSeconds, dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
             kitchen.toolStep = kPiecesWaiting;
             blinkHint(kitchen, 0, overPieces(cuttingBoard));
         })));

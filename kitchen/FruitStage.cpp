@@ -169,26 +169,34 @@ void FruitStage::showTheStripScrolls(Tortivo& kitchen) {
 
 // ================================================================== touches
 
-void FruitStage::began(Tortivo& kitchen) {
+// The hand points down in this stage (its first hint comes with the panel).
+void FruitStage::startHint(Tortivo& kitchen) { kitchen.handHint->setRotation(kStageHandRotation); }
+
+KitchenStage::WorkNodes FruitStage::workNodes(int toolStep) const {
+    const bool onPieces = toolStep == kPiecesWaiting || toolStep == kWedgesWaiting;
+    return {onPieces ? piecesLayer : nullptr, nullptr};
+}
+
+void FruitStage::began(Tortivo& kitchen, const StageTouch& touch) {
     switch (kitchen.toolStep) {
-        case kKnifeWaiting: takeKnife(kitchen); break;
-        case kPiecesWaiting: takePieces(kitchen); break;
-        case kPeelWaiting: touchPeel(kitchen); break;
-        case kWedgesWaiting: placeWedge(kitchen); break;
+        case kKnifeWaiting: takeKnife(kitchen, touch); break;
+        case kPiecesWaiting: takePieces(kitchen, touch); break;
+        case kPeelWaiting: touchPeel(kitchen, touch); break;
+        case kWedgesWaiting: placeWedge(kitchen, touch); break;
         default: break;  // held tools and animations
     }
 }
 
-void FruitStage::moved(Tortivo& kitchen) {
+void FruitStage::moved(Tortivo& kitchen, const StageTouch& touch) {
     switch (kitchen.toolStep) {
-        case kKnifeHeld: dragKnife(kitchen); break;
-        case kPiecesHeld: carryPieces(kitchen); break;
-        case kPeelSwiping: swipePeel(kitchen); break;
+        case kKnifeHeld: dragKnife(kitchen, touch); break;
+        case kPiecesHeld: carryPieces(kitchen, touch); break;
+        case kPeelSwiping: swipePeel(kitchen, touch); break;
         default: break;
     }
 }
 
-void FruitStage::ended(Tortivo& kitchen) {
+void FruitStage::ended(Tortivo& kitchen, const StageTouch& touch) {
     switch (kitchen.toolStep) {
         case kKnifeHeld: returnKnife(kitchen); break;
         case kPiecesHeld: returnPieces(kitchen); break;
@@ -198,5 +206,5 @@ void FruitStage::ended(Tortivo& kitchen) {
         default: break;
     }
     // Every touch that ends may be a tap on the strip.
-    chooseFruit(kitchen);
+    chooseFruit(kitchen, touch);
 }

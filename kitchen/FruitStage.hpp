@@ -23,6 +23,7 @@
 #include "engine/math/Geometry.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
+#include "kitchen/KitchenStage.hpp"
 
 namespace engine {
 class ScrollView;
@@ -30,7 +31,7 @@ class ScrollView;
 
 class Tortivo;
 
-struct FruitStage {
+struct FruitStage final : KitchenStage {
     // Fruits and pieces are numbered from 1; slot 0 of each table is unused.
     static constexpr int kFruits = 5;
     static constexpr int kMaxPieces = 5;
@@ -49,8 +50,8 @@ struct FruitStage {
     engine::Sprite* cuttingBoard = nullptr;
     PerFruit<engine::Sprite*> boardFruit{};       // fruits 3 and 5: one picture that changes per cut
     engine::Sprite* fruitPeel = nullptr;          // the banana's peel sliding away
-    // The cutting work node: the kitchen also reads began touches in its space (stageTouchPoint)
-    // at toolStep 2 and 20. It carries every piece, so dragging it carries them all.
+    // The cutting work node: began touches also come in its space (StageTouch::inWork) at
+    // toolStep 2 and 20. It carries every piece, so dragging it carries them all.
     engine::Layer* piecesLayer = nullptr;
     PerFruit<PerPiece<engine::Sprite*>> fruitPieces{};
     // Hidden behind the background: their boxes are where the knife cuts.
@@ -67,13 +68,18 @@ struct FruitStage {
     engine::Sprite* fruitBowlFront = nullptr;     // shown once the bowl is in place
     PerFruit<engine::Sprite*> fruitBowlPieces{};  // the pieces in the bowl, faded in by the drop
     engine::Vec2 piecesGrip;                      // where the carried pieces were taken
+    // Where the held knife or pieces go home to; x alone is where the peel's swipe began.
+    engine::Vec2 dragReturnPoint;
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
-    void build(Tortivo& kitchen);
+    void build(Tortivo& kitchen) override;
     // The stage's part of each touch handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen);
-    void moved(Tortivo& kitchen);
-    void ended(Tortivo& kitchen);
+    void began(Tortivo& kitchen, const StageTouch& touch) override;
+    void moved(Tortivo& kitchen, const StageTouch& touch) override;
+    void ended(Tortivo& kitchen, const StageTouch& touch) override;
+    void startHint(Tortivo& kitchen) override;
+    bool showsLoadingOverlay() const override { return true; }
+    WorkNodes workNodes(int toolStep) const override;
 
     // Brings the knife in beside the board and points at it.
     void KnifeCome(Tortivo& kitchen);
@@ -91,23 +97,23 @@ struct FruitStage {
 private:
     // ---------------------------------------------------------------- choice and preparation
     // (kitchen/FruitChoice.cpp)
-    void chooseFruit(Tortivo& kitchen);
+    void chooseFruit(Tortivo& kitchen, const StageTouch& touch);
     void showTheStripScrolls(Tortivo& kitchen);
     void chose(Tortivo& kitchen, int fruit);
-    void placeWedge(Tortivo& kitchen);
+    void placeWedge(Tortivo& kitchen, const StageTouch& touch);
     void wedgePlaced(Tortivo& kitchen);
-    void touchPeel(Tortivo& kitchen);
-    void swipePeel(Tortivo& kitchen);
+    void touchPeel(Tortivo& kitchen, const StageTouch& touch);
+    void swipePeel(Tortivo& kitchen, const StageTouch& touch);
     void showKnifeAtRest(Tortivo& kitchen);
 
     // ---------------------------------------------------------------- cutting and the bowl
     // (kitchen/FruitCutting.cpp)
-    void takeKnife(Tortivo& kitchen);
-    void dragKnife(Tortivo& kitchen);
+    void takeKnife(Tortivo& kitchen, const StageTouch& touch);
+    void dragKnife(Tortivo& kitchen, const StageTouch& touch);
     void cut(Tortivo& kitchen);
     void returnKnife(Tortivo& kitchen);
-    void takePieces(Tortivo& kitchen);
-    void carryPieces(Tortivo& kitchen);
+    void takePieces(Tortivo& kitchen, const StageTouch& touch);
+    void carryPieces(Tortivo& kitchen, const StageTouch& touch);
     void dropPieces(Tortivo& kitchen);
     void returnPieces(Tortivo& kitchen);
     // The mark of the next cut (opacity 250) of the chosen fruit, or null after the last.

@@ -115,16 +115,27 @@ void MillStage::build(Tortivo& kitchen) {
         engine::Spawn::create(engine::MoveTo::create(d, {m.x + kOffScreen, m.y}), playing(kEntrySound))));
 }
 
+void MillStage::startHint(Tortivo& kitchen) {
+    blinkHint(kitchen, static_cast<float>(static_cast<double>(kitchen.baseDelay) + 1 + 3), H(235, 395));
+}
+
 // ================================================================== touches
 
-bool MillStage::spoonTapped(const Tortivo& kitchen) const {
-    return flourSpoon->getBoundingBox().containsPoint(kitchen.touchPoint) &&
+// The door and the switch are hit-tested in the mill's space.
+KitchenStage::WorkNodes MillStage::workNodes(int toolStep) const {
+    const bool inMill = toolStep == kDoorClosed || toolStep == kDoorToClose || toolStep == kSwitchToTurnOn ||
+                        toolStep == kSwitchToTurnOff || toolStep == kDoorToReopen;
+    return {inMill ? millMachine : nullptr, nullptr};
+}
+
+bool MillStage::spoonTapped(engine::Vec2 finger) const {
+    return flourSpoon->getBoundingBox().containsPoint(finger) &&
            flourSpoon->getNumberOfRunningActions() == 0;
 }
 
-void MillStage::began(Tortivo& kitchen) {
-    const engine::Vec2 inMill = kitchen.stageTouchPoint;
-    const engine::Vec2 inKitchen = kitchen.touchPoint;
+void MillStage::began(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Vec2 inMill = touch.inWork;
+    const engine::Vec2 inKitchen = touch.finger;
     switch (kitchen.toolStep) {
         case kDoorClosed:
         case kDoorToReopen:
@@ -135,7 +146,7 @@ void MillStage::began(Tortivo& kitchen) {
         case kBowlWaiting:
             if (!wheatBowl->getBoundingBox().containsPoint(inKitchen)) return;
             kitchen.Common_Method();
-            pickUpWheatBowl(kitchen);
+            pickUpWheatBowl(inKitchen);
             break;
         case kDoorToClose:
             if (!millDoorOpen->getBoundingBox().containsPoint(inMill)) return;
@@ -153,32 +164,32 @@ void MillStage::began(Tortivo& kitchen) {
             switchOff(kitchen);
             break;
         case kSpoonEmpty:
-            if (!spoonTapped(kitchen)) return;
+            if (!spoonTapped(inKitchen)) return;
             kitchen.Common_Method();
             scoop(kitchen);
             break;
         case kSpoonLoaded:
-            if (!spoonTapped(kitchen)) return;
+            if (!spoonTapped(inKitchen)) return;
             kitchen.Common_Method();
-            pickUpSpoon(kitchen);
+            pickUpSpoon(kitchen, inKitchen);
             break;
         default: break;  // passing steps and animations
     }
 }
 
-void MillStage::moved(Tortivo& kitchen) {
-    if (kitchen.toolStep == kBowlHeld) dragWheatBowl(kitchen);
-    else if (kitchen.toolStep == kSpoonHeld) dragSpoon(kitchen);
+void MillStage::moved(Tortivo& kitchen, const StageTouch& touch) {
+    if (kitchen.toolStep == kBowlHeld) dragWheatBowl(kitchen, touch.finger);
+    else if (kitchen.toolStep == kSpoonHeld) dragSpoon(kitchen, touch.finger);
 }
 
 // Let go over its target, a tool acts as if it had been held there; anywhere else it goes home.
-void MillStage::ended(Tortivo& kitchen) {
+void MillStage::ended(Tortivo& kitchen, const StageTouch& touch) {
     if (kitchen.toolStep == kBowlHeld) {
-        follow(kitchen, wheatBowl, kitchen.touchPoint);
+        follow(kitchen, wheatBowl, touch.finger);
         if (bowlOverHopper(kitchen)) pour(kitchen);
         else returnWheatBowl(kitchen);
     } else if (kitchen.toolStep == kSpoonHeld) {
-        follow(kitchen, flourSpoon, kitchen.touchPoint);
+        follow(kitchen, flourSpoon, touch.finger);
         if (scoopOverFlourBowl(kitchen)) dropFlour(kitchen);
         else returnSpoon(kitchen);
     }
@@ -215,9 +226,9 @@ void MillStage::closeDoor(Tortivo& kitchen) {
 
 // ================================================================== the wheat bowl
 
-void MillStage::pickUpWheatBowl(Tortivo& kitchen) {
-    kitchen.dragReturnPoint = wheatBowl->getPosition();
-    heldFromFinger = wheatBowl->getPosition() - kitchen.touchPoint;
+void MillStage::pickUpWheatBowl(engine::Vec2 finger) {
+    dragReturnPoint = wheatBowl->getPosition();
+    heldFromFinger = wheatBowl->getPosition() - finger;
     wheatBowlShadow->setVisible(false);
 }
 
@@ -227,8 +238,8 @@ void MillStage::follow(Tortivo& kitchen, engine::Sprite* tool, engine::Vec2 fing
     if (tool == flourSpoon) kitchen.hitProbe->setPosition(scoopPoint());
 }
 
-void MillStage::dragWheatBowl(Tortivo& kitchen) {
-    follow(kitchen, wheatBowl, kitchen.touchPoint);
+void MillStage::dragWheatBowl(Tortivo& kitchen, engine::Vec2 finger) {
+    follow(kitchen, wheatBowl, finger);
     if (bowlOverHopper(kitchen)) pour(kitchen);
 }
 
@@ -258,7 +269,7 @@ bool MillStage::bowlOverHopper(const Tortivo& kitchen) const {
 
 void MillStage::pour(Tortivo& kitchen) {
     kitchen.toolStep = kToolStepLocked;
-    const engine::Vec2 back = kitchen.dragReturnPoint;
+    const engine::Vec2 back = dragReturnPoint;
     // Over the hopper, then tipped into it: 80 above the points (350, 365) and (380, 465).
     const engine::Vec2 overHopper{350 * X(), 365 * Y() + 80};
     const engine::Vec2 tipped{380 * X(), 465 * Y() + 80};
@@ -296,7 +307,7 @@ void MillStage::returnWheatBowl(Tortivo& kitchen) {
     kitchen.toolStep = kToolStepLocked;
     lock(kitchen, 0.7f);
     wheatBowl->runAction(engine::Sequence::create(
-        engine::MoveTo::create(0.5f, kitchen.dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
+        engine::MoveTo::create(0.5f, dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
             play(kEntrySound);
             kitchen.toolStep = kBowlWaiting;
             wheatBowlShadow->setVisible(true);
@@ -367,14 +378,14 @@ void MillStage::hintScoopToBowl(Tortivo& kitchen, float delay) const {
     kitchen.HandIndication_Action(delay, {scoop.x + 10, scoop.y - 30}, {bowl.x + 10, bowl.y - 30});
 }
 
-void MillStage::pickUpSpoon(Tortivo& kitchen) {
-    kitchen.dragReturnPoint = flourSpoon->getPosition();
-    heldFromFinger = flourSpoon->getPosition() - kitchen.touchPoint;
+void MillStage::pickUpSpoon(Tortivo& kitchen, engine::Vec2 finger) {
+    dragReturnPoint = flourSpoon->getPosition();
+    heldFromFinger = flourSpoon->getPosition() - finger;
     kitchen.hitProbe->setPosition(scoopPoint());
 }
 
-void MillStage::dragSpoon(Tortivo& kitchen) {
-    follow(kitchen, flourSpoon, kitchen.touchPoint);
+void MillStage::dragSpoon(Tortivo& kitchen, engine::Vec2 finger) {
+    follow(kitchen, flourSpoon, finger);
     if (scoopOverFlourBowl(kitchen)) dropFlour(kitchen);
 }
 
@@ -389,7 +400,7 @@ bool MillStage::scoopOverFlourBowl(const Tortivo& kitchen) const {
 
 void MillStage::dropFlour(Tortivo& kitchen) {
     kitchen.toolStep = kToolStepLocked;
-    const engine::Vec2 back = kitchen.dragReturnPoint;
+    const engine::Vec2 back = dragReturnPoint;
 
     flourSpoon->runAction(engine::Sequence::create({
         engine::MoveTo::create(0.5f, {710 * X() - kDropSpoonLeft, 522 * Y() - kDropSpoonBelow}),
@@ -427,7 +438,7 @@ void MillStage::returnSpoon(Tortivo& kitchen) {
     kitchen.toolStep = kToolStepLocked;
     lock(kitchen, 0.7f);
     flourSpoon->runAction(engine::Sequence::create(
-        engine::MoveTo::create(0.5f, kitchen.dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
+        engine::MoveTo::create(0.5f, dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
             play(kEntrySound);
             kitchen.toolStep = kSpoonLoaded;
             hintScoopToBowl(kitchen, 0);

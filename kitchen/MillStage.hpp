@@ -9,6 +9,7 @@
 // pass inside one tap; 200 covers every animation and the finished stage.
 
 #include "engine/scene/Layer.hpp"
+#include "kitchen/KitchenStage.hpp"
 #include "engine/scene/Sprite.hpp"
 
 namespace engine {
@@ -18,10 +19,10 @@ class ProgressTimer;
 
 class Tortivo;
 
-struct MillStage {
+struct MillStage final : KitchenStage {
     // ---------------------------------------------------------------- the mill (work node)
-    // The kitchen also reads began touches in its space (stageTouchPoint) at toolStep 0, 3, 4,
-    // 6 and 7; the children below are hit-tested there.
+    // Began touches also come in its space (StageTouch::inWork) at toolStep 0, 3, 4, 6 and 7;
+    // the children below are hit-tested there.
     engine::Sprite* millMachine = nullptr;        // slides in from the left
     engine::Sprite* millWheat = nullptr;          // heap in the hopper, grows when poured
     engine::Sprite* millFlour = nullptr;          // the same heap ground, fades in while grinding
@@ -50,26 +51,29 @@ struct MillStage {
     // Where the held tool is from the finger: as it was when the finger took it, so it does not
     // jump on pick-up.
     engine::Vec2 heldFromFinger;
+    // Where the held tool goes home to when it is let go short of its target.
+    engine::Vec2 dragReturnPoint;
 
-    // Builds the stage's objects on the kitchen and starts their entrance actions.
-    void build(Tortivo& kitchen);
-    // The stage's part of each touch handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen);
-    void moved(Tortivo& kitchen);
-    void ended(Tortivo& kitchen);
+    void build(Tortivo& kitchen) override;
+    void startHint(Tortivo& kitchen) override;
+    bool showsLoadingOverlay() const override { return true; }
+    void began(Tortivo& kitchen, const StageTouch& touch) override;
+    void moved(Tortivo& kitchen, const StageTouch& touch) override;
+    void ended(Tortivo& kitchen, const StageTouch& touch) override;
+    WorkNodes workNodes(int toolStep) const override;
 
 private:
     void openDoor(Tortivo& kitchen);
     void closeDoor(Tortivo& kitchen);
-    void pickUpWheatBowl(Tortivo& kitchen);
-    void dragWheatBowl(Tortivo& kitchen);
+    void pickUpWheatBowl(engine::Vec2 finger);
+    void dragWheatBowl(Tortivo& kitchen, engine::Vec2 finger);
     void pour(Tortivo& kitchen);
     void returnWheatBowl(Tortivo& kitchen);
     void switchOn(Tortivo& kitchen);
     void switchOff(Tortivo& kitchen);
     void scoop(Tortivo& kitchen);
-    void pickUpSpoon(Tortivo& kitchen);
-    void dragSpoon(Tortivo& kitchen);
+    void pickUpSpoon(Tortivo& kitchen, engine::Vec2 finger);
+    void dragSpoon(Tortivo& kitchen, engine::Vec2 finger);
     void dropFlour(Tortivo& kitchen);
     void returnSpoon(Tortivo& kitchen);
     // The held tool follows the finger (its y raised to the lowest a drag reaches).
@@ -82,5 +86,5 @@ private:
     // The hint for the loaded spoon: from its scoop to the flour bowl.
     void hintScoopToBowl(Tortivo& kitchen, float delay) const;
     // Tapped, and standing still (not dipping or coming back).
-    bool spoonTapped(const Tortivo& kitchen) const;
+    bool spoonTapped(engine::Vec2 finger) const;
 };

@@ -131,15 +131,18 @@ void MouldStage::build(Tortivo& kitchen) {
 
 // ================================================================== touches
 
-void MouldStage::began(Tortivo& kitchen) {
+// The hand points down in this stage (its first hint comes with the panel).
+void MouldStage::startHint(Tortivo& kitchen) { kitchen.handHint->setRotation(kStageHandRotation); }
+
+void MouldStage::began(Tortivo& kitchen, const StageTouch& touch) {
     if (kitchen.toolStep != 0) return;
-    if (!batterBowl->getBoundingBox().containsPoint(kitchen.touchPoint)) return;
+    if (!batterBowl->getBoundingBox().containsPoint(touch.finger)) return;
     pour(kitchen);
 }
 
-void MouldStage::ended(Tortivo& kitchen) {
+void MouldStage::ended(Tortivo& kitchen, const StageTouch& touch) {
     // Every touch that ends may be a tap on the strip, whatever the toolStep.
-    const int n = tappedStripItem(kitchen, shapePanel, shapeStrip, shapeButtons, kShapeTagBase);
+    const int n = tappedStripItem(kitchen, touch, shapePanel, shapeStrip, shapeButtons, kShapeTagBase);
     if (n == 0) return;
     play(kTapSound);
     if (isLocked(n)) {

@@ -16,6 +16,7 @@
 
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
+#include "kitchen/KitchenStage.hpp"
 
 namespace engine {
 class ScrollView;
@@ -23,7 +24,7 @@ class ScrollView;
 
 class Tortivo;
 
-struct MouldStage {
+struct MouldStage final : KitchenStage {
     static constexpr int kShapes = 7;
     template <class T>
     using PerShape = std::array<T, kShapes + 1>;
@@ -47,10 +48,15 @@ struct MouldStage {
     engine::Sprite* batterBowlFront = nullptr;
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
-    void build(Tortivo& kitchen);
+    void build(Tortivo& kitchen) override;
     // The stage's part of each touch handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen);
-    void ended(Tortivo& kitchen);
+    void began(Tortivo& kitchen, const StageTouch& touch) override;
+    void ended(Tortivo& kitchen, const StageTouch& touch) override;
+    void startHint(Tortivo& kitchen) override;
+    bool showsLoadingOverlay() const override { return true; }
+    std::vector<engine::Sprite*> videoLockBadges() const override {
+        return {lockBadges.begin(), lockBadges.end()};
+    }
 
     // Whether shape n waits behind a video.
     bool isLocked(int n) const;

@@ -84,8 +84,8 @@ engine::Texture2D* crustOf(const engine::Texture2D& batter) {
     return engine::Texture2D::createWithPixels(batter.getPixelsWide(), batter.getPixelsHigh(), std::move(out));
 }
 
-bool tapped(const Tortivo& kitchen, const engine::Rect& target) {
-    return engine::Rect{kitchen.touchPoint, {kTapSquare, kTapSquare}}.intersectsRect(target);
+bool tapped(engine::Vec2 finger, const engine::Rect& target) {
+    return engine::Rect{finger, {kTapSquare, kTapSquare}}.intersectsRect(target);
 }
 
 // The door's window, for opening it; the dropped-open door, for closing it. Their sizes are
@@ -159,35 +159,41 @@ void OvenStage::build(Tortivo& kitchen) {
 
 // ================================================================== touches
 
-void OvenStage::began(Tortivo& kitchen) {
+// The hand points down at the oven's door.
+void OvenStage::startHint(Tortivo& kitchen) {
+    kitchen.handHint->setRotation(kStageHandRotation);
+    blinkHint(kitchen, 1.0f, {270 * X(), 330 * Y() + 60});
+}
+
+void OvenStage::began(Tortivo& kitchen, const StageTouch& touch) {
     const int step = kitchen.toolStep;
     switch (step) {
         case kDoorToOpen:
         case kDoorToReopen:
-            if (!tapped(kitchen, doorRect())) return;
+            if (!tapped(touch.finger, doorRect())) return;
             kitchen.Common_Method();
             openDoor(kitchen, step == kDoorToOpen);
             break;
         case kDoorToClose:
-            if (!tapped(kitchen, droppedDoorRect())) return;
+            if (!tapped(touch.finger, droppedDoorRect())) return;
             kitchen.Common_Method();
             closeDoor(kitchen);
             break;
         case kSwitchToTurnOn:
         case kSwitchToTurnOff:
-            if (!tapped(kitchen, ovenSwitch->getBoundingBox())) return;
+            if (!tapped(touch.finger, ovenSwitch->getBoundingBox())) return;
             kitchen.Common_Method();
             flipSwitch(kitchen, step == kSwitchToTurnOn);
             break;
         case kKnob1ToTurnOn:
         case kKnob1ToTurnBack:
-            if (!tapped(kitchen, ovenKnob1->getBoundingBox())) return;
+            if (!tapped(touch.finger, ovenKnob1->getBoundingBox())) return;
             kitchen.Common_Method();
             turnKnob1(kitchen, step == kKnob1ToTurnOn);
             break;
         case kKnob2ToTurnOn:
         case kKnob2ToTurnBack:
-            if (!tapped(kitchen, ovenKnob2->getBoundingBox())) return;
+            if (!tapped(touch.finger, ovenKnob2->getBoundingBox())) return;
             kitchen.Common_Method();
             turnKnob2(kitchen, step == kKnob2ToTurnOn);
             break;
@@ -268,8 +274,12 @@ void OvenStage::turnKnob2(Tortivo& kitchen, bool on) {
 
 // ================================================================== the bake
 
-void Tortivo::TimerActionStart() { oven.startBaking(*this); }
-void Tortivo::UpdateClockTime() { oven.tickClock(*this); }
+void Tortivo::TimerActionStart() {
+    if (OvenStage* oven = stageAs<OvenStage>()) oven->startBaking(*this);
+}
+void Tortivo::UpdateClockTime() {
+    if (OvenStage* oven = stageAs<OvenStage>()) oven->tickClock(*this);
+}
 
 void OvenStage::startBaking(Tortivo& kitchen) {
     isPlayAreaPopupOpen = true;

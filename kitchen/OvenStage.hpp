@@ -14,10 +14,11 @@
 
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
+#include "kitchen/KitchenStage.hpp"
 
 class Tortivo;
 
-struct OvenStage {
+struct OvenStage final : KitchenStage {
     // ---------------------------------------------------------------- the oven (all z 0)
     engine::Sprite* ovenBody = nullptr;    // "cake_p4_oven.png"
     engine::Sprite* ovenDoor = nullptr;    // closed or open picture; z 1 from the first closing
@@ -47,9 +48,10 @@ struct OvenStage {
     float clockAngle = 0.0f;
 
     // Builds the stage's objects on the kitchen and starts their entrance.
-    void build(Tortivo& kitchen);
+    void build(Tortivo& kitchen) override;
     // The stage's part of the began handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen);
+    void began(Tortivo& kitchen, const StageTouch& touch) override;
+    void startHint(Tortivo& kitchen) override;
 
     // The kitchen's bake (Tortivo::TimerActionStart and Tortivo::UpdateClockTime).
     void startBaking(Tortivo& kitchen);

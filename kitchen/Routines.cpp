@@ -108,9 +108,5 @@ void Tortivo::ToolComplete_Par(engine::Vec2 point) {
 }
 
 void Tortivo::CheckToolDone() {
-    switch (View_InSeq) {
-        case Stage::Batter: batter.CheckToolDone(*this); break;
-        case Stage::Decoration: decoration.CheckToolDone(*this); break;
-        default: break;
-    }
+    if (stage_ && cakeStillHere()) stage_->CheckToolDone(*this);
 }

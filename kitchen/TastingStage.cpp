@@ -5,6 +5,7 @@
 #include "engine/actions/Sequence.hpp"
 #include "engine/actions/Spawn.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
+#include "engine/nodes/RenderTexture.hpp"
 #include "kitchen/StageKit.hpp"
 #include "panel/SettingPanel.hpp"
 
@@ -103,18 +104,27 @@ void TastingStage::entranceEnded(Tortivo& kitchen) {
 
 // ================================================================== a bite
 
-void TastingStage::began(Tortivo& kitchen) {
-    // The decoration's kitchen still gets the touch whose Next has just made this the stage.
-    if (!finalCake) return;
-    const engine::Rect bite{kitchen.touchPoint, {kBiteReach, kBiteReach}};
+void TastingStage::startHint(Tortivo& kitchen) {
+    const engine::Vec2 belowCake = finalCake->getPosition() - engine::Vec2{0, 30};
+    blinkHint(kitchen, 4.6f, belowCake);
+}
+
+void TastingStage::paintCover(Tortivo& kitchen) {
+    kitchen.paintTexture->drawNode(finalCake);
+    finalCake->setVisible(false);
+}
+
+void TastingStage::began(Tortivo& kitchen, const StageTouch& touch) {
+    if (!finalCake) return;  // not built: nothing to bite
+    const engine::Rect bite{touch.finger, {kBiteReach, kBiteReach}};
     // The box of the hidden cake still says where the cake is.
     if (!bite.intersectsRect(finalCake->getBoundingBox())) return;
     kitchen.HandIndication_StopAction();
-    biteParticles->setPosition(kitchen.touchPoint);
+    biteParticles->setPosition(touch.finger);
     biteParticles->resetSystem();
     play(kBiteSound);
     blowOutCandle();
-    kitchen.eraseAt(kitchen.touchPoint, kBiteDotScale);
+    kitchen.eraseAt(touch.finger, kBiteDotScale);
 }
 
 void TastingStage::blowOutCandle() {

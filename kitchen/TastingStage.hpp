@@ -12,6 +12,7 @@
 
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
+#include "kitchen/KitchenStage.hpp"
 
 namespace engine {
 class ParticleSystem;
@@ -19,7 +20,7 @@ class ParticleSystem;
 
 class Tortivo;
 
-struct TastingStage {
+struct TastingStage final : KitchenStage {
     engine::Sprite* tableCover = nullptr;  // the table cloth chosen in stage 6 (which_table)
     // The decorated cake; the kitchen points its tap hint just below it.
     engine::Sprite* finalCake = nullptr;
@@ -30,9 +31,13 @@ struct TastingStage {
     bool candleBlownOut = false;
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
-    void build(Tortivo& kitchen);
+    void build(Tortivo& kitchen) override;
     // The stage's part of each touch handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen);
+    void began(Tortivo& kitchen, const StageTouch& touch) override;
+    void startHint(Tortivo& kitchen) override;
+    bool showsLoadingOverlay() const override { return true; }
+    // The final cake under the cover; then the cake itself hides.
+    void paintCover(Tortivo& kitchen) override;
 
 private:
     // The cake is on the table and answers taps: what the stage offers from now on.

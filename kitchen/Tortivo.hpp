@@ -1,19 +1,20 @@
 #pragma once
-// The kitchen: one layer class for the whole cake, one instance per stage visit. Each instance
-// builds the stage chosen by View_InSeq (0 milling … 7 tasting); Next builds a fresh one for
-// the following stage.
+// The kitchen frame: one instance per stage visit. Each instance owns the stage chosen by
+// View_InSeq (0 milling … 7 tasting), made by makeKitchenStage (kitchen/KitchenStage.hpp); Next
+// builds a fresh kitchen for the following stage.
 //
 // The frame here is what every stage shares: the loading overlay (stages 0, 1, 3, 7), the step
 // panel, the background, the hand hint, the hit probe, the completion burst, the touch gates
-// and the coordinate conversions. Each stage's own objects and touch steps live in a struct of
-// its own (kitchen/<Name>Stage.hpp), held here by value, so a stage's file reads top to bottom
-// as that stage.
+// and the coordinate conversions. Each stage is a class of its own (kitchen/<Name>Stage.hpp)
+// whose file reads top to bottom as that stage; the frame hands it each touch as a StageTouch.
 //
 // Touch locks are state, not swallowed touches: any action running on backgroundSprite, the
-// popup and loading flags, and toolStep 200 (began only) keep the stages' touch steps away.
+// popup and loading flags, and toolStep 200 (began only) keep the stages' touch steps away; so
+// does a cake that has moved on to the next stage while this kitchen still runs.
 //
 // Main thread only, like every screen.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,14 +22,7 @@
 #include "engine/math/Geometry.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
-#include "kitchen/BatterStage.hpp"
-#include "kitchen/CreamStage.hpp"
-#include "kitchen/DecorationStage.hpp"
-#include "kitchen/FruitStage.hpp"
-#include "kitchen/MillStage.hpp"
-#include "kitchen/MouldStage.hpp"
-#include "kitchen/OvenStage.hpp"
-#include "kitchen/TastingStage.hpp"
+#include "kitchen/KitchenStage.hpp"
 #include "panel/PanelKitchen.hpp"
 
 namespace engine {
@@ -60,7 +54,7 @@ public:
     const char* typeName() const override { return "Tortivo"; }
 
     // ============================================================== touches
-    // Each runs its gates, converts the touch and hands it to the stage's step. Began claims
+    // Each runs its gates, converts the touch and hands it to the stage. Began claims
     // every touch it is offered (true on every path), so moved and ended always follow.
     virtual bool onTouchesBegan(engine::Touch* touch, engine::Event* event);
     virtual void onTouchesMoved(engine::Touch* touch, engine::Event* event);
@@ -114,7 +108,7 @@ public:
 
     // Creates paintTexture (transparent, the size of the design) centred on the kitchen at z 2.
     void addPaintTexture();
-    // A rub stroke between two kitchen points (movedTouchPoint and movedTouchPreviousPoint):
+    // A rub stroke between two kitchen points (a moved touch's movedTo and movedFrom):
     // an eraser dot every unit from `start` (the touch now) towards `end` (where it was), the
     // end itself left out, every dot shifted down-left by the offset in design units. A move of
     // one unit or less draws nothing. Starts "cream rub.mp3" unless the stage's rub-sound timer
@@ -147,18 +141,19 @@ public:
     engine::Texture2D* cakeSnapshotPicture();   // "cakemaitain.png", for the colour cover
     engine::Texture2D* finalSnapshotPicture();  // "cakemaitain_final.png", the tasting cake
 
+    // ============================================================== the stage
+    // The stage this kitchen was built for, or null when the number is none (the frame runs
+    // alone then). stageAs is null unless the stage is an S.
+    KitchenStage* stage() const { return stage_.get(); }
+    template <class S>
+    S* stageAs() const {
+        return dynamic_cast<S*>(stage_.get());
+    }
+
     // ============================================================== common members
-    // Touch position in the kitchen's space, rewritten at the start of every handler.
-    engine::Vec2 touchPoint;
-    // Began position in the current stage's work node (only for the stages and sub-steps that
-    // ask for it; otherwise it keeps its previous value).
-    engine::Vec2 stageTouchPoint;
-    // Where a tool picked up by a began step returns when its drop fails.
-    engine::Vec2 dragReturnPoint;
-    // Began position in the decoration stage's second work node.
-    engine::Vec2 stageTouchPoint2;
-    // Began position in the kitchen's space.
-    engine::Vec2 touchBeganPoint;
+    // The touch as the frame last handed it to the stage, each field rewritten by the handlers
+    // that fill it (see StageTouch). The stage gets it as an argument; it stays here for probes.
+    StageTouch handedTouch;
 
     // The panel and the background are built before the stage; the hand, the probe and the
     // burst after it, so a stage's build reaches those three only from its actions and
@@ -176,26 +171,10 @@ public:
     // that hint again.
     static constexpr float kHintAgainSeconds = 4.0f;
 
-    // The moving touch where it is and where it was, in the kitchen's space (through the
-    // scene's banner scale, whatever it is) and not raised to 150: the ends of a rub stroke.
-    // Rewritten by every moved event.
-    engine::Vec2 movedTouchPoint;
-    engine::Vec2 movedTouchPreviousPoint;
-
     // The cover texture of stages 5 to 7 (child, z 2), and the eraser dot that every stroke
     // and bite stamps into it (made on first use, held here, never shown).
     engine::RenderTexture* paintTexture = nullptr;
     engine::Ptr<engine::Sprite> eraserDot;
-
-    // ============================================================== the stages
-    MillStage mill;
-    FruitStage fruit;
-    BatterStage batter;
-    MouldStage mould;
-    OvenStage oven;
-    CreamStage cream;
-    DecorationStage decoration;
-    TastingStage tasting;
 
 protected:
     Tortivo() = default;
@@ -213,6 +192,8 @@ private:
         int step = 0;
     };
     RememberedHint rememberedHint;
+    std::unique_ptr<KitchenStage> stage_;
+    int builtFor_ = -1;  // the View_InSeq the stage was made for
     bool fingerDown = false;
     float secondsUntouched = 0.0f;
     // Runs every frame: ties the hint to its step, forgets it once the stage waits in another,
@@ -220,16 +201,16 @@ private:
     void watchForAnIdleChild(float dt);
     // The stage takes touches in its current step: no lock, no popup, no loading.
     bool stageWaits() const;
+    // The cake is still at this kitchen's stage (Next has not moved it on).
+    bool cakeStillHere() const;
     void runHint(engine::Vec2 from, engine::Vec2 to, float delay);
     void hideHand();
 
     void addLoadingOverlay();
     void addStepPanel();
-    void buildStage();
-    void startStageHint();
     void listenToTouches();
-    // Fills stageTouchPoint (and stageTouchPoint2) for the stages that read began touches in a
-    // work node of their own.
+    // Fills handedTouch's inWork and inWork2 for the stages that read began touches in a work
+    // node of their own.
     void convertToStageSpace(engine::Vec2 glPoint);
     // The touch gates of the moved and ended handlers.
     bool movedOrEndedGated() const;

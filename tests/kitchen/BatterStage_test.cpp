@@ -85,7 +85,7 @@ protected:
         WhichFruit = fruit;
         kitchen = enter(Stage::Batter);
         ASSERT_NE(kitchen, nullptr);
-        batter = &kitchen->batter;
+        batter = kitchen->stageAs<BatterStage>();
         trace = {kitchen->toolStep};
     }
 
@@ -378,7 +378,7 @@ TEST_F(BatterStageTest, EachToolKeepsWhereItWasTakenUnderTheFingerAndTheHandLead
         engine::Sprite* held = isEgg(n) ? batter->eggSprite : tool(n);
         // Nothing jumps: the tool stays where it was (the egg in hand over the egg taken).
         EXPECT_TRUE(near(held->getPosition(), heldAt));
-        EXPECT_TRUE(near(kitchen->dragReturnPoint, middle(n)));
+        EXPECT_TRUE(near(batter->dragReturnPoint, middle(n)));
         if (n == 4) {
             EXPECT_EQ(tool(4)->getOpacity(), 0);
             EXPECT_EQ(batter->spareEgg->getOpacity(), 255);
@@ -423,7 +423,7 @@ TEST_F(BatterStageTest, TheSpareEggIsTakenWhereItLiesOverToolFour) {
     EXPECT_EQ(tool(4)->getOpacity(), 255);
     // The egg in hand lies over the spare egg it is, and comes back there if let go.
     EXPECT_TRUE(near(batter->eggSprite->getPosition(), spare - kEggMiddle));
-    EXPECT_TRUE(near(kitchen->dragReturnPoint, spare));
+    EXPECT_TRUE(near(batter->dragReturnPoint, spare));
 }
 
 TEST_F(BatterStageTest, APouredToolAndAHiddenOneIgnoreTouches) {
@@ -853,7 +853,7 @@ TEST_F(BatterStageTest, TheBlenderIsTakenAnywhereOnItAndStirsWhileItsHeadOrTheFi
         EXPECT_EQ(sounds(kTapSound), taps + (t.takes ? 1 : 0));
         EXPECT_TRUE(near(batter->blender->getPosition(), kBlenderHome));
         if (t.takes) {
-            EXPECT_TRUE(near(kitchen->dragReturnPoint, kBlenderHome));
+            EXPECT_TRUE(near(batter->dragReturnPoint, kBlenderHome));
             EXPECT_TRUE(near(hand(), kParkPosition));
         }
         up(t.finger);
@@ -976,7 +976,7 @@ TEST_F(BatterStageTest, TheBatterChangesAt400_500And600AndIsDoneAt700) {
     // More stirring changes nothing; the blender goes home, up and away, then Next.
     move(stirPoint(stirs_++));
     EXPECT_EQ(batter->mixCounter, 700);
-    const Vec2 home = kitchen->dragReturnPoint;
+    const Vec2 home = batter->dragReturnPoint;
     const int entries = sounds(kEntrySound);
     until(done + 0.5);
     EXPECT_TRUE(near(batter->blender->getPosition(), home, 6));

@@ -55,7 +55,7 @@ protected:
         WhichShapeSelect = shape;
         kitchen = enter(Stage::Cream);
         ASSERT_NE(kitchen, nullptr);
-        cream = &kitchen->cream;
+        cream = kitchen->stageAs<CreamStage>();
         trace = {kitchen->toolStep};
     }
 
@@ -267,7 +267,7 @@ TEST_F(CreamStageTest, TheSpoonKeepsItsGripUnderTheFingerAndRubsExactlyUnderItsS
         }
         pickUp();
         if (HasFatalFailure()) return;
-        const Vec2 finger = kitchen->dragReturnPoint;  // picked up at its centre
+        const Vec2 finger = cream->dragReturnPoint;  // picked up at its centre
         EXPECT_TRUE(near(cream->creamSpoon->getPosition(), finger)) << "no jump on pick-up";
         // The probe is where the spoon's cream sits, on the scoop of the spoon's picture.
         const Vec2 load = kitchen->convertToNodeSpace(cream->creamSpoon->convertToWorldSpace(cream->creamSpoonLoad->getPosition()));
@@ -311,9 +311,9 @@ TEST_F(CreamStageTest, AStrokeIsTheDotsOfItsLineEachDrawnOnItsOwnAndOneUnitDraws
     // A slanted stroke: the cover as if each dot were a sprite of its own, drawn one by one.
     rubAt(kBareSpot + Vec2{-37, 23});
     // The stroke is the scoop's: the finger's, moved by where the scoop is from the finger.
-    const Vec2 scoopFromFinger = kitchen->hitProbe->getPosition() - kitchen->touchPoint;
+    const Vec2 scoopFromFinger = kitchen->hitProbe->getPosition() - kitchen->handedTouch.finger;
     EXPECT_TRUE(near(scoopFromFinger, kScoopFromFinger, 0.05f));
-    const Vec2 start = kitchen->movedTouchPoint + scoopFromFinger, end = kitchen->movedTouchPreviousPoint + scoopFromFinger;
+    const Vec2 start = kitchen->handedTouch.movedTo + scoopFromFinger, end = kitchen->handedTouch.movedFrom + scoopFromFinger;
     const float d = start.distance(end);
     ASSERT_GT(d, 40.0f);
     engine::Ptr<engine::RenderTexture> reference = engine::RenderTexture::create(768, 1024);
@@ -386,7 +386,7 @@ TEST_F(CreamStageTest, EachMarkerCountsOnceAndOneMoveCountsAtMostOne) {
 
 TEST_F(CreamStageTest, TheTenthMarkerCreamsTheWholeCakeSendsTheSpoonHomeAndTheBowlAway) {
     pickUp();
-    const Vec2 home = kitchen->dragReturnPoint;
+    const Vec2 home = cream->dragReturnPoint;
     for (int k = 1; k <= 9; ++k) rubMarker(k);
     const int bursts = sounds("PARTICLE1.mp3");
     const int stops = run_->count("sound_stop", "all", true);
@@ -421,7 +421,7 @@ TEST_F(CreamStageTest, TheTenthMarkerCreamsTheWholeCakeSendsTheSpoonHomeAndTheBo
 
 TEST_F(CreamStageTest, LiftingTheFingerSendsTheSpoonHomeAndKeepsTheCountTheHolesAndTheCream) {
     pickUp();
-    const Vec2 home = kitchen->dragReturnPoint;
+    const Vec2 home = cream->dragReturnPoint;
     for (int k = 1; k <= 3; ++k) rubMarker(k);
     const std::vector<std::uint32_t> rubbed = cover();
     const int entries = sounds(kEntrySound);
@@ -575,7 +575,7 @@ protected:
     // go. The seconds spent rubbing.
     double rubOverTheCake(Vec2 finger, Vec2 carried) {
         const Vec2 grip = finger - carried;
-        const engine::Rect cake = kitchen->cream.tableCake->getBoundingBox();
+        const engine::Rect cake = kitchen->stageAs<CreamStage>()->tableCake->getBoundingBox();
         constexpr float kRowsApart = 44.0f, kStep = 10.0f, kInset = 15.0f;
         int moves = 0;
         Vec2 at = finger;

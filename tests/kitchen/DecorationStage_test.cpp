@@ -56,7 +56,7 @@ protected:
         WhichShapeSelect = shape;
         kitchen = enter(Stage::Decoration);
         ASSERT_NE(kitchen, nullptr);
-        deco = &kitchen->decoration;
+        deco = kitchen->stageAs<DecorationStage>();
         trace = {kitchen->toolStep};
         until(kPanelReady);
     }
@@ -137,7 +137,7 @@ protected:
             const float t = static_cast<float>(s % 20 + 1) / 20;
             move((s / 20) % 2 == 0 ? left + (right - left) * t : right + (left - right) * t);
         }
-        up(kitchen->touchPoint);
+        up(kitchen->handedTouch.finger);
     }
 
     // Every category used, the colour painted in, except those in `skip`.
@@ -742,7 +742,7 @@ protected:
         WhichShapeSelect = GetParam();
         kitchen = enter(Stage::Decoration);
         ASSERT_NE(kitchen, nullptr);
-        deco = &kitchen->decoration;
+        deco = kitchen->stageAs<DecorationStage>();
         trace = {kitchen->toolStep};
     }
     // The strip stands still and takes taps.

@@ -57,7 +57,7 @@ protected:
         if (HasFatalFailure()) return;
         kitchen = enter(Stage::Fruit);
         ASSERT_NE(kitchen, nullptr);
-        fruit = &kitchen->fruit;
+        fruit = kitchen->stageAs<FruitStage>();
         trace = {kitchen->toolStep};
     }
     // A fresh game at the start of the stage, for each case of a table.
@@ -686,7 +686,7 @@ TEST_F(FruitStageTest, KnifeSlidesInBesideTheBoardAndTheHandPointsAtIt) {
     EXPECT_EQ(step(), 1);
     EXPECT_EQ(fruit->knifeTool->getOpacity(), 0);
     EXPECT_TRUE(near(fruit->knifeInHand->getPosition(), {533, 295}));
-    EXPECT_TRUE(near(kitchen->dragReturnPoint, {578, 395}));
+    EXPECT_TRUE(near(fruit->dragReturnPoint, {578, 395}));
     // The fingertip, 31 below the hand's middle, on the first cut.
     EXPECT_TRUE(near(hand(), mark(1, 1)->getPosition() + Vec2{0, 31}));
     move({500, 500});
@@ -930,7 +930,7 @@ protected:
         if (HasFatalFailure()) return;
         kitchen = enter(Stage::Fruit);
         ASSERT_NE(kitchen, nullptr);
-        fruit = &kitchen->fruit;
+        fruit = kitchen->stageAs<FruitStage>();
         trace = {kitchen->toolStep};
     }
     bool nextLit() const { return kitchen->stepPanel->nextButton->getScale() > 0; }

@@ -58,7 +58,7 @@ protected:
         if (HasFatalFailure()) return;
         kitchen = enter(Stage::Milling, /*fromHome=*/true);
         ASSERT_NE(kitchen, nullptr);
-        mill = &kitchen->mill;
+        mill = kitchen->stageAs<MillStage>();
         trace = {kitchen->toolStep};
     }
     // A fresh game at the start of the stage, for each case of a table.
@@ -291,7 +291,7 @@ TEST_F(MillStageTest, PourTipsTheBowlFillsTheHopperAndSendsTheBowlAway) {
     playUntil(kPour);
     EXPECT_FALSE(mill->wheatBowlShadow->isVisible());  // held up off the table
     EXPECT_FALSE(mill->grainStream->isActive());
-    const Vec2 home = kitchen->dragReturnPoint;
+    const Vec2 home = mill->dragReturnPoint;
     move(kPourFinger);
     wait(1.1);  // over the hopper and tipped
     EXPECT_FLOAT_EQ(mill->wheatBowl->getRotation(), -60.0f);
@@ -485,7 +485,7 @@ TEST_F(MillStageTest, EachSpoonfulMovesFlourFromTheMillToTheBowl) {
 
 TEST_F(MillStageTest, NextIsEnabled0_3SecondsAfterTheSpoonIsHomeFromTheSecondDrop) {
     playUntil(kLastDrop);
-    const Vec2 home = kitchen->dragReturnPoint;
+    const Vec2 home = mill->dragReturnPoint;
     move(kDropFinger);
     up(kDropFinger);
     int guard = 0;

@@ -56,7 +56,7 @@ protected:
         WhichShapeSelect = 1;
         kitchen = enter(Stage::Mould, true);
         ASSERT_NE(kitchen, nullptr);
-        mould = &kitchen->mould;
+        mould = kitchen->stageAs<MouldStage>();
         trace = {kitchen->toolStep};
     }
     void SetUp() override { begin({.ads = AdFill::Never}); }
@@ -465,7 +465,7 @@ TEST_F(MouldStageTest, ANewKitchenShowsTheBadgesLockedAgain) {
     ASSERT_FALSE(isVideoPopup);
 
     kitchen = enter(Stage::Mould, true);
-    mould = &kitchen->mould;
+    mould = kitchen->stageAs<MouldStage>();
     until(kPanelReady);
     for (int n : {2, 4, 6}) EXPECT_EQ(badge(n), 255) << n;
     tapShape(2);
@@ -532,7 +532,7 @@ protected:
         WhichShapeSelect = 1;
         kitchen = enter(Stage::Mould, true);
         ASSERT_NE(kitchen, nullptr);
-        mould = &kitchen->mould;
+        mould = kitchen->stageAs<MouldStage>();
         trace = {kitchen->toolStep};
     }
     // The card tapped at its middle, the strip swiped along first while the middle is out of

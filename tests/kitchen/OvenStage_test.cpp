@@ -67,7 +67,7 @@ protected:
         WhichShapeSelect = kShape;
         kitchen = enter(Stage::Oven);
         ASSERT_NE(kitchen, nullptr);
-        oven = &kitchen->oven;
+        oven = kitchen->stageAs<OvenStage>();
         trace = {kitchen->toolStep};
     }
 
@@ -291,7 +291,7 @@ TEST_F(OvenStageTest, MinuteHandTurnsOnceToExactly360ThenEverythingIsPutBack) {
 
         if (bake == 1) {
             kitchen = enter(Stage::Oven);
-            oven = &kitchen->oven;
+            oven = kitchen->stageAs<OvenStage>();
             EXPECT_EQ(oven->clockAngle, 0.0f);
             playUntil(kKnob2On + 1);
             if (HasFatalFailure()) return;
@@ -358,7 +358,7 @@ TEST_F(OvenStageTest, TheFilledMouldIsRebuiltFromTheFruitAndShapeAndBakesWithThe
     WhichFruit = 5;
     WhichShapeSelect = 7;
     kitchen = enter(Stage::Oven);
-    oven = &kitchen->oven;
+    oven = kitchen->stageAs<OvenStage>();
     EXPECT_EQ(pictures(), (std::vector<std::string>{"cake_p3_shape_container_7.png", "cake_p3_fruitshape_sel5_7.png",
                                                     "cake_p3_shape_containerF_7.png"}));
 }

@@ -24,6 +24,9 @@
 #include "engine/render/PngIO.hpp"
 #include "engine/render/Texture2D.hpp"
 #include "engine/scene/Layer.hpp"
+#include "kitchen/CreamStage.hpp"
+#include "kitchen/DecorationStage.hpp"
+#include "kitchen/TastingStage.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 #include "tests/support/FailingDisk.hpp"
 
@@ -64,7 +67,7 @@ protected:
     // The shape-1 cake with a colour painted into the cover, a topping, the candle, one piece of
     // each kind, both panels reaching over the cake, the hand over it and a burst on it.
     void decorate() {
-        DecorationStage& d = k->decoration;
+        DecorationStage& d = *k->stageAs<DecorationStage>();
         k->addPaintTexture();
         engine::Sprite* paint = engine::Sprite::createWithTexture(solid(100, 50, kCover));
         paint->setPosition(384, 414);
@@ -119,7 +122,7 @@ protected:
 
     // Every object the snapshots hide or leave out, and whether it is shown now.
     std::vector<bool> shown() const {
-        const DecorationStage& d = k->decoration;
+        const DecorationStage& d = *k->stageAs<DecorationStage>();
         std::vector<bool> v;
         for (const engine::Node* n : std::initializer_list<const engine::Node*>{
                  d.itemPanelLayer, d.tableCover, k->backgroundSprite, d.sidePanelLayer, d.cakeTopping, d.candle,
@@ -248,7 +251,7 @@ TEST_F(PaintTexturesTest, ASnapshotThatCannotBeWrittenIsNeverReadBackAndTheGameG
     }
 
     // The next colour's cover is drawn from the copy.
-    DecorationStage& d = k->decoration;
+    DecorationStage& d = *k->stageAs<DecorationStage>();
     d.snapshotSprite = engine::Sprite::create();
     d.snapshotSprite->setPosition(384, 416);
     k->addChild(d.snapshotSprite, 0);

@@ -68,7 +68,7 @@ protected:
         which_candle = candle;
         kitchen = enter(Stage::Tasting);
         ASSERT_NE(kitchen, nullptr);
-        tasting = &kitchen->tasting;
+        tasting = kitchen->stageAs<TastingStage>();
         trace = {kitchen->toolStep};
     }
 

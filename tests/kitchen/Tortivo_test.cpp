@@ -11,6 +11,8 @@
 #include "engine/actions/Sequence.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/services/Log.hpp"
+#include "kitchen/MillStage.hpp"
+#include "kitchen/TastingStage.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::kMargin;
@@ -256,25 +258,25 @@ TEST_F(KitchenFrame, ChoicesOutOfRangeAreBroughtBackWithOneWarningWhenTheKitchen
 TEST_F(KitchenFrame, TouchesArriveInKitchenSpaceAndDragsStayAbove150) {
     start();
     Tortivo* k = enter(kNoStage);
-    k->stageTouchPoint = kUnset;
+    k->handedTouch.inWork = kUnset;
 
     run_->downAt(onScreen(*k, {300, 622}));
     run_->step();
-    EXPECT_TRUE(near(k->touchBeganPoint, {300, 622}));
-    EXPECT_TRUE(near(k->touchPoint, {300, 622}));
+    EXPECT_TRUE(near(k->handedTouch.began, {300, 622}));
+    EXPECT_TRUE(near(k->handedTouch.finger, {300, 622}));
 
     run_->moveAt(onScreen(*k, {320, 122}));
     run_->step();
-    EXPECT_TRUE(near(k->touchPoint, {320, 150}));
+    EXPECT_TRUE(near(k->handedTouch.finger, {320, 150}));
     run_->moveAt(onScreen(*k, {330, 151}));
     run_->step();
-    EXPECT_TRUE(near(k->touchPoint, {330, 151}));
+    EXPECT_TRUE(near(k->handedTouch.finger, {330, 151}));
 
     run_->upAt(onScreen(*k, {340, 122}));
     run_->step();
-    EXPECT_TRUE(near(k->touchPoint, {340, 122}));  // only drags are raised
-    EXPECT_TRUE(near(k->touchBeganPoint, {300, 622}));
-    EXPECT_TRUE(near(k->stageTouchPoint, kUnset));  // no stage reads touches in a work node here
+    EXPECT_TRUE(near(k->handedTouch.finger, {340, 122}));  // only drags are raised
+    EXPECT_TRUE(near(k->handedTouch.began, {300, 622}));
+    EXPECT_TRUE(near(k->handedTouch.inWork, kUnset));  // no stage reads touches in a work node here
 }
 
 TEST_F(KitchenFrame, MillingReadsBeganTouchesInTheMillOnlyAtItsDoorAndSwitchSteps) {
@@ -286,10 +288,10 @@ TEST_F(KitchenFrame, MillingReadsBeganTouchesInTheMillOnlyAtItsDoorAndSwitchStep
     for (int step : {0, 1, 3, 4, 5, 6, 7, 8, 10}) {
         SCOPED_TRACE(step);
         k->toolStep = step;
-        k->stageTouchPoint = kUnset;
+        k->handedTouch.inWork = kUnset;
         run_->tapAt(screen);
         const bool inMill = step == 0 || step == 3 || step == 4 || step == 6 || step == 7;
-        EXPECT_TRUE(near(k->stageTouchPoint, inMill ? k->mill.millMachine->convertToNodeSpace(screen) : kUnset, 0.05f));
+        EXPECT_TRUE(near(k->handedTouch.inWork, inMill ? k->stageAs<MillStage>()->millMachine->convertToNodeSpace(screen) : kUnset, 0.05f));
         EXPECT_EQ(k->toolStep, step);
     }
 }
@@ -308,18 +310,18 @@ TEST_P(KitchenGates, KeepTheTouchFromTheStage) {
     start();
     Tortivo* k = enter(kNoStage);
     c.arrange(*k);
-    k->touchPoint = k->touchBeganPoint = kUnset;
+    k->handedTouch.finger = k->handedTouch.began = kUnset;
 
     run_->downAt(onScreen(*k, {300, 600}));
     run_->step();
-    EXPECT_EQ(near(k->touchBeganPoint, {300, 600}), c.beganPasses);
+    EXPECT_EQ(near(k->handedTouch.began, {300, 600}), c.beganPasses);
     run_->moveAt(onScreen(*k, {310, 620}));
     run_->step();
-    EXPECT_EQ(near(k->touchPoint, {310, 620}), c.movedAndEndedPass);
-    k->touchPoint = kUnset;
+    EXPECT_EQ(near(k->handedTouch.finger, {310, 620}), c.movedAndEndedPass);
+    k->handedTouch.finger = kUnset;
     run_->upAt(onScreen(*k, {320, 640}));
     run_->step();
-    EXPECT_EQ(near(k->touchPoint, {320, 640}), c.movedAndEndedPass);
+    EXPECT_EQ(near(k->handedTouch.finger, {320, 640}), c.movedAndEndedPass);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -412,9 +414,9 @@ TEST_F(KitchenFrame, CommonMethodFrom199LocksTheBeganHandlerLikeAnExplicit200) {
     EXPECT_EQ(k->handHint->getOpacity(), 0);
     EXPECT_TRUE(near(k->handHint->getPosition(), kParkPosition));
 
-    k->touchBeganPoint = kUnset;
+    k->handedTouch.began = kUnset;
     run_->tapAt(onScreen(*k, {300, 600}));
-    EXPECT_TRUE(near(k->touchBeganPoint, kUnset));
+    EXPECT_TRUE(near(k->handedTouch.began, kUnset));
 }
 
 TEST_F(KitchenFrame, IntersectCommonMethodLocksTouchesAndParksHandAndProbe) {

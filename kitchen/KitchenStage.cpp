@@ -1,0 +1,27 @@
+// The factory of the stages: the one place that knows which class plays which stage number.
+
+#include "kitchen/KitchenStage.hpp"
+
+#include "app/GameState.hpp"
+#include "kitchen/BatterStage.hpp"
+#include "kitchen/CreamStage.hpp"
+#include "kitchen/DecorationStage.hpp"
+#include "kitchen/FruitStage.hpp"
+#include "kitchen/MillStage.hpp"
+#include "kitchen/MouldStage.hpp"
+#include "kitchen/OvenStage.hpp"
+#include "kitchen/TastingStage.hpp"
+
+std::unique_ptr<KitchenStage> makeKitchenStage(int stage) {
+    switch (stage) {
+        case Stage::Milling: return std::make_unique<MillStage>();
+        case Stage::Fruit: return std::make_unique<FruitStage>();
+        case Stage::Batter: return std::make_unique<BatterStage>();
+        case Stage::Mould: return std::make_unique<MouldStage>();
+        case Stage::Oven: return std::make_unique<OvenStage>();
+        case Stage::Cream: return std::make_unique<CreamStage>();
+        case Stage::Decoration: return std::make_unique<DecorationStage>();
+        case Stage::Tasting: return std::make_unique<TastingStage>();
+        default: return nullptr;
+    }
+}

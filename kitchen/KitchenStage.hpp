@@ -1,0 +1,82 @@
+#pragma once
+// What a stage of the kitchen is to its frame. The frame (Tortivo) owns one stage at a time,
+// made by makeKitchenStage from the stage number, and hands it every touch that passes the
+// frame's gates as an argument; a stage never reads a touch back from the frame.
+//
+// Contract of the calls, in order of a stage's life:
+//   build       once, after the frame's panel and background, before its hand, probe and burst
+//               (so a stage reaches those three only from its actions and call-backs);
+//   startHint   once, right after the hand is made: the stage's first hint, if it has one;
+//   began/moved/ended  for each touch the frame lets through (the lock, the popups and the
+//               loading overlay keep them away; see Tortivo.hpp);
+//   the rest    when the frame, the panel or the stage's own actions ask.
+//
+// Main thread only, like every screen.
+
+#include <memory>
+#include <vector>
+
+#include "engine/math/Geometry.hpp"
+
+namespace engine {
+class Node;
+class Sprite;
+}  // namespace engine
+
+class Tortivo;
+
+// One touch as the frame hands it to the stage. All points are in the kitchen's space unless
+// said otherwise.
+struct StageTouch {
+    // The finger now: where it went down (began), where it is (moved, its y raised to the
+    // lowest a drag reaches), where it left (ended).
+    engine::Vec2 finger;
+    // Where this touch went down.
+    engine::Vec2 began;
+    // The began point in the stage's work node and second work node (see workNodes); a stage
+    // that names no work node for its step keeps the point of the last touch that had one.
+    engine::Vec2 inWork;
+    engine::Vec2 inWork2;
+    // Moved only: the ends of the stroke, where the finger is and where it was, not raised.
+    engine::Vec2 movedTo;
+    engine::Vec2 movedFrom;
+};
+
+class KitchenStage {
+public:
+    virtual ~KitchenStage() = default;
+
+    // Builds the stage's objects on the kitchen and starts their entrance actions.
+    virtual void build(Tortivo& kitchen) = 0;
+    // The stage's first hint, and how the hand stands for this stage.
+    virtual void startHint(Tortivo&) {}
+    // Whether the stage comes in under the loading overlay (and its ad).
+    virtual bool showsLoadingOverlay() const { return false; }
+
+    // The stage's part of each touch, after the frame's gates and conversions.
+    virtual void began(Tortivo&, const StageTouch&) {}
+    virtual void moved(Tortivo&, const StageTouch&) {}
+    virtual void ended(Tortivo&, const StageTouch&) {}
+
+    // The nodes whose space the began point is converted into at `toolStep` (StageTouch::inWork
+    // and inWork2); null for none.
+    struct WorkNodes {
+        const engine::Node* first = nullptr;
+        const engine::Node* second = nullptr;
+    };
+    virtual WorkNodes workNodes(int /*toolStep*/) const { return {}; }
+
+    // The lock badges a rewarded video unlocks (see PanelKitchen::videoLockBadges).
+    virtual std::vector<engine::Sprite*> videoLockBadges() const { return {}; }
+    // The stage's completion test, when one of its tools is finished.
+    virtual void CheckToolDone(Tortivo&) {}
+    // The stand under the cake: the rub sound's timer, and what a snapshot leaves out.
+    virtual engine::Node* standSlot() const { return nullptr; }
+    // Draws the stage's cake picture into the open cover texture (paintTexture), between its
+    // begin and end, and shows what stands under it afterwards.
+    virtual void paintCover(Tortivo&) {}
+};
+
+// The stage of number `stage` (0 milling … 7 tasting); null for any other number (the frame
+// then runs without stage objects).
+std::unique_ptr<KitchenStage> makeKitchenStage(int stage);
