@@ -20,12 +20,6 @@ using namespace stagekit;
 
 namespace {
 
-// Toolsteps of this stage (kToolStepLocked covers every animation and the end).
-constexpr int kChoosing = 0;
-constexpr int kCarrying = 1;
-constexpr int kBlenderWaiting = 2;
-constexpr int kMixing = 3;
-
 // Opacities that carry a tool's state.
 constexpr std::uint8_t kAvailable = 255;
 constexpr std::uint8_t kPoured = 254;
@@ -257,17 +251,17 @@ void BatterStage::build(Tortivo& kitchen) {
 void BatterStage::startHint(Tortivo& kitchen) { kitchen.handHint->setRotation(kStageHandRotation); }
 
 void BatterStage::began(Tortivo& kitchen, const StageTouch& touch) {
-    if (kitchen.toolStep == kChoosing) pickUpTool(kitchen, touch);
-    else if (kitchen.toolStep == kBlenderWaiting) pickUpBlender(kitchen, touch);
+    if (step == Step::Choosing) pickUpTool(kitchen, touch);
+    else if (step == Step::BlenderWaiting) pickUpBlender(kitchen, touch);
 }
 
 void BatterStage::moved(Tortivo& kitchen, const StageTouch& touch) {
-    if (kitchen.toolStep == kCarrying) dragTool(kitchen, touch);
-    else if (kitchen.toolStep == kMixing) mix(kitchen, touch);
+    if (step == Step::Carrying) dragTool(kitchen, touch);
+    else if (step == Step::Mixing) mix(kitchen, touch);
 }
 
 void BatterStage::ended(Tortivo& kitchen, const StageTouch& touch) {
-    if (kitchen.toolStep == kCarrying) {
+    if (step == Step::Carrying) {
         // Let go over the bowl, the tool pours as if it had been held there.
         const engine::Vec2 finger{touch.finger.x, std::max(touch.finger.y, kLowestDragY)};
         if (carryTo(kitchen, finger)) {
@@ -277,7 +271,7 @@ void BatterStage::ended(Tortivo& kitchen, const StageTouch& touch) {
         } else {
             returnTool(kitchen);
         }
-    } else if (kitchen.toolStep == kMixing) {
+    } else if (step == Step::Mixing) {
         returnBlender(kitchen);
     }
 }
@@ -363,6 +357,7 @@ void BatterStage::pickUpTool(Tortivo& kitchen, const StageTouch& touch) {
     toolHintHand->stopAllActions();
     toolHintHand->setVisible(false);
     kitchen.Common_Method();
+    step = Step::Carrying;
     selectedTool = tool;
 
     // Nothing jumps: the egg in hand is put with its middle on the egg's middle where it lay, the
@@ -417,7 +412,7 @@ void BatterStage::returnTool(Tortivo& kitchen) {
             engine::MoveTo::create(kReturnSeconds, back), engine::Place::create(kParkPosition),
             engine::CallFunc::create([this, &kitchen, tool] {
                 play(kEntrySound);
-                kitchen.toolStep = kChoosing;
+                step = Step::Choosing;
                 if (tool == kSpareEgg) {
                     spareEgg->setOpacity(kAvailable);
                 } else {
@@ -432,7 +427,7 @@ void BatterStage::returnTool(Tortivo& kitchen) {
     t->runAction(engine::Sequence::create(
         engine::MoveTo::create(kReturnSeconds, dragReturnPoint), engine::CallFunc::create([this, t, &kitchen, tool] {
             play(kEntrySound);
-            kitchen.toolStep = kChoosing;
+            step = Step::Choosing;
             t->setLocalZOrder(kToolZ);
             if (tool == kMilkTool) {
                 t->setRotation(0);
@@ -505,7 +500,7 @@ void BatterStage::pour(Tortivo& kitchen) {
             t->setRotation(0);
             t->setTexture(kMilkArt);
         }
-        kitchen.toolStep = kChoosing;
+        step = Step::Choosing;
         kitchen.CheckToolDone();
     });
 
@@ -542,7 +537,7 @@ void BatterStage::crackEgg(Tortivo& kitchen) {
         engine::MoveTo::create(0.3f, kParkPosition),
         engine::CallFunc::create([this, &kitchen] {
             eggSprite->setTexture(kEggArt);
-            kitchen.toolStep = kChoosing;
+            step = Step::Choosing;
             kitchen.CheckToolDone();
         }),
     }));
@@ -566,7 +561,7 @@ void BatterStage::CheckToolDone(Tortivo& kitchen) {
 // All six are in: the tools go back the way they came and the blender fades in where the hand
 // shows it.
 void BatterStage::toolsLeave(Tortivo& kitchen) {
-    kitchen.toolStep = kToolStepLocked;
+    step.lock();
     const float d = kitchen.baseDelay;
     kitchen.backgroundSprite->runAction(engine::Sequence::create({
         engine::DelayTime::create(d + 1.75f),
@@ -575,7 +570,7 @@ void BatterStage::toolsLeave(Tortivo& kitchen) {
             showTheBlender(kitchen, 0.5f);
         }),
         engine::DelayTime::create(0.5f),
-        engine::CallFunc::create([&kitchen] { kitchen.toolStep = kBlenderWaiting; }),
+        engine::CallFunc::create([this] { step = Step::BlenderWaiting; }),
     }));
     for (int n = 1; n <= kTools; ++n) {
         const engine::Vec2 home = toolHomes[n];
@@ -594,6 +589,7 @@ void BatterStage::pickUpBlender(Tortivo& kitchen, const StageTouch& touch) {
     const engine::Vec2 finger = touch.finger;
     if (!blender->getBoundingBox().containsPoint(finger)) return;
     kitchen.Common_Method();
+    step = Step::Mixing;
     dragReturnPoint = blender->getPosition();
     grabOffset = blender->getPosition() - finger;
 }
@@ -669,7 +665,7 @@ void BatterStage::returnBlender(Tortivo& kitchen) {
     blender->runAction(engine::Sequence::create(
         engine::MoveTo::create(kReturnSeconds, dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
             play(kEntrySound);
-            kitchen.toolStep = kBlenderWaiting;
+            step = Step::BlenderWaiting;
             showTheBlender(kitchen, 0);
         })));
 }

@@ -8,9 +8,10 @@
 // into the batter and smooths it through four pictures. Next is enabled when the blender has
 // gone.
 //
-// toolStep: 0 choosing an ingredient → 1 carrying it (→ 200 → 0 when let go away from the bowl)
+// Steps: 0 choosing an ingredient → 1 carrying it (→ 200 → 0 when let go away from the bowl)
 // → 200 pouring → 0 … after the sixth tool 200 → 2 blender waiting → 3 mixing (→ 200 → 2 when
 // let go) → 200 done.
+// (Numbers are the steps' as dumps show them (toolStep); 200 is the lock, which keeps the step.)
 //
 // Numbering: tools count from 1 as the game does — sideTools[n], toolHomes[n] and toolDone[n]
 // are tool n (1 fruit bowl, 2 flour, 3 sugar, 4 egg, 5 powder, 6 milk), toolDone[7] is the spare
@@ -46,6 +47,11 @@ struct BatterStage final : KitchenStage {
     std::array<engine::Sprite*, kIngredientSlots> ingredientLayers{};  // slots 0..5, see above
     engine::Sprite* sugarLayer = nullptr;
     engine::Sprite* batterSprite = nullptr;       // fades in over the ingredients while mixing
+
+    // The steps, by the numbers the dumps show.
+    enum class Step { Choosing = 0, Carrying = 1, BlenderWaiting = 2, Mixing = 3 };
+    StageSteps<Step> step{Step::Choosing};
+    StepGate& gate() override { return step; }
 
     // ---------------------------------------------------------------- the side tools
     // Tool 4 (the egg) is the mixing work node: began touches also come in its space
@@ -88,7 +94,7 @@ struct BatterStage final : KitchenStage {
     void moved(Tortivo& kitchen, const StageTouch& touch) override;
     void ended(Tortivo& kitchen, const StageTouch& touch) override;
     void startHint(Tortivo& kitchen) override;
-    WorkNodes workNodes(int) const override { return {sideTools[4], nullptr}; }
+    WorkNodes workNodes() const override { return {sideTools[4], nullptr}; }
 
     // The selected tool is poured: once all six are, the tools leave and the blender comes.
     // The kitchen's CheckToolDone calls it in this stage.

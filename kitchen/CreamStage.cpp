@@ -16,12 +16,6 @@ namespace {
 
 constexpr float kOffScreen = kScreenWidth;
 
-// Toolsteps of this stage (kToolStepLocked covers the returning spoon and the end).
-constexpr int kSpoonWaiting = 0;
-constexpr int kScooping = 1;
-constexpr int kSpoonLoaded = 3;
-constexpr int kSpreading = 4;
-
 // The spoon keeps the point the finger took it by; what creams the cake is its scoop, wherever
 // the finger leads it. The cream rubbed on shows under the eraser dot, so a marker counts as soon
 // as the dot reaches it (the scoop's small probe alone reaches less far).
@@ -133,14 +127,16 @@ void CreamStage::paintCover(Tortivo& kitchen) {
 void CreamStage::began(Tortivo& kitchen, const StageTouch& touch) {
     const engine::Vec2 finger = touch.finger;
     const bool onSpoon = creamSpoon->getBoundingBox().containsPoint(finger);
-    if (kitchen.toolStep == kSpoonWaiting) {
+    if (step == Step::SpoonWaiting) {
         // The spoon rests in the cream: a touch on either dips it.
         if (!onSpoon && !creamBowl->getBoundingBox().containsPoint(finger)) return;
         kitchen.Common_Method();
+        step = Step::Scooping;
         scoop(kitchen);
-    } else if (kitchen.toolStep == kSpoonLoaded) {
+    } else if (step == Step::SpoonLoaded) {
         if (!onSpoon) return;
         kitchen.Common_Method();
+        step = Step::Spreading;
         dragReturnPoint = creamSpoon->getPosition();
         spoonFromFinger = creamSpoon->getPosition() - finger;
         holdSpoon(kitchen, touch);
@@ -148,7 +144,7 @@ void CreamStage::began(Tortivo& kitchen, const StageTouch& touch) {
 }
 
 void CreamStage::moved(Tortivo& kitchen, const StageTouch& touch) {
-    if (kitchen.toolStep != kSpreading) return;
+    if (step != Step::Spreading) return;
     holdSpoon(kitchen, touch);
     if (!rubbedArea(kitchen).intersectsRect(tableCake->getBoundingBox())) return;
     // The stroke the scoop made, however far it is from the finger.
@@ -159,7 +155,7 @@ void CreamStage::moved(Tortivo& kitchen, const StageTouch& touch) {
 }
 
 void CreamStage::ended(Tortivo& kitchen, const StageTouch& touch) {
-    if (kitchen.toolStep == kSpreading) returnSpoon(kitchen);
+    if (step == Step::Spreading) returnSpoon(kitchen);
 }
 
 engine::Vec2 CreamStage::scoopPoint() const {
@@ -181,7 +177,7 @@ void CreamStage::scoop(Tortivo& kitchen) {
     lock(kitchen, 0.7f);
     engine::MoveBy* dip = engine::MoveBy::create(0.3f, {-40, -10});
     creamSpoon->runAction(engine::Sequence::create(
-        dip, dip->reverse(), engine::CallFunc::create([&kitchen] { kitchen.toolStep = kSpoonLoaded; })));
+        dip, dip->reverse(), engine::CallFunc::create([this] { step = Step::SpoonLoaded; })));
     creamBowlCream->runAction(
         engine::Spawn::create(engine::ScaleTo::create(0.3f, 0.8f), engine::MoveBy::create(0.3f, {0, -5})));
     creamSpoonLoad->runAction(engine::FadeIn::create(0.6f));
@@ -216,7 +212,7 @@ void CreamStage::rubMarker(Tortivo& kitchen) {
 
 // However much was really rubbed, the whole cake turns creamed.
 void CreamStage::complete(Tortivo& kitchen) {
-    kitchen.toolStep = kToolStepLocked;
+    step.lock();
     kitchen.paintTexture->clear(0, 0, 0, 0);
     engine::Audio::instance().stopAllEffects();
     kitchen.ToolComplete_Par(tableCake->getPosition());
@@ -241,8 +237,8 @@ void CreamStage::returnSpoon(Tortivo& kitchen) {
     creamStand->stopAllActions();  // the next stroke starts the rub sound again
     engine::Audio::instance().stopAllEffects();
     creamSpoon->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kReturnSeconds, dragReturnPoint), engine::CallFunc::create([&kitchen] {
+        engine::MoveTo::create(kReturnSeconds, dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
             play(kEntrySound);
-            kitchen.toolStep = kSpoonLoaded;
+            step = Step::SpoonLoaded;
         })));
 }

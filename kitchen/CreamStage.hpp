@@ -6,9 +6,10 @@
 // ten hidden markers on the cake's top, the whole cover goes, the burst plays, the spoon goes
 // home and fades, the bowl slides out and Next is enabled.
 //
-// toolStep runs 0 → 1 (the scoop) → 3 → 4 (spreading) → 200, and from a finger lifted while
+// The step runs 0 → 1 (the scoop) → 3 → 4 (spreading) → 200, and from a finger lifted while
 // spreading 200 → 3 (the spoon back home, counted markers and holes kept) → 4 … until the
 // tenth marker leaves it at 200.
+// (Numbers are the steps' as dumps show them (toolStep); 200 is the lock, which keeps the step.)
 
 #include <array>
 
@@ -20,6 +21,11 @@ class Tortivo;
 
 struct CreamStage final : KitchenStage {
     static constexpr int kMarkers = 10;
+
+    // The steps, by the numbers the dumps show.
+    enum class Step { SpoonWaiting = 0, Scooping = 1, SpoonLoaded = 3, Spreading = 4 };
+    StageSteps<Step> step{Step::SpoonWaiting};
+    StepGate& gate() override { return step; }
 
     // ---------------------------------------------------------------- the cake
     engine::Sprite* creamStand = nullptr;  // also the rub-sound timer of the strokes

@@ -224,7 +224,7 @@ void DecorationStage::SidePanelFunctionaltiy(int button, engine::Sprite* piece) 
 
 void DecorationStage::newPiece(Tortivo& kitchen, int category, int item) {
     Kind kind = kindOf(*this, category);
-    kitchen.toolStep = kIdle;
+    step = Step::Idle;
     ++kind.count;
     kind.active = kind.count;
 
@@ -245,14 +245,14 @@ void DecorationStage::newPiece(Tortivo& kitchen, int category, int item) {
 }
 
 bool DecorationStage::pickUp(Tortivo& kitchen, const StageTouch& touch) {
-    if (kitchen.toolStep != kIdle) return false;
+    if (step != Step::Idle) return false;
     Kind kind = kindOf(*this, openCategory);
     for (int n = kind.count; n >= 1; --n) {
         engine::Sprite* piece = pieceTagged(kitchen, kind.tagBase + n);
         if (!piece || !piece->getBoundingBox().containsPoint(touch.finger)) continue;
         play(kTapSound);
         kind.active = n;
-        kitchen.toolStep = kDragging;
+        step = Step::Dragging;
         piece->setPosition(touch.finger);
         piece->setLocalZOrder(kDraggedPieceZ);
         showOnIcon(kind.icon, piece);
@@ -270,7 +270,7 @@ void DecorationStage::drag(Tortivo& kitchen, const StageTouch& touch) {
 }
 
 void DecorationStage::drop(Tortivo& kitchen) {
-    kitchen.toolStep = kIdle;
+    step = Step::Idle;
     if (engine::Sprite* piece = activePiece(kitchen)) piece->setLocalZOrder(kPieceZ);
 }
 

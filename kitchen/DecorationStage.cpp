@@ -254,7 +254,7 @@ void DecorationStage::began(Tortivo& kitchen, const StageTouch& touch) {
 void DecorationStage::moved(Tortivo& kitchen, const StageTouch& touch) {
     if (openCategory == kColourCategory && selectedItem[kColourCategory] >= 1) {
         paint(kitchen, touch);
-    } else if (kitchen.toolStep == kDragging) {
+    } else if (step == Step::Dragging) {
         drag(kitchen, touch);
     }
 }
@@ -272,7 +272,7 @@ void DecorationStage::endOfTouch(Tortivo& kitchen) {
             tableCover->stopAllActions();
             engine::Audio::instance().stopAllEffects();
         }
-    } else if (kitchen.toolStep == kDragging) {
+    } else if (step == Step::Dragging) {
         drop(kitchen);
     }
 }
@@ -400,7 +400,7 @@ bool DecorationStage::pressDone(Tortivo& kitchen, const StageTouch& touch) {
         engine::CallFunc::create([this] { itemScroll->setContentOffsetInDuration({0, kOpenStripY}, kStripSlideSeconds); }),
         engine::DelayTime::create(kSlideLock),
         engine::CallFunc::create([this, &kitchen] {
-            kitchen.toolStep = kAfterDone;
+            step = Step::AfterDone;
             openCategory = 0;
             itemScroll->setTouchEnabled(true);
         }),

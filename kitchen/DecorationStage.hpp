@@ -8,8 +8,8 @@
 // and chocolates are pieces that can be picked up and dragged over the cake, and turned,
 // resized or deleted from the side panel; fruit pieces are dropped by tapping the cake.
 //
-// toolStep: 0 at the start and whenever a sprinkle or chocolate has just been made, 1 while a
-// piece is dragged, 100 after Done (no pick-ups until the next new piece).
+// step (Step): Idle at the start and whenever a sprinkle or chocolate has just been made,
+// Dragging while a piece is dragged, AfterDone after Done (no pick-ups until the next new piece).
 //
 // Tables count as the game does, from 1: categoryButtons[c], itemButtons[c][k],
 // itemLockBadges[c][k], sidePanelButtons[n]; slot 0 of each stays empty, and so do the slots
@@ -33,6 +33,12 @@ class ScrollView;
 class Tortivo;
 
 struct DecorationStage final : KitchenStage {
+    // The steps, by the numbers the dumps show: pick-ups allowed, a sprinkle or chocolate
+    // following the finger, and no pick-ups after Done until the next new piece.
+    enum class Step { Idle = 0, Dragging = 1, AfterDone = 100 };
+    StageSteps<Step> step{Step::Idle};
+    StepGate& gate() override { return step; }
+
     // Categories 1 table, 2 colour, 3 topping, 4 sprinkles, 5 chocolates, 6 fruit, 7 candle.
     static constexpr int kCategories = 7;
     static constexpr int kMaxItems = 10;
@@ -120,7 +126,7 @@ struct DecorationStage final : KitchenStage {
     void began(Tortivo& kitchen, const StageTouch& touch) override;
     void moved(Tortivo& kitchen, const StageTouch& touch) override;
     void ended(Tortivo& kitchen, const StageTouch& touch) override;
-    WorkNodes workNodes(int) const override { return {itemPanelLayer, sidePanelLayer}; }
+    WorkNodes workNodes() const override { return {itemPanelLayer, sidePanelLayer}; }
     // Only the even items of the open category carry a badge; no category open, none.
     std::vector<engine::Sprite*> videoLockBadges() const override;
     engine::Node* standSlot() const override { return tableCover; }

@@ -63,11 +63,11 @@ void FruitStage::chose(Tortivo& kitchen, int fruit) {
     kitchen.ToolComplete_Par(cuttingBoard->getPosition());
 
     if (fruit == kWatermelon) {
-        kitchen.toolStep = kWedgesWaiting;
+        step = Step::WedgesWaiting;
         lock(kitchen, kPrepareLockSeconds);
         blinkHint(kitchen, kPrepareLockSeconds, above(fruitPieces[kWatermelon][4]->getPosition()));
     } else if (fruit == kBanana) {
-        kitchen.toolStep = kPeelWaiting;
+        step = Step::PeelWaiting;
         lock(kitchen, kPrepareLockSeconds);
         // A leftward swipe along the banana from the peel's end, as long as the swipe that
         // peels it all: a child who follows the hand once peels it.
@@ -116,14 +116,14 @@ void FruitStage::wedgePlaced(Tortivo& kitchen) {
 
     // The last wedge is in: the watermelon is ready for the bowl. Marking wedge 1 keeps a
     // wedge still settling from calling the bowl a second time.
-    kitchen.toolStep = kToolStepLocked;
+    step.lock();
     fruitPieces[kWatermelon][1]->setOpacity(kWedgesAllPlaced);
     kitchen.ToolComplete_Par(cuttingBoard->getPosition());
     // Also a touch lock while the bowl comes.
     kitchen.backgroundSprite->runAction(engine::Sequence::create(
         engine::DelayTime::create(0.5f), engine::CallFunc::create([this, &kitchen] { FruitBowlCome(kitchen); }),
         engine::DelayTime::create(kitchen.baseDelay + 0.21f),
-        engine::CallFunc::create([&kitchen] { kitchen.toolStep = kPiecesWaiting; })));
+        engine::CallFunc::create([this] { step = Step::PiecesWaiting; })));
 }
 
 // ================================================================== the banana
@@ -132,6 +132,7 @@ void FruitStage::touchPeel(Tortivo& kitchen, const StageTouch& touch) {
     const engine::Rect finger{touch.finger, kFingerSize};
     if (!finger.intersectsRect({D(kPeelSpot.x, kPeelSpot.y), kPeelSpotSize})) return;
     kitchen.Common_Method();
+    step = Step::PeelSwiping;
     // Only x: the swipe is measured leftwards from here.
     dragReturnPoint.x = touch.finger.x;
 }
@@ -146,14 +147,14 @@ void FruitStage::swipePeel(Tortivo& kitchen, const StageTouch& touch) {
         return;
     }
     if (swiped > kFullPeelSwipe && banana->getOpacity() == kBananaHalfPeeled) {
-        kitchen.toolStep = kToolStepLocked;
+        step.lock();
         banana->setOpacity(kBananaPeeled);
         banana->runAction(engine::Sequence::create(
             engine::Animate::create({"cake_p1_board_fruit_5_112.png", "cake_p1_board_fruit_5_111.png"},
                                     kPeelFrameSeconds),
             engine::CallFunc::create([this, &kitchen] {
                 kitchen.ToolComplete_Par(cuttingBoard->getPosition());
-                kitchen.toolStep = kKnifeWaiting;
+                step = Step::KnifeWaiting;
                 KnifeCome(kitchen);
             })));
         fruitPeel->runAction(engine::Sequence::create(engine::DelayTime::create(kPeelLeavesAfter),

@@ -103,6 +103,7 @@ void FruitStage::takeKnife(Tortivo& kitchen, const StageTouch& touch) {
     if (!onKnife || knifeTool->getNumberOfRunningActions() > 0) return;
 
     kitchen.Common_Method();
+    step = Step::KnifeHeld;
     dragReturnPoint = knifeTool->getPosition();
     knifeTool->setOpacity(0);
     knifeInHand->setTexture(kKnifeInHandPicture);
@@ -155,7 +156,7 @@ void FruitStage::cut(Tortivo& kitchen) {
             kitchen.ToolComplete_Par(cuttingBoard->getPosition());
             return;
         }
-        kitchen.toolStep = kKnifeWaiting;
+        step = Step::KnifeWaiting;
         cutMarks[k][c + 1]->setOpacity(kNextCut);
         showKnifeAtRest(kitchen);
     });
@@ -179,7 +180,7 @@ void FruitStage::cut(Tortivo& kitchen) {
             FruitBowlCome(kitchen);
         }));
         chop.push_back(engine::DelayTime::create(kitchen.baseDelay + 0.21f));
-        chop.push_back(engine::CallFunc::create([&kitchen] { kitchen.toolStep = kPiecesWaiting; }));
+        chop.push_back(engine::CallFunc::create([this] { step = Step::PiecesWaiting; }));
     }
     knifeInHand->runAction(engine::Sequence::create(chop));
 }
@@ -189,7 +190,7 @@ void FruitStage::chocolate_call_func(Tortivo& kitchen) {
     const int c = cutCount[k];
     boardFruit[k]->setTexture(boardPicture(k, c + 1));
     fruitPieces[k][c]->setOpacity(255);
-    kitchen.toolStep = kKnifeWaiting;
+    step = Step::KnifeWaiting;
     cutMarks[k][c + 1]->setOpacity(kNextCut);
     showKnifeAtRest(kitchen);
 }
@@ -202,7 +203,7 @@ void FruitStage::returnKnife(Tortivo& kitchen) {
     knifeInHand->runAction(engine::Sequence::create(
         engine::MoveTo::create(kHomeSeconds, dragReturnPoint), engine::Place::create(kParkPosition),
         engine::CallFunc::create([this, &kitchen] {
-            kitchen.toolStep = kKnifeWaiting;
+            step = Step::KnifeWaiting;
             knifeTool->setOpacity(255);
             blinkHint(kitchen, 0, overLaidBlade(knifeTool->getPosition()));
         })));
@@ -211,7 +212,7 @@ void FruitStage::returnKnife(Tortivo& kitchen) {
 // ================================================================== the bowl
 
 void FruitStage::FruitBowlCome(Tortivo& kitchen) {
-    kitchen.toolStep = kToolStepLocked;
+    step.lock();
     const float d = kitchen.baseDelay;
     const engine::Vec2 b = fruitBowl->getPosition();
     fruitBowl->runAction(engine::Spawn::create(
@@ -231,6 +232,7 @@ void FruitStage::takePieces(Tortivo& kitchen, const StageTouch& touch) {
     if (!onPieces) return;
 
     kitchen.Common_Method();
+    step = Step::PiecesHeld;
     dragReturnPoint = {0, 0};  // the layer's home
     // The pieces stay where they are under the finger: they move with it from where they
     // were taken.
@@ -269,7 +271,7 @@ void FruitStage::returnPieces(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
     piecesLayer->runAction(engine::Sequence::create(
         engine::MoveTo::create(kHomeSeconds, dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
-            kitchen.toolStep = kPiecesWaiting;
+            step = Step::PiecesWaiting;
             blinkHint(kitchen, 0, overPieces(cuttingBoard));
         })));
 }

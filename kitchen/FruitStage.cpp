@@ -172,38 +172,41 @@ void FruitStage::showTheStripScrolls(Tortivo& kitchen) {
 // The hand points down in this stage (its first hint comes with the panel).
 void FruitStage::startHint(Tortivo& kitchen) { kitchen.handHint->setRotation(kStageHandRotation); }
 
-KitchenStage::WorkNodes FruitStage::workNodes(int toolStep) const {
-    const bool onPieces = toolStep == kPiecesWaiting || toolStep == kWedgesWaiting;
+KitchenStage::WorkNodes FruitStage::workNodes() const {
+    const bool onPieces = step == Step::PiecesWaiting || step == Step::WedgesWaiting;
     return {onPieces ? piecesLayer : nullptr, nullptr};
 }
 
 void FruitStage::began(Tortivo& kitchen, const StageTouch& touch) {
-    switch (kitchen.toolStep) {
-        case kKnifeWaiting: takeKnife(kitchen, touch); break;
-        case kPiecesWaiting: takePieces(kitchen, touch); break;
-        case kPeelWaiting: touchPeel(kitchen, touch); break;
-        case kWedgesWaiting: placeWedge(kitchen, touch); break;
+    switch (step.now()) {
+        case Step::KnifeWaiting: takeKnife(kitchen, touch); break;
+        case Step::PiecesWaiting: takePieces(kitchen, touch); break;
+        case Step::PeelWaiting: touchPeel(kitchen, touch); break;
+        case Step::WedgesWaiting: placeWedge(kitchen, touch); break;
         default: break;  // held tools and animations
     }
 }
 
 void FruitStage::moved(Tortivo& kitchen, const StageTouch& touch) {
-    switch (kitchen.toolStep) {
-        case kKnifeHeld: dragKnife(kitchen, touch); break;
-        case kPiecesHeld: carryPieces(kitchen, touch); break;
-        case kPeelSwiping: swipePeel(kitchen, touch); break;
+    if (step.locked()) return;
+    switch (step.now()) {
+        case Step::KnifeHeld: dragKnife(kitchen, touch); break;
+        case Step::PiecesHeld: carryPieces(kitchen, touch); break;
+        case Step::PeelSwiping: swipePeel(kitchen, touch); break;
         default: break;
     }
 }
 
 void FruitStage::ended(Tortivo& kitchen, const StageTouch& touch) {
-    switch (kitchen.toolStep) {
-        case kKnifeHeld: returnKnife(kitchen); break;
-        case kPiecesHeld: returnPieces(kitchen); break;
-        // A swipe let go early: the next one starts with a new tap on the peel, from where the
-        // banana is now (the half-peeled picture stays).
-        case kPeelSwiping: kitchen.toolStep = kPeelWaiting; break;
-        default: break;
+    if (!step.locked()) {
+        switch (step.now()) {
+            case Step::KnifeHeld: returnKnife(kitchen); break;
+            case Step::PiecesHeld: returnPieces(kitchen); break;
+            // A swipe let go early: the next one starts with a new tap on the peel, from where the
+            // banana is now (the half-peeled picture stays).
+            case Step::PeelSwiping: step = Step::PeelWaiting; break;
+            default: break;
+        }
     }
     // Every touch that ends may be a tap on the strip.
     chooseFruit(kitchen, touch);

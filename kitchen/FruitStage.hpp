@@ -6,10 +6,11 @@
 // leftward swipe, then cut. Every fruit ends the same way: the fruit bowl slides in and the
 // player drags all the pieces into it, which enables Next.
 //
-// toolStep: 0 waiting for the choice (and, once the knife is in, waiting for the knife to be
+// Steps: 0 waiting for the choice (and, once the knife is in, waiting for the knife to be
 // taken) → 1 knife in hand → 200 chop → 0 … after the last cut 200 → 2 pieces waiting → 3 pieces
 // held (→ 200 → 2 when let go short of the bowl) → 200 in the bowl. Fruit 4: 20 (four taps) →
 // 200 → 2. Fruit 5: 10 ⇄ 11 (tap the peel, swipe) → 200 → 0 → the knife.
+// (Numbers are the steps' as dumps show them (toolStep); 200 is the lock, which keeps the step.)
 //
 // Tables count as the game does, from 1: fruitPieces[k][l] is piece l of fruit k, and index 0
 // of every table stays empty. Slots a fruit does not have stay null and every loop skips them.
@@ -40,6 +41,20 @@ struct FruitStage final : KitchenStage {
     template <class T>
     using PerPiece = std::array<T, kMaxPieces + 1>;
 
+    // The steps, by the numbers the dumps show. KnifeWaiting is also "waiting for the choice":
+    // the knife waits off-screen until the choice, so only the strip can answer then.
+    enum class Step {
+        KnifeWaiting = 0,
+        KnifeHeld = 1,
+        PiecesWaiting = 2,
+        PiecesHeld = 3,
+        PeelWaiting = 10,
+        PeelSwiping = 11,
+        WedgesWaiting = 20,
+    };
+    StageSteps<Step> step{Step::KnifeWaiting};
+    StepGate& gate() override { return step; }
+
     // ---------------------------------------------------------------- the fruit panel
     engine::Layer* fruitPanelLayer = nullptr;     // starts a screen above and slides down
     engine::Sprite* fruitPanel = nullptr;
@@ -51,7 +66,7 @@ struct FruitStage final : KitchenStage {
     PerFruit<engine::Sprite*> boardFruit{};       // fruits 3 and 5: one picture that changes per cut
     engine::Sprite* fruitPeel = nullptr;          // the banana's peel sliding away
     // The cutting work node: began touches also come in its space (StageTouch::inWork) at
-    // toolStep 2 and 20. It carries every piece, so dragging it carries them all.
+    // steps 2 and 20. It carries every piece, so dragging it carries them all.
     engine::Layer* piecesLayer = nullptr;
     PerFruit<PerPiece<engine::Sprite*>> fruitPieces{};
     // Hidden behind the background: their boxes are where the knife cuts.
@@ -79,11 +94,11 @@ struct FruitStage final : KitchenStage {
     void ended(Tortivo& kitchen, const StageTouch& touch) override;
     void startHint(Tortivo& kitchen) override;
     bool showsLoadingOverlay() const override { return true; }
-    WorkNodes workNodes(int toolStep) const override;
+    WorkNodes workNodes() const override;
 
     // Brings the knife in beside the board and points at it.
     void KnifeCome(Tortivo& kitchen);
-    // Brings the fruit bowl in and points at the pieces; touches stay locked (toolStep 200)
+    // Brings the fruit bowl in and points at the pieces; the stage stays locked
     // until the caller opens the next step.
     void FruitBowlCome(Tortivo& kitchen);
     // After a cut of fruit 3 or 5 that is not the last: the board shows the fruit with one more

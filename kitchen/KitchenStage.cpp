@@ -12,6 +12,20 @@
 #include "kitchen/OvenStage.hpp"
 #include "kitchen/TastingStage.hpp"
 
+namespace {
+
+// Any other number: nothing to build, and steps that are only numbers.
+class FrameOnly final : public KitchenStage {
+public:
+    StepGate& gate() override { return steps_; }
+    void build(Tortivo&) override {}
+
+private:
+    StepGate steps_;
+};
+
+}  // namespace
+
 std::unique_ptr<KitchenStage> makeKitchenStage(int stage) {
     switch (stage) {
         case Stage::Milling: return std::make_unique<MillStage>();
@@ -22,6 +36,6 @@ std::unique_ptr<KitchenStage> makeKitchenStage(int stage) {
         case Stage::Cream: return std::make_unique<CreamStage>();
         case Stage::Decoration: return std::make_unique<DecorationStage>();
         case Stage::Tasting: return std::make_unique<TastingStage>();
-        default: return nullptr;
+        default: return std::make_unique<FrameOnly>();
     }
 }

@@ -42,9 +42,54 @@ struct StageTouch {
     engine::Vec2 movedFrom;
 };
 
+// Where a stage stands: the step it waits in, and the lock that keeps began touches away while
+// its animations run (a tool on its way, a finished stage). The two are apart: locking keeps
+// the step, and moving to a step opens the lock. number() is the step as dumps and tests read
+// it, each stage's enum holding the numbers they know, and kLockedNumber while locked.
+class StepGate {
+public:
+    static constexpr int kLockedNumber = 200;
+    [[nodiscard]] int number() const { return locked_ ? kLockedNumber : step_; }
+    [[nodiscard]] bool locked() const { return locked_; }
+    void lock() { locked_ = true; }
+    // For probes that put a stage in a step by its number: kLockedNumber locks.
+    void setNumber(int n) {
+        if (n == kLockedNumber) {
+            locked_ = true;
+        } else {
+            step_ = n;
+            locked_ = false;
+        }
+    }
+
+protected:
+    int step_ = 0;
+    bool locked_ = false;
+};
+
+// A stage's steps as its own enum: `step = Step::Pouring;` moves on (and opens the lock),
+// `step == Step::Pouring` holds only while the stage waits there unlocked.
+template <class Step>
+class StageSteps : public StepGate {
+public:
+    explicit StageSteps(Step first) { step_ = static_cast<int>(first); }
+    StageSteps& operator=(Step s) {
+        step_ = static_cast<int>(s);
+        locked_ = false;
+        return *this;
+    }
+    [[nodiscard]] bool operator==(Step s) const { return !locked_ && step_ == static_cast<int>(s); }
+    // The step for a switch; meaningful only while unlocked (as in began, which the lock keeps away).
+    [[nodiscard]] Step now() const { return static_cast<Step>(step_); }
+};
+
 class KitchenStage {
 public:
     virtual ~KitchenStage() = default;
+
+    // The stage's step and lock.
+    virtual StepGate& gate() = 0;
+    const StepGate& gate() const { return const_cast<KitchenStage*>(this)->gate(); }
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
     virtual void build(Tortivo& kitchen) = 0;
@@ -58,13 +103,13 @@ public:
     virtual void moved(Tortivo&, const StageTouch&) {}
     virtual void ended(Tortivo&, const StageTouch&) {}
 
-    // The nodes whose space the began point is converted into at `toolStep` (StageTouch::inWork
-    // and inWork2); null for none.
+    // The nodes whose space the began point is converted into in the step the stage waits in
+    // (StageTouch::inWork and inWork2); null for none.
     struct WorkNodes {
         const engine::Node* first = nullptr;
         const engine::Node* second = nullptr;
     };
-    virtual WorkNodes workNodes(int /*toolStep*/) const { return {}; }
+    virtual WorkNodes workNodes() const { return {}; }
 
     // The lock badges a rewarded video unlocks (see PanelKitchen::videoLockBadges).
     virtual std::vector<engine::Sprite*> videoLockBadges() const { return {}; }
@@ -77,6 +122,6 @@ public:
     virtual void paintCover(Tortivo&) {}
 };
 
-// The stage of number `stage` (0 milling … 7 tasting); null for any other number (the frame
-// then runs without stage objects).
+// The stage of number `stage` (0 milling … 7 tasting); for any other number, a stage with
+// nothing to build whose steps are only numbers (the frame then runs alone).
 std::unique_ptr<KitchenStage> makeKitchenStage(int stage);

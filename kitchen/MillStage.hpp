@@ -4,9 +4,10 @@
 // switches it off, opens the door again and carries two spoonfuls of flour into the flour bowl.
 // Next is enabled once the spoon is home from the second spoonful.
 //
-// toolStep runs 0 → 1 → 2 (→ 1 when the bowl is let go before it pours) → 3 → 4 → 6 → 7 → 8 →
+// The step runs 0 → 1 → 2 (→ 1 when the bowl is let go before it pours) → 3 → 4 → 6 → 7 → 8 →
 // 10 → 11 (→ 10 when the spoon is let go before it drops) → 8 → 10 → 11 → 200. 5 and 9 only
-// pass inside one tap; 200 covers every animation and the finished stage.
+// pass inside one tap; the lock (200) covers every animation and the finished stage.
+// (Numbers are the steps' as dumps show them (toolStep); 200 is the lock, which keeps the step.)
 
 #include "engine/scene/Layer.hpp"
 #include "kitchen/KitchenStage.hpp"
@@ -20,8 +21,26 @@ class ProgressTimer;
 class Tortivo;
 
 struct MillStage final : KitchenStage {
+    // The steps, by the numbers the dumps show; Grinding and Dipping pass inside one tap.
+    enum class Step {
+        DoorClosed = 0,
+        BowlWaiting = 1,
+        BowlHeld = 2,
+        DoorToClose = 3,
+        SwitchToTurnOn = 4,
+        Grinding = 5,
+        SwitchToTurnOff = 6,
+        DoorToReopen = 7,
+        SpoonEmpty = 8,
+        Dipping = 9,
+        SpoonLoaded = 10,
+        SpoonHeld = 11,
+    };
+    StageSteps<Step> step{Step::DoorClosed};
+    StepGate& gate() override { return step; }
+
     // ---------------------------------------------------------------- the mill (work node)
-    // Began touches also come in its space (StageTouch::inWork) at toolStep 0, 3, 4, 6 and 7;
+    // Began touches also come in its space (StageTouch::inWork) at steps 0, 3, 4, 6 and 7;
     // the children below are hit-tested there.
     engine::Sprite* millMachine = nullptr;        // slides in from the left
     engine::Sprite* millWheat = nullptr;          // heap in the hopper, grows when poured
@@ -60,7 +79,7 @@ struct MillStage final : KitchenStage {
     void began(Tortivo& kitchen, const StageTouch& touch) override;
     void moved(Tortivo& kitchen, const StageTouch& touch) override;
     void ended(Tortivo& kitchen, const StageTouch& touch) override;
-    WorkNodes workNodes(int toolStep) const override;
+    WorkNodes workNodes() const override;
 
 private:
     void openDoor(Tortivo& kitchen);

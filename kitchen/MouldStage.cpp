@@ -135,13 +135,13 @@ void MouldStage::build(Tortivo& kitchen) {
 void MouldStage::startHint(Tortivo& kitchen) { kitchen.handHint->setRotation(kStageHandRotation); }
 
 void MouldStage::began(Tortivo& kitchen, const StageTouch& touch) {
-    if (kitchen.toolStep != 0) return;
+    if (step != Step::BowlWaiting) return;
     if (!batterBowl->getBoundingBox().containsPoint(touch.finger)) return;
     pour(kitchen);
 }
 
 void MouldStage::ended(Tortivo& kitchen, const StageTouch& touch) {
-    // Every touch that ends may be a tap on the strip, whatever the toolStep.
+    // Every touch that ends may be a tap on the strip, whatever the step.
     const int n = tappedStripItem(kitchen, touch, shapePanel, shapeStrip, shapeButtons, kShapeTagBase);
     if (n == 0) return;
     play(kTapSound);
@@ -186,7 +186,7 @@ void MouldStage::choose(Tortivo& kitchen, int n) {
 void MouldStage::pour(Tortivo& kitchen) {
     play(kTapSound);
     kitchen.HandIndication_StopAction();
-    kitchen.toolStep = kToolStepLocked;
+    step.lock();
 
     const int fruit = WhichFruit;
     batterStream->runAction(engine::Sequence::create({

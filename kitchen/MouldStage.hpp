@@ -5,8 +5,8 @@
 // The chosen mould pops up on the table and the bowl of batter slides in; a tap on the bowl
 // tips it over the mould and pours the batter in, which enables Next.
 //
-// toolStep: 0 while a shape is chosen and the bowl waits → 200 from the pour on. The choice is
-// not a toolStep: it is the touch-ended tap test on the strip, and the strip stops taking
+// Step 0 while a shape is chosen and the bowl waits → locked (200) from the pour on. The
+// choice is not a step: it is the touch-ended tap test on the strip, and the strip stops taking
 // touches once a shape is chosen.
 //
 // Tables count shapes as the game does, from 1: moulds[3] is shape 3's mould, and index 0 of
@@ -28,6 +28,11 @@ struct MouldStage final : KitchenStage {
     static constexpr int kShapes = 7;
     template <class T>
     using PerShape = std::array<T, kShapes + 1>;
+
+    // The one step, by the number the dumps show: the bowl waits while a shape is chosen.
+    enum class Step { BowlWaiting = 0 };
+    StageSteps<Step> step{Step::BowlWaiting};
+    StepGate& gate() override { return step; }
 
     // ---------------------------------------------------------------- the shape panel
     engine::Layer* shapePanelLayer = nullptr;     // starts a screen above and slides down

@@ -23,16 +23,6 @@ constexpr const char* kDoorOpenSound = "oven_door_open.mp3";
 constexpr const char* kDoorCloseSound = "oven_door_close.mp3";
 constexpr const char* kClockTick = "UpdateClockTime";
 
-// Toolsteps of this stage: what each waits for (5, the bake, waits for the clock).
-constexpr int kDoorToOpen = 0;
-constexpr int kDoorToClose = 1;
-constexpr int kSwitchToTurnOn = 2;
-constexpr int kKnob1ToTurnOn = 3;
-constexpr int kKnob2ToTurnOn = 4;
-constexpr int kSwitchToTurnOff = 6;
-constexpr int kKnob1ToTurnBack = 7;
-constexpr int kKnob2ToTurnBack = 8;
-constexpr int kDoorToReopen = 9;
 
 // Local z-orders that put the mould and the door over one another.
 constexpr int kDoorOverMould = 1;
@@ -166,36 +156,41 @@ void OvenStage::startHint(Tortivo& kitchen) {
 }
 
 void OvenStage::began(Tortivo& kitchen, const StageTouch& touch) {
-    const int step = kitchen.toolStep;
-    switch (step) {
-        case kDoorToOpen:
-        case kDoorToReopen:
+    const Step now = step.now();
+    switch (now) {
+        case Step::DoorToOpen:
+        case Step::DoorToReopen:
             if (!tapped(touch.finger, doorRect())) return;
             kitchen.Common_Method();
-            openDoor(kitchen, step == kDoorToOpen);
+            step = now == Step::DoorToOpen ? Step::DoorToClose : Step::CakeOut;
+            openDoor(kitchen, now == Step::DoorToOpen);
             break;
-        case kDoorToClose:
+        case Step::DoorToClose:
             if (!tapped(touch.finger, droppedDoorRect())) return;
             kitchen.Common_Method();
+            step = Step::SwitchToTurnOn;
             closeDoor(kitchen);
             break;
-        case kSwitchToTurnOn:
-        case kSwitchToTurnOff:
+        case Step::SwitchToTurnOn:
+        case Step::SwitchToTurnOff:
             if (!tapped(touch.finger, ovenSwitch->getBoundingBox())) return;
             kitchen.Common_Method();
-            flipSwitch(kitchen, step == kSwitchToTurnOn);
+            step = now == Step::SwitchToTurnOn ? Step::Knob1ToTurnOn : Step::Knob1ToTurnBack;
+            flipSwitch(kitchen, now == Step::SwitchToTurnOn);
             break;
-        case kKnob1ToTurnOn:
-        case kKnob1ToTurnBack:
+        case Step::Knob1ToTurnOn:
+        case Step::Knob1ToTurnBack:
             if (!tapped(touch.finger, ovenKnob1->getBoundingBox())) return;
             kitchen.Common_Method();
-            turnKnob1(kitchen, step == kKnob1ToTurnOn);
+            step = now == Step::Knob1ToTurnOn ? Step::Knob2ToTurnOn : Step::Knob2ToTurnBack;
+            turnKnob1(kitchen, now == Step::Knob1ToTurnOn);
             break;
-        case kKnob2ToTurnOn:
-        case kKnob2ToTurnBack:
+        case Step::Knob2ToTurnOn:
+        case Step::Knob2ToTurnBack:
             if (!tapped(touch.finger, ovenKnob2->getBoundingBox())) return;
             kitchen.Common_Method();
-            turnKnob2(kitchen, step == kKnob2ToTurnOn);
+            step = now == Step::Knob2ToTurnOn ? Step::Baking : Step::DoorToReopen;
+            turnKnob2(kitchen, now == Step::Knob2ToTurnOn);
             break;
         default: break;  // the bake (its touches never get here) and the end
     }
@@ -221,7 +216,7 @@ void OvenStage::openDoor(Tortivo& kitchen, bool mouldGoesIn) {
     }
 
     // The cake comes out: the stage ends here whatever is tapped afterwards.
-    kitchen.toolStep = kToolStepLocked;
+    step.lock();
     lock(kitchen, kDoorLockSeconds);
     kitchen.ToolComplete_Par(mould->getPosition());
     mould->setLocalZOrder(kMouldOverDoor);
@@ -321,6 +316,6 @@ void OvenStage::endBaking(Tortivo& kitchen) {
     isPlayAreaPopupOpen = false;
     lock(kitchen, kAfterBakeLock);
     clockLayer->runAction(engine::MoveTo::create(kMoveSeconds, kClockAbove));
-    kitchen.toolStep = kSwitchToTurnOff;
+    step = Step::SwitchToTurnOff;
     blinkHint(kitchen, kAfterBakeHint, above(ovenSwitch->getPosition()));
 }

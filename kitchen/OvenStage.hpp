@@ -4,10 +4,10 @@
 // the clock's minute hand sweep one turn while the light blinks, switches off, turns the knobs
 // back and opens the door; the cake comes out and Next is enabled.
 //
-// toolStep runs 0 → 1 → … → 10, one per accepted tap, and each value waits for one control:
+// The step runs 0 → 1 → … → 10, one per accepted tap, and each value waits for one control:
 // 0 and 9 the door, 1 the dropped door (closing), 2 and 6 the switch, 3 and 7 knob 1, 4 and 8
 // knob 2. 5 is the bake, when every touch is swallowed (isPlayAreaPopupOpen) until the clock
-// sets 6. 10 passes inside the last tap, which leaves 200.
+// sets 6. 10 passes inside the last tap, which leaves the stage locked (200).
 //
 // A control is tapped when the 30 × 30 square whose lower-left corner is the finger meets its
 // rectangle, so a tap counts a little below and left of the finger.
@@ -19,6 +19,24 @@
 class Tortivo;
 
 struct OvenStage final : KitchenStage {
+    // The steps, by the numbers the dumps show: each waits for one control, Baking for the clock
+    // (every touch swallowed meanwhile) and CakeOut passes inside the last tap.
+    enum class Step {
+        DoorToOpen = 0,
+        DoorToClose = 1,
+        SwitchToTurnOn = 2,
+        Knob1ToTurnOn = 3,
+        Knob2ToTurnOn = 4,
+        Baking = 5,
+        SwitchToTurnOff = 6,
+        Knob1ToTurnBack = 7,
+        Knob2ToTurnBack = 8,
+        DoorToReopen = 9,
+        CakeOut = 10,
+    };
+    StageSteps<Step> step{Step::DoorToOpen};
+    StepGate& gate() override { return step; }
+
     // ---------------------------------------------------------------- the oven (all z 0)
     engine::Sprite* ovenBody = nullptr;    // "cake_p4_oven.png"
     engine::Sprite* ovenDoor = nullptr;    // closed or open picture; z 1 from the first closing

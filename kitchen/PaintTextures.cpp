@@ -153,7 +153,7 @@ void Tortivo::addPaintTexture() {
 }
 
 // The stage's stand: the rub-sound timer, and what a snapshot leaves out of the table.
-engine::Node* Tortivo::standSlot() const { return stage_ && cakeStillHere() ? stage_->standSlot() : nullptr; }
+engine::Node* Tortivo::standSlot() const { return cakeStillHere() ? stage_->standSlot() : nullptr; }
 
 engine::Sprite* Tortivo::ensureEraserDot() {
     if (!eraserDot) {
@@ -207,7 +207,7 @@ void Tortivo::updateRT(float) {
     if (isIphone5) setScaleY(1);
 
     paintTexture->begin();
-    if (stage_ && cakeStillHere()) stage_->paintCover(*this);
+    if (cakeStillHere()) stage_->paintCover(*this);
     paintTexture->end();
 
     const float viewScale = NativeBridge::GetUserDefaultFloat(StoredKey::AdScale);

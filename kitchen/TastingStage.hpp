@@ -29,6 +29,9 @@ struct TastingStage final : KitchenStage {
     // "candle_smoke.plist": the first bite blows the candle out; it goes in the puff.
     engine::ParticleSystem* candleSmoke = nullptr;
     bool candleBlownOut = false;
+    // Bites need no steps: the stage stays at step 0 and never locks.
+    StepGate steps;
+    StepGate& gate() override { return steps; }
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
     void build(Tortivo& kitchen) override;

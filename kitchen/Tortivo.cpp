@@ -71,7 +71,7 @@ bool Tortivo::init() {
     backgroundSprite->setScale(scale);
     addChild(backgroundSprite, kBackgroundZ);
 
-    if (stage_) stage_->build(*this);
+    stage_->build(*this);
 
     handHint = engine::Sprite::create("Common_hand.png");
     handHint->setName("handHint");
@@ -80,7 +80,7 @@ bool Tortivo::init() {
     addChild(handHint, kHandHintZ);
     handHint->setOpacity(0);
 
-    if (stage_) stage_->startHint(*this);
+    stage_->startHint(*this);
 
     hitProbe = engine::Sprite::create("SettingItem4.png");
     hitProbe->setName("hitProbe");
@@ -110,7 +110,7 @@ bool Tortivo::init() {
 }
 
 void Tortivo::addLoadingOverlay() {
-    if (!stage_ || !stage_->showsLoadingOverlay()) return;
+    if (!stage_->showsLoadingOverlay()) return;
     LoadingScreen* overlay = LoadingScreen::create();
     if (!overlay) return;
     overlay->setName("loadingOverlay");
@@ -162,7 +162,7 @@ void Tortivo::listenToTouches() {
 bool Tortivo::isInternetConnected() { return HostActivity::isNetworkConnected(); }
 
 std::vector<engine::Sprite*> Tortivo::videoLockBadges() {
-    return stage_ && cakeStillHere() ? stage_->videoLockBadges() : std::vector<engine::Sprite*>{};
+    return cakeStillHere() ? stage_->videoLockBadges() : std::vector<engine::Sprite*>{};
 }
 
 std::vector<engine::Node*> Tortivo::photoGuides() { return {handHint}; }
@@ -176,14 +176,14 @@ bool Tortivo::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     fingerDown = true;
     if (backgroundSprite->getNumberOfRunningActions() > 0) return true;
     if (isPlayAreaPopupOpen) return true;
-    if (toolStep == kToolStepLocked) return true;
+    if (stage_->gate().locked()) return true;
     if (isVideoPopup || isLoading) return true;
 
     const engine::Vec2 gl = touch->getLocation();
     convertToStageSpace(gl);
     handedTouch.finger = convertToNodeSpace(gl);
     handedTouch.began = handedTouch.finger;
-    if (stage_ && cakeStillHere()) stage_->began(*this, handedTouch);
+    if (cakeStillHere()) stage_->began(*this, handedTouch);
     return true;
 }
 
@@ -193,7 +193,7 @@ void Tortivo::onTouchesMoved(engine::Touch* touch, engine::Event*) {
     handedTouch.movedFrom = convertToNodeSpace(touch->getPreviousLocation());
     handedTouch.finger = handedTouch.movedTo;
     if (handedTouch.finger.y < kLowestDragY) handedTouch.finger.y = kLowestDragY;
-    if (stage_ && cakeStillHere()) stage_->moved(*this, handedTouch);
+    if (cakeStillHere()) stage_->moved(*this, handedTouch);
 }
 
 void Tortivo::onTouchesEnded(engine::Touch* touch, engine::Event*) {
@@ -201,7 +201,7 @@ void Tortivo::onTouchesEnded(engine::Touch* touch, engine::Event*) {
     secondsUntouched = 0.0f;
     if (movedOrEndedGated()) return;
     handedTouch.finger = convertToNodeSpace(touch->getLocation());
-    if (stage_ && cakeStillHere()) stage_->ended(*this, handedTouch);
+    if (cakeStillHere()) stage_->ended(*this, handedTouch);
 }
 
 bool Tortivo::movedOrEndedGated() const {
@@ -210,9 +210,8 @@ bool Tortivo::movedOrEndedGated() const {
 }
 
 void Tortivo::convertToStageSpace(engine::Vec2 glPoint) {
-    if (!stage_) return;
     // A work node that does not exist (its stage is not built) leaves the point as it was.
-    const KitchenStage::WorkNodes nodes = stage_->workNodes(toolStep);
+    const KitchenStage::WorkNodes nodes = stage_->workNodes();
     if (nodes.first) handedTouch.inWork = nodes.first->convertToNodeSpace(glPoint);
     if (nodes.second) handedTouch.inWork2 = nodes.second->convertToNodeSpace(glPoint);
 }

@@ -9,7 +9,8 @@
 // whose file reads top to bottom as that stage; the frame hands it each touch as a StageTouch.
 //
 // Touch locks are state, not swallowed touches: any action running on backgroundSprite, the
-// popup and loading flags, and toolStep 200 (began only) keep the stages' touch steps away; so
+// popup and loading flags, and the stage's own lock (began only; see StepGate) keep the stages'
+// touch steps away; so
 // does a cake that has moved on to the next stage while this kitchen still runs.
 //
 // Main thread only, like every screen.
@@ -36,8 +37,6 @@ class Touch;
 
 class SettingPanel;
 
-// Value of toolStep that makes the began handler ignore touches.
-inline constexpr int kToolStepLocked = 200;
 // Drags cannot reach below this kitchen-space y.
 inline constexpr float kLowestDragY = 150.0f;
 
@@ -79,10 +78,10 @@ public:
     // Stops the hand's actions, makes it transparent and parks it. The stage puts the hand away
     // for good: the remembered hint is forgotten.
     void HandIndication_StopAction();
-    // A tap accepted: "Tap Button.mp3", toolStep + 1, hand stopped (the hint stays remembered for
-    // the step the tap left, should the stage come back to it).
+    // A tap accepted, in the step it leaves (the stage then moves on itself): "Tap Button.mp3",
+    // hand stopped (the hint stays remembered for that step, should the stage come back to it).
     void Common_Method();
-    // A drag ended on its target: toolStep := 200 (until the stage sets another value), hand
+    // A drag ended on its target: the stage locked (until it moves to a step), hand
     // stopped, hitProbe parked.
     void IntersectCommon_Method();
     // A tool finished: a praise voice, the completion burst restarted at `point` (kitchen
@@ -98,7 +97,7 @@ public:
     // down with its ticking, then UpdateClockTime every 0.02 s.
     void TimerActionStart();
     // One tick: the minute hand one degree on; once it has reached 360, the end of the bake
-    // (clock and light off, touches back, toolStep 6).
+    // (clock and light off, touches back, the switch to turn off).
     void UpdateClockTime();
 
     // ============================================================== paint and snapshot textures
@@ -142,8 +141,8 @@ public:
     engine::Texture2D* finalSnapshotPicture();  // "cakemaitain_final.png", the tasting cake
 
     // ============================================================== the stage
-    // The stage this kitchen was built for, or null when the number is none (the frame runs
-    // alone then). stageAs is null unless the stage is an S.
+    // The stage this kitchen was built for (one with nothing to build when the number is none;
+    // the frame runs alone then). stageAs is null unless the stage is an S.
     KitchenStage* stage() const { return stage_.get(); }
     template <class S>
     S* stageAs() const {
@@ -164,8 +163,11 @@ public:
     engine::Sprite* hitProbe = nullptr;                       // "SettingItem4.png", behind the background
     engine::ParticleSystem* completionParticles = nullptr;    // "Activity_comp_part.plist"
     float baseDelay = 0.0f;                                   // 0.7 s, the base of stage timings
-    // Sub-step of the stage; 200 ignores began touches.
-    int toolStep = 0;
+    // The stage's step as the dumps show it: its number, 200 while the stage is locked (then
+    // began touches are ignored). setToolStep is for probes: 200 locks, any other number puts
+    // the stage in that step.
+    [[nodiscard]] int toolStep() const { return stage_->gate().number(); }
+    void setToolStep(int number) { stage_->gate().setNumber(number); }
 
     // After this long without a touch, a stage still waiting in the step of its last hint shows
     // that hint again.

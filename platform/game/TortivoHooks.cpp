@@ -52,7 +52,7 @@ JsonValue gameState() {
     s.set("RDCount", RDCount);
     s.set("Reward_Success", Reward_Success);
     s.set("LevelRateCount", LevelRateCount);
-    if (Tortivo* k = runningKitchen()) s.set("toolStep", k->toolStep);
+    if (Tortivo* k = runningKitchen()) s.set("toolStep", k->toolStep());
     return s;
 }
 

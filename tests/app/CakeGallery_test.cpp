@@ -184,7 +184,7 @@ TEST_F(Keeping, AFolderThatCannotBeWrittenCostsOneLineAndTheGameGoesOn) {
         run_->run(0.3);
         EXPECT_EQ(run_->count("message", "title", JsonValue("Image Saved")), 1);
         run_->tapAt(kitchen()->convertToWorldSpace({255, 325}));
-        EXPECT_EQ(kitchen()->toolStep, 1);
+        EXPECT_EQ(kitchen()->toolStep(), 1);
     }
 }
 

@@ -31,7 +31,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr int kLocked = kToolStepLocked;
+constexpr int kLocked = StepGate::kLockedNumber;
 constexpr int kSpareEgg = BatterStage::kSpareEgg;
 constexpr const char* kTapSound = "Tap Button.mp3";
 constexpr const char* kEntrySound = "Tool Entry & Exit 1.mp3";
@@ -86,10 +86,10 @@ protected:
         kitchen = enter(Stage::Batter);
         ASSERT_NE(kitchen, nullptr);
         batter = kitchen->stageAs<BatterStage>();
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
     }
 
-    int step() const { return kitchen->toolStep; }
+    int step() const { return kitchen->toolStep(); }
     int sounds(const char* name) const { return run_->count("sound", "name", name); }
     bool locked() const { return kitchen->backgroundSprite->getNumberOfRunningActions() > 0; }
     engine::Sprite* tool(int n) const { return batter->sideTools[n]; }
@@ -1041,12 +1041,12 @@ protected:
         WhichFruit = GetParam().fruit;
         kitchen = enter(Stage::Batter);
         ASSERT_NE(kitchen, nullptr);
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
     }
     // The stage takes a touch again: nothing moves by itself and it is not busy.
     bool settled() {
         return waitUntil([this] {
-            return (kitchen->toolStep == 0 || kitchen->toolStep == 2) &&
+            return (kitchen->toolStep() == 0 || kitchen->toolStep() == 2) &&
                    kitchen->backgroundSprite->getNumberOfRunningActions() == 0;
         }, 8);
     }

@@ -29,7 +29,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr int kLocked = kToolStepLocked;
+constexpr int kLocked = StepGate::kLockedNumber;
 constexpr const char* kTapSound = "Tap Button.mp3";
 constexpr const char* kEntrySound = "Tool Entry & Exit 1.mp3";
 constexpr const char* kRubSound = "cream rub.mp3";
@@ -56,14 +56,14 @@ protected:
         kitchen = enter(Stage::Cream);
         ASSERT_NE(kitchen, nullptr);
         cream = kitchen->stageAs<CreamStage>();
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
     }
 
     Vec2 at(const engine::Node* node) const {
         const engine::Rect box = node->getBoundingBox();
         return {box.midX(), box.midY()};
     }
-    int step() const { return kitchen->toolStep; }
+    int step() const { return kitchen->toolStep(); }
     int sounds(const char* name) const { return run_->count("sound", "name", name); }
     engine::Sprite* marker(int k) const { return cream->creamCheckpoints[static_cast<std::size_t>(k)]; }
     engine::Sprite* nextButton() const { return kitchen->stepPanel->nextButton; }
@@ -565,7 +565,7 @@ protected:
         WhichShapeSelect = shape;
         kitchen = enter(Stage::Cream);
         ASSERT_NE(kitchen, nullptr);
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
     }
     bool nextLit() const { return kitchen->stepPanel->nextButton->getScale() > 0; }
 

@@ -57,7 +57,7 @@ protected:
         kitchen = enter(Stage::Decoration);
         ASSERT_NE(kitchen, nullptr);
         deco = kitchen->stageAs<DecorationStage>();
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
         until(kPanelReady);
     }
 
@@ -231,7 +231,7 @@ TEST_F(DecorationStageTest, DoneBringsTheCategoriesBackAndHidesEveryItem) {
     choose(2);
     done();
     EXPECT_EQ(deco->openCategory, 0);
-    EXPECT_EQ(kitchen->toolStep, 100);
+    EXPECT_EQ(kitchen->toolStep(), 100);
     EXPECT_EQ(strip()->getContentSize().width, 987);
     EXPECT_TRUE(near(strip()->getContentOffset(), {0, -10}));
     EXPECT_FLOAT_EQ(category(5)->getScale(), 1.0f);
@@ -529,7 +529,7 @@ TEST_F(DecorationStageTest, APieceFollowsTheFingerOnlyInsideTheBandOverTheCake) 
     dragPiece(first, {300, 400});
     EXPECT_TRUE(near(first->getPosition(), {300, 400}));
     EXPECT_EQ(first->getLocalZOrder(), 3);
-    EXPECT_EQ(kitchen->toolStep, 0);
+    EXPECT_EQ(kitchen->toolStep(), 0);
     EXPECT_EQ(std::vector<int>(trace.end() - 2, trace.end()), (std::vector<int>{1, 0}));
 
     // Where pieces overlap, the newest is taken.
@@ -561,7 +561,7 @@ TEST_F(DecorationStageTest, ATapBesideThePiecesTakesNoneAndDoneStopsPickUpsUntil
     makePiece(1);
     const int taps = sounds(kTapSound);
     down(kBesideTheCake);
-    EXPECT_EQ(kitchen->toolStep, 0);
+    EXPECT_EQ(kitchen->toolStep(), 0);
     up(kBesideTheCake);
     EXPECT_EQ(sounds(kTapSound), taps);
 
@@ -569,11 +569,11 @@ TEST_F(DecorationStageTest, ATapBesideThePiecesTakesNoneAndDoneStopsPickUpsUntil
     open(5);
     engine::Sprite* p = piece(D::kChocolateTagBase + 1);
     down(p->getPosition());
-    EXPECT_EQ(kitchen->toolStep, 100);
+    EXPECT_EQ(kitchen->toolStep(), 100);
     up(p->getPosition());
     makePiece(3);
     down(p->getPosition());
-    EXPECT_EQ(kitchen->toolStep, 1);
+    EXPECT_EQ(kitchen->toolStep(), 1);
 }
 
 TEST_F(DecorationStageTest, DisabledToolsIgnoreTapsWhileButtonOneStillWorks) {
@@ -743,7 +743,7 @@ protected:
         kitchen = enter(Stage::Decoration);
         ASSERT_NE(kitchen, nullptr);
         deco = kitchen->stageAs<DecorationStage>();
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
     }
     // The strip stands still and takes taps.
     bool stripReady() const { return deco->itemScroll->isTouchEnabled() && !deco->itemScroll->isMoving(); }

@@ -26,7 +26,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr int kLocked = kToolStepLocked;
+constexpr int kLocked = StepGate::kLockedNumber;
 constexpr const char* kTapSound = "Tap Button.mp3";
 constexpr const char* kCutSound = "knife_cut.mp3";
 
@@ -58,7 +58,7 @@ protected:
         kitchen = enter(Stage::Fruit);
         ASSERT_NE(kitchen, nullptr);
         fruit = kitchen->stageAs<FruitStage>();
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
     }
     // A fresh game at the start of the stage, for each case of a table.
     void restart() {
@@ -86,7 +86,7 @@ protected:
         return onStrip(at);
     }
 
-    int step() const { return kitchen->toolStep; }
+    int step() const { return kitchen->toolStep(); }
     int sounds(const char* name) const { return run_->count("sound", "name", name); }
     engine::Sprite* nextButton() const { return kitchen->stepPanel->nextButton; }
     engine::Sprite* piece(int k, int l) const { return fruit->fruitPieces[k][l]; }
@@ -931,7 +931,7 @@ protected:
         kitchen = enter(Stage::Fruit);
         ASSERT_NE(kitchen, nullptr);
         fruit = kitchen->stageAs<FruitStage>();
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
     }
     bool nextLit() const { return kitchen->stepPanel->nextButton->getScale() > 0; }
     // Moves of a finger already down, in a straight line over `seconds`.

@@ -115,7 +115,7 @@ protected:
     // ------------------------------------------------------------ time, watching toolStep
     void frame() {
         run_->step();
-        if (kitchen && trace.back() != kitchen->toolStep) trace.push_back(kitchen->toolStep);
+        if (kitchen && trace.back() != kitchen->toolStep()) trace.push_back(kitchen->toolStep());
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();

@@ -29,7 +29,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr int kLocked = kToolStepLocked;
+constexpr int kLocked = StepGate::kLockedNumber;
 constexpr const char* kTapSound = "Tap Button.mp3";
 constexpr const char* kBurstSound = "PARTICLE1.mp3";
 
@@ -57,7 +57,7 @@ protected:
         kitchen = enter(Stage::Mould, true);
         ASSERT_NE(kitchen, nullptr);
         mould = kitchen->stageAs<MouldStage>();
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
     }
     void SetUp() override { begin({.ads = AdFill::Never}); }
 
@@ -84,7 +84,7 @@ protected:
         up(from + by);
     }
 
-    int step() const { return kitchen->toolStep; }
+    int step() const { return kitchen->toolStep(); }
     int sounds(const char* name) const { return run_->count("sound", "name", name); }
     float scaleOf(const engine::Node* n) const { return n->getScale(); }
     std::uint8_t badge(int n) const { return mould->lockBadges[n]->getOpacity(); }
@@ -533,7 +533,7 @@ protected:
         kitchen = enter(Stage::Mould, true);
         ASSERT_NE(kitchen, nullptr);
         mould = kitchen->stageAs<MouldStage>();
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
     }
     // The card tapped at its middle, the strip swiped along first while the middle is out of
     // the strip's window.

@@ -28,7 +28,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr int kLocked = kToolStepLocked;
+constexpr int kLocked = StepGate::kLockedNumber;
 constexpr const char* kTapSound = "Tap Button.mp3";
 constexpr int kFruit = 2;
 constexpr int kShape = 3;
@@ -68,10 +68,10 @@ protected:
         kitchen = enter(Stage::Oven);
         ASSERT_NE(kitchen, nullptr);
         oven = kitchen->stageAs<OvenStage>();
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
     }
 
-    int step() const { return kitchen->toolStep; }
+    int step() const { return kitchen->toolStep(); }
     int sounds(const char* name) const { return run_->count("sound", "name", name); }
     engine::Sprite* nextButton() const { return kitchen->stepPanel->nextButton; }
     bool unlocked() const { return kitchen->backgroundSprite->getNumberOfRunningActions() == 0; }
@@ -435,7 +435,7 @@ protected:
         WhichShapeSelect = kShape;
         kitchen = enter(Stage::Oven);
         ASSERT_NE(kitchen, nullptr);
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
     }
 };
 
@@ -452,7 +452,7 @@ TEST_F(OvenStageByHand, TappingWhereTheHandPointsBakesTheCakeAndLightsNext) {
     };
     for (const Gesture& g : gestures) {
         ASSERT_TRUE(tapTheHand(15)) << "no hand for: " << g.what << " " << ::testing::PrintToString(trace);
-        EXPECT_EQ(kitchen->toolStep, g.endsIn) << g.what << " " << ::testing::PrintToString(trace);
+        EXPECT_EQ(kitchen->toolStep(), g.endsIn) << g.what << " " << ::testing::PrintToString(trace);
     }
     EXPECT_TRUE(waitUntil([this] { return kitchen->stepPanel->nextButton->getScale() > 0; }, 4)) << "Next is lit";
 }

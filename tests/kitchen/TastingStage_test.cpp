@@ -69,7 +69,7 @@ protected:
         kitchen = enter(Stage::Tasting);
         ASSERT_NE(kitchen, nullptr);
         tasting = kitchen->stageAs<TastingStage>();
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
     }
 
     int bites() const { return run_->count("sound", "name", kBiteSound); }

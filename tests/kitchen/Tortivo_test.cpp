@@ -287,12 +287,12 @@ TEST_F(KitchenFrame, MillingReadsBeganTouchesInTheMillOnlyAtItsDoorAndSwitchStep
     const engine::Vec2 screen = onScreen(*k, {700, 850});
     for (int step : {0, 1, 3, 4, 5, 6, 7, 8, 10}) {
         SCOPED_TRACE(step);
-        k->toolStep = step;
+        k->setToolStep(step);
         k->handedTouch.inWork = kUnset;
         run_->tapAt(screen);
         const bool inMill = step == 0 || step == 3 || step == 4 || step == 6 || step == 7;
         EXPECT_TRUE(near(k->handedTouch.inWork, inMill ? k->stageAs<MillStage>()->millMachine->convertToNodeSpace(screen) : kUnset, 0.05f));
-        EXPECT_EQ(k->toolStep, step);
+        EXPECT_EQ(k->toolStep(), step);
     }
 }
 
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"PlayAreaPopup", [](Tortivo&) { isPlayAreaPopupOpen = true; }, false, false},
         GateCase{"VideoPopup", [](Tortivo&) { isVideoPopup = true; }, false, false},
         GateCase{"Loading", [](Tortivo&) { isLoading = true; }, false, false},
-        GateCase{"ToolStep200", [](Tortivo& k) { k.toolStep = 200; }, false, true}),
+        GateCase{"ToolStep200", [](Tortivo& k) { k.setToolStep(200); }, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ routines
@@ -400,15 +400,17 @@ TEST_F(KitchenFrame, StartingTheHintTwiceRunsTwoSequencesUntilStopped) {
     EXPECT_TRUE(near(k->handHint->getPosition(), kParkPosition));
 }
 
-TEST_F(KitchenFrame, CommonMethodFrom199LocksTheBeganHandlerLikeAnExplicit200) {
+// The tap's routine moves no step: the stage says where it goes next, and a step of 199 is a
+// step like any other, not a lock one increment away.
+TEST_F(KitchenFrame, CommonMethodTapsAndPutsTheHandAwayButLeavesTheStepToTheStage) {
     start();
     Tortivo* k = enter(kNoStage);
     k->HandIndication_Action(0.0f, {200, 300}, {200, 300});
     run_->run(1.0);
-    k->toolStep = 199;
+    k->setToolStep(199);
 
     k->Common_Method();
-    EXPECT_EQ(k->toolStep, 200);
+    EXPECT_EQ(k->toolStep(), 199);
     EXPECT_EQ(soundsNamed("Tap Button.mp3"), 1);
     EXPECT_EQ(k->handHint->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(k->handHint->getOpacity(), 0);
@@ -416,19 +418,38 @@ TEST_F(KitchenFrame, CommonMethodFrom199LocksTheBeganHandlerLikeAnExplicit200) {
 
     k->handedTouch.began = kUnset;
     run_->tapAt(onScreen(*k, {300, 600}));
+    EXPECT_TRUE(near(k->handedTouch.began, {300, 600}));
+}
+
+// Locking keeps the step: the stage comes back to it by moving there, and probes read 200 only
+// while it is locked.
+TEST_F(KitchenFrame, TheLockIsAGateOverTheStepNotAStepOfItsOwn) {
+    start();
+    Tortivo* k = enter(kNoStage);
+    k->setToolStep(3);
+    k->IntersectCommon_Method();
+    EXPECT_EQ(k->toolStep(), 200);
+    EXPECT_TRUE(k->stage()->gate().locked());
+    k->handedTouch.began = kUnset;
+    run_->tapAt(onScreen(*k, {300, 600}));
     EXPECT_TRUE(near(k->handedTouch.began, kUnset));
+
+    k->setToolStep(3);
+    EXPECT_FALSE(k->stage()->gate().locked());
+    run_->tapAt(onScreen(*k, {300, 600}));
+    EXPECT_TRUE(near(k->handedTouch.began, {300, 600}));
 }
 
 TEST_F(KitchenFrame, IntersectCommonMethodLocksTouchesAndParksHandAndProbe) {
     start();
     Tortivo* k = enter(kNoStage);
-    k->toolStep = 3;
+    k->setToolStep(3);
     k->hitProbe->setPosition(300, 400);
     k->HandIndication_Action(0.0f, {200, 300}, {200, 300});
     run_->run(1.0);
 
     k->IntersectCommon_Method();
-    EXPECT_EQ(k->toolStep, 200);
+    EXPECT_EQ(k->toolStep(), 200);
     EXPECT_EQ(k->handHint->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(k->handHint->getOpacity(), 0);
     EXPECT_TRUE(near(k->handHint->getPosition(), kParkPosition));
@@ -455,10 +476,10 @@ TEST_F(KitchenFrame, ToolCompleteBurstsAtThePointWithAPraiseVoice) {
 // The finger lifts off the tool away from its target; the stage sends the tool home (locked on
 // the way, as every stage does) and waits in the hint's step again.
 void letGoElsewhere(Tortivo& k, platform::GameRun& run) {
-    k.toolStep = 200;
+    k.setToolStep(200);
     run.upAt(k.convertToWorldSpace({600, 700}));
     run.step();
-    k.toolStep = 3;
+    k.setToolStep(3);
 }
 
 struct HintAgainCase {
@@ -476,12 +497,13 @@ TEST_P(KitchenHintAgain, TheLastHintShowsAgainWhileTheStageWaitsInItsStepAndNobo
     start();
     Tortivo* k = enter(kNoStage);
     const engine::Vec2 from{200, 300}, to{500, 400};
-    k->toolStep = 3;
+    k->setToolStep(3);
     k->HandIndication_Action(0.0f, from, to);
     run_->run(1.0);
     run_->downAt(onScreen(*k, {210, 330}));
     run_->step();
     k->Common_Method();
+    k->setToolStep(4);  // the stage moves on to its next step itself
     run_->step();
 
     c.then(*k, *run_);
@@ -509,12 +531,12 @@ INSTANTIATE_TEST_SUITE_P(
         HintAgainCase{"ToolLetGoElsewhere", letGoElsewhere, Tortivo::kHintAgainSeconds},
         HintAgainCase{"ToolComingHomeUnderALock",
                       [](Tortivo& k, platform::GameRun& run) {
-                          k.toolStep = 200;
+                          k.setToolStep(200);
                           run.upAt(k.convertToWorldSpace({600, 700}));
                           run.step();
                           k.backgroundSprite->runAction(engine::DelayTime::create(6.0f));
                           k.runAction(engine::Sequence::create(engine::DelayTime::create(5.5f),
-                                                               engine::CallFunc::create([&k] { k.toolStep = 3; })));
+                                                               engine::CallFunc::create([&k] { k.setToolStep(3); })));
                       },
                       6.0},
         HintAgainCase{"TapsElsewhereWhileItWaits",
@@ -525,14 +547,14 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       Tortivo::kHintAgainSeconds},
         HintAgainCase{"FingerStillDownOnTheTool",
-                      [](Tortivo& k, platform::GameRun&) { k.toolStep = 3; }, -1},
+                      [](Tortivo& k, platform::GameRun&) { k.setToolStep(3); }, -1},
         HintAgainCase{"StageWentOnToAnotherStep",
                       [](Tortivo& k, platform::GameRun& run) {
-                          k.toolStep = 5;  // the tool reached its target
+                          k.setToolStep(5);  // the tool reached its target
                           run.upAt(k.convertToWorldSpace({600, 700}));
                           run.step();
                           run.run(1.0);
-                          k.toolStep = 3;  // a later visit to the same number is another step
+                          k.setToolStep(3);  // a later visit to the same number is another step
                       },
                       -1},
         HintAgainCase{"StagePutTheHandAway",
@@ -549,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
                       -1},
         HintAgainCase{"StageFinished",
                       [](Tortivo& k, platform::GameRun& run) {
-                          k.toolStep = 200;
+                          k.setToolStep(200);
                           run.upAt(k.convertToWorldSpace({600, 700}));
                           run.step();
                       },
