@@ -149,7 +149,7 @@ std::vector<std::string> frames(const char* format, int first, int last) {
 void BatterStage::build(Tortivo& kitchen) {
     const float scale = layoutScale();
     const float d = kitchen.baseDelay;
-    const int fruit = WhichFruit;
+    const int fruit = kitchen.cake().fruit;
 
     lock(kitchen, 1.0f);
 
@@ -445,7 +445,7 @@ void BatterStage::pour(Tortivo& kitchen) {
     t->setLocalZOrder(kToolZ);
     const Pour& p = kPours[tool];
     const engine::Vec2 over = p.over.at();
-    const int fruit = WhichFruit;
+    const int fruit = kitchen.cake().fruit;
 
     auto* start = engine::CallFunc::create([this, &kitchen, tool, fruit] {
         switch (tool) {
@@ -639,7 +639,7 @@ void BatterStage::mix(Tortivo& kitchen, const StageTouch& touch) {
         batterDone(kitchen);
         return;
     }
-    const std::string frame = numbered("cake_p2_fruit_mix_ani%d_%d.png", WhichFruit, mixStage + 1);
+    const std::string frame = numbered("cake_p2_fruit_mix_ani%d_%d.png", kitchen.cake().fruit, mixStage + 1);
     if (batterSprite->getFileName() != frame) batterSprite->setTexture(frame);
 }
 

@@ -63,10 +63,10 @@ engine::Vec2 tableCakePlace(int shape) {
 
 void CreamStage::build(Tortivo& kitchen) {
     const float scale = layoutScale();
-    const int shape = WhichShapeSelect;
+    const int shape = kitchen.cake().shape;
 
     creamStand = addSprite(&kitchen, "cake_p5_stend.png", "creamStand", 0, {384 * X(), 300 * Y() - 2}, 0);
-    tableCake = addSprite(&kitchen, numbered("cake_p5_tblcake_%d_%d.png", WhichFruit, shape), "tableCake", 0,
+    tableCake = addSprite(&kitchen, numbered("cake_p5_tblcake_%d_%d.png", kitchen.cake().fruit, shape), "tableCake", 0,
                           tableCakePlace(shape), 0);
     creamCoat = addSprite(tableCake, numbered("cake_p5_tblcake_cream_%d.png", shape), "creamCoat", 0,
                           centreOf(tableCake), 1);

@@ -45,7 +45,7 @@ void FruitStage::chooseFruit(Tortivo& kitchen, const StageTouch& touch) {
 void FruitStage::chose(Tortivo& kitchen, int fruit) {
     play(kTapSound);
     kitchen.HandIndication_StopAction();  // the swipe along the strip
-    WhichFruit = fruit;
+    kitchen.cake().fruit = fruit;
     fruitScroll->setTouchEnabled(false);
 
     const engine::Vec2 p = fruitPanelLayer->getPosition();

@@ -74,8 +74,7 @@ engine::Vec2 overPieces(const engine::Sprite* board) { return board->getPosition
 
 }  // namespace
 
-engine::Sprite* FruitStage::nextMark() const {
-    const int k = WhichFruit;
+engine::Sprite* FruitStage::nextMark(int k) const {
     if (k < 1 || k > kFruits || cutCount[k] >= cutsOf(k)) return nullptr;
     return cutMarks[k][cutCount[k] + 1];
 }
@@ -110,7 +109,7 @@ void FruitStage::takeKnife(Tortivo& kitchen, const StageTouch& touch) {
     knifeInHand->setPosition(knifeHeldAt(finger));
     kitchen.hitProbe->setPosition(finger);
     // The fingertip on the next cut: the knife's edge goes where the hand points.
-    if (engine::Sprite* mark = nextMark()) blinkHint(kitchen, 0, pointingAt(mark->getPosition()));
+    if (engine::Sprite* mark = nextMark(kitchen.cake().fruit)) blinkHint(kitchen, 0, pointingAt(mark->getPosition()));
 }
 
 void FruitStage::dragKnife(Tortivo& kitchen, const StageTouch& touch) {
@@ -120,7 +119,7 @@ void FruitStage::dragKnife(Tortivo& kitchen, const StageTouch& touch) {
     kitchen.hitProbe->setPosition(knife.x + kTipFromKnife.x, knife.y + kTipFromKnife.y * Y());
 
     // Only the next mark cuts: passing over a later one first does nothing.
-    const int k = WhichFruit;
+    const int k = kitchen.cake().fruit;
     const engine::Rect tip = kitchen.hitProbe->getBoundingBox();
     for (int l = 1; l <= pieceCount(k); ++l) {
         engine::Sprite* mark = cutMarks[k][l];
@@ -133,7 +132,7 @@ void FruitStage::dragKnife(Tortivo& kitchen, const StageTouch& touch) {
 
 void FruitStage::cut(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
-    const int k = WhichFruit;
+    const int k = kitchen.cake().fruit;
     const int c = ++cutCount[k];
     cutMarks[k][c]->setOpacity(kNotNextCut);
     play("knife_cut.mp3");
@@ -186,7 +185,7 @@ void FruitStage::cut(Tortivo& kitchen) {
 }
 
 void FruitStage::chocolate_call_func(Tortivo& kitchen) {
-    const int k = WhichFruit;
+    const int k = kitchen.cake().fruit;
     const int c = cutCount[k];
     boardFruit[k]->setTexture(boardPicture(k, c + 1));
     fruitPieces[k][c]->setOpacity(255);
@@ -222,7 +221,7 @@ void FruitStage::FruitBowlCome(Tortivo& kitchen) {
 }
 
 void FruitStage::takePieces(Tortivo& kitchen, const StageTouch& touch) {
-    const int k = WhichFruit;
+    const int k = kitchen.cake().fruit;
     bool onPieces = false;
     for (int l = 1; l <= pieceCount(k) && !onPieces; ++l) {
         const engine::Sprite* piece = fruitPieces[k][l];
@@ -255,7 +254,7 @@ void FruitStage::carryPieces(Tortivo& kitchen, const StageTouch& touch) {
 
 void FruitStage::dropPieces(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
-    fruitBowlPieces[WhichFruit]->runAction(engine::FadeIn::create(0.3f));
+    fruitBowlPieces[kitchen.cake().fruit]->runAction(engine::FadeIn::create(0.3f));
     piecesLayer->runAction(engine::Sequence::create(
         engine::Place::create(kOverBowl),
         engine::Spawn::create(engine::MoveTo::create(kIntoBowlSeconds, kIntoBowl),

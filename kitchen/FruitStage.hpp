@@ -132,5 +132,5 @@ private:
     void dropPieces(Tortivo& kitchen);
     void returnPieces(Tortivo& kitchen);
     // The mark of the next cut (opacity 250) of the chosen fruit, or null after the last.
-    engine::Sprite* nextMark() const;
+    engine::Sprite* nextMark(int fruit) const;
 };

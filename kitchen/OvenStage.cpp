@@ -119,13 +119,13 @@ void OvenStage::build(Tortivo& kitchen) {
     ovenKnob2 = addSprite(&kitchen, "cake_p4_oven_btn.png", "ovenKnob2", 0, D(540, 247), scale);
 
     // Added after the door, so that it draws over the open door on its way in.
-    mould = addSprite(&kitchen, numbered("cake_p3_shape_container_%d.png", WhichShapeSelect), "mould", 0,
+    mould = addSprite(&kitchen, numbered("cake_p3_shape_container_%d.png", kitchen.cake().shape), "mould", 0,
                       {140 * X() - kScreenWidth, 215 * Y()}, scale * kMouldOutside);
     ovenLight = addSprite(&kitchen, "cake_p4_oven_light.png", "ovenLight", 0, D(290, 355), scale);
     ovenLight->setOpacity(0);
-    mouldFill = addSprite(mould, numbered("cake_p3_fruitshape_sel%d_%d.png", WhichFruit, WhichShapeSelect),
+    mouldFill = addSprite(mould, numbered("cake_p3_fruitshape_sel%d_%d.png", kitchen.cake().fruit, kitchen.cake().shape),
                           "mouldFill", 0, centreOf(mould), 1);
-    mouldFront = addSprite(mould, numbered("cake_p3_shape_containerF_%d.png", WhichShapeSelect), "mouldFront", 0,
+    mouldFront = addSprite(mould, numbered("cake_p3_shape_containerF_%d.png", kitchen.cake().shape), "mouldFront", 0,
                            centreOf(mould), 1);
     // Browns over the batter while the clock runs, so that the cake comes out baked.
     if (engine::Texture2D* batter = mouldFill->getTexture()) {

@@ -101,9 +101,9 @@ std::string keepSnapshot(engine::RenderTexture* shot, const char* fileName, engi
 // The creamed table cake of the chosen fruit and shape as the decoration stage first shows it
 // (at D(384, 410), shape 1's cream a shade larger), drawn where a capture from `origin` would
 // catch it, on a canvas of the cake's size times `wide` × `high`.
-engine::Texture2D* creamedTableCake(engine::Vec2 origin, double wide, double high) {
-    const int shape = WhichShapeSelect;
-    engine::Sprite* cake = engine::Sprite::create(numbered("cake_p5_tblcake_%d_%d.png", WhichFruit, shape));
+engine::Texture2D* creamedTableCake(const Cake& chosen, engine::Vec2 origin, double wide, double high) {
+    const int shape = chosen.shape;
+    engine::Sprite* cake = engine::Sprite::create(numbered("cake_p5_tblcake_%d_%d.png", chosen.fruit, shape));
     engine::Sprite* cream = engine::Sprite::create(numbered("cake_p5_tblcake_cream_%d.png", shape));
     cream->setPosition(centreOf(cake));
     cream->setScale(shape == 1 ? 1.01f : 1.0f);
@@ -267,7 +267,7 @@ std::string Tortivo::Maintaincake() {
     engine::RenderTexture* shot =
         engine::RenderTexture::create(static_cast<int>(box.width), static_cast<int>(box.height));
     HideSSItem(false);
-    drawKitchenFrom(shot, cakeCaptureOrigin(WhichShapeSelect));
+    drawKitchenFrom(shot, cakeCaptureOrigin(cake().shape));
     HideSSItem(true);
     return keepSnapshot(shot, kCakeSnapshotFile, lastCakeSnapshot, lastCakeSnapshotUnwritten);
 }
@@ -286,19 +286,19 @@ std::string Tortivo::TakeScreenShot() {
     {
         // The candle comes back in the tasting stage as its own sprite, to go at the first bite.
         const LeftOut leftOut{d.itemPanelLayer, d.tableCover, backgroundSprite, d.sidePanelLayer, d.candle, stepPanel};
-        drawKitchenFrom(shot, finalCaptureOrigin(WhichShapeSelect));
+        drawKitchenFrom(shot, finalCaptureOrigin(cake().shape));
     }
     return keepSnapshot(shot, kFinalSnapshotFile, lastFinalSnapshot, lastFinalSnapshotUnwritten);
 }
 
 engine::Texture2D* Tortivo::cakeSnapshotPicture() {
-    return snapshotPicture(kCakeSnapshotFile, lastCakeSnapshot, lastCakeSnapshotUnwritten, [] {
-        return creamedTableCake(cakeCaptureOrigin(WhichShapeSelect), 1.0, 1.0);
+    return snapshotPicture(kCakeSnapshotFile, lastCakeSnapshot, lastCakeSnapshotUnwritten, [this] {
+        return creamedTableCake(cake(), cakeCaptureOrigin(cake().shape), 1.0, 1.0);
     });
 }
 
 engine::Texture2D* Tortivo::finalSnapshotPicture() {
-    return snapshotPicture(kFinalSnapshotFile, lastFinalSnapshot, lastFinalSnapshotUnwritten, [] {
-        return creamedTableCake(finalCaptureOrigin(WhichShapeSelect), kFinalCanvasWide, kFinalCanvasHigh);
+    return snapshotPicture(kFinalSnapshotFile, lastFinalSnapshot, lastFinalSnapshotUnwritten, [this] {
+        return creamedTableCake(cake(), finalCaptureOrigin(cake().shape), kFinalCanvasWide, kFinalCanvasHigh);
     });
 }

@@ -52,7 +52,7 @@ void TastingStage::build(Tortivo& kitchen) {
     lock(kitchen, kEntranceSeconds);
     if (kitchen.stepPanel) kitchen.stepPanel->rateButton->setScale(scale);
 
-    tableCover = addSprite(&kitchen, numbered("cake_p6_tableapply_%d_%d.png", 1, which_table), "tableCover", kTableZ,
+    tableCover = addSprite(&kitchen, numbered("cake_p6_tableapply_%d_%d.png", 1, kitchen.cake().table), "tableCover", kTableZ,
                            {384 * X(), 300 * Y() - 5}, 0);
 
     finalCake = engine::Sprite::createWithTexture(kitchen.finalSnapshotPicture());
@@ -61,8 +61,8 @@ void TastingStage::build(Tortivo& kitchen) {
     finalCake->setScale(0);
     kitchen.addChild(finalCake, kCakeZ);
 
-    candle = addSprite(&kitchen, numbered("cake_p6_apply_candle_%d.png", which_candle), "candle", kCandleZ,
-                       candlePlace(WhichShapeSelect), scale);
+    candle = addSprite(&kitchen, numbered("cake_p6_apply_candle_%d.png", kitchen.cake().candle), "candle", kCandleZ,
+                       candlePlace(kitchen.cake().shape), scale);
     candle->setVisible(false);
 
     kitchen.addPaintTexture();

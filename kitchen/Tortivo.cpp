@@ -37,14 +37,19 @@ constexpr float kOverlayWithoutAd = 3.0f;
 
 // ================================================================== creation
 
-engine::Scene* Tortivo::createScene() {
+engine::Scene* Tortivo::createScene(Cake& cake) {
     engine::Scene* scene = engine::Scene::create();
     if (!scene) return nullptr;
-    if (Tortivo* kitchen = Tortivo::create()) scene->addChild(kitchen);
+    if (Tortivo* kitchen = Tortivo::create(cake)) scene->addChild(kitchen);
     return scene;
 }
 
-Tortivo* Tortivo::create() { return engine::createAutoreleased<Tortivo>(); }
+Tortivo* Tortivo::create(Cake& cake) { return engine::createAutoreleased<Tortivo>(cake); }
+
+bool Tortivo::init(Cake& cake) {
+    cake_ = &cake;
+    return init();
+}
 
 // The scene graph owns and frees every node; the eraser dot is released with its holder.
 Tortivo::~Tortivo() = default;
@@ -53,7 +58,7 @@ bool Tortivo::init() {
     if (!Layer::init()) return false;
     setName("Tortivo");
     baseDelay = 0.7f;
-    builtFor_ = View_InSeq;
+    builtFor_ = cake().stage;
     stage_ = makeKitchenStage(builtFor_);
 
     addLoadingOverlay();
@@ -63,7 +68,7 @@ bool Tortivo::init() {
     const float y = designRatioY();
     const float scale = layoutScale();
 
-    clampChoices();
+    clampChoices(cake());
 
     backgroundSprite = engine::Sprite::create("cake_view_bg.png");
     backgroundSprite->setName("backgroundSprite");
@@ -169,7 +174,7 @@ std::vector<engine::Node*> Tortivo::photoGuides() { return {handHint}; }
 
 // ================================================================== touches
 
-bool Tortivo::cakeStillHere() const { return View_InSeq == builtFor_; }
+bool Tortivo::cakeStillHere() const { return cake().stage == builtFor_; }
 
 bool Tortivo::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     // Any touch, even one a lock turns away, shows the child is busy.

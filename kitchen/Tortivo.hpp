@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameState.hpp"  // View_InSeq and its Stage indices
+#include "app/Cake.hpp"
+#include "app/GameState.hpp"
 #include "engine/math/Geometry.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
@@ -43,13 +44,15 @@ inline constexpr float kLowestDragY = 150.0f;
 class Tortivo : public engine::Layer, public PanelKitchen {
 public:
     // ============================================================== creation
-    // An empty scene holding one new kitchen (left out when it cannot be built).
-    static engine::Scene* createScene();
+    // An empty scene holding one new kitchen for `cake` (left out when it cannot be built).
+    static engine::Scene* createScene(Cake& cake);
     // Allocates without throwing and runs init; null (and nothing left over) on failure.
-    static Tortivo* create();
+    static Tortivo* create(Cake& cake);
     ~Tortivo() override;
-    // Builds the frame and the stage of View_InSeq; false only when the base layer fails.
-    bool init() override;
+    // Builds the frame and the stage `cake` has reached; false only when the base layer fails.
+    // The kitchen works on the cake it is given, which outlives it.
+    bool init(Cake& cake);
+    Cake& cake() const { return *cake_; }
     const char* typeName() const override { return "Tortivo"; }
 
     // ============================================================== touches
@@ -194,8 +197,11 @@ private:
         int step = 0;
     };
     RememberedHint rememberedHint;
+    Cake* cake_ = nullptr;
     std::unique_ptr<KitchenStage> stage_;
-    int builtFor_ = -1;  // the View_InSeq the stage was made for
+    int builtFor_ = -1;  // the cake's stage the stage was made for
+
+    bool init() override;
     bool fingerDown = false;
     float secondsUntouched = 0.0f;
     // Runs every frame: ties the hint to its step, forgets it once the stage waits in another,

@@ -335,8 +335,9 @@ void SettingPanel::pressSound() {
 
 void SettingPanel::pressNext() {
     leaveKitchen();
-    View_InSeq = View_InSeq + 1;
-    if (View_InSeq != Stage::Tasting) {
+    Cake& cake = theCake();
+    cake.stage = cake.stage + 1;
+    if (cake.stage != Stage::Tasting) {
         replaceRunningScene(createKitchenScene());
         return;
     }

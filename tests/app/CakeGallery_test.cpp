@@ -32,8 +32,8 @@ protected:
         start({.online = false});
         if (HasFatalFailure()) return;
         if (beforeKitchen) beforeKitchen();
-        WhichFruit = 2;
-        WhichShapeSelect = 3;
+        theCake().fruit = 2;
+        theCake().shape = 3;
         enter(Stage::Oven);
         until(1.5 + kMargin);
         panel()->ShowCameraButton();

@@ -82,7 +82,7 @@ protected:
         batter = nullptr;
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = fruit;
+        theCake().fruit = fruit;
         kitchen = enter(Stage::Batter);
         ASSERT_NE(kitchen, nullptr);
         batter = kitchen->stageAs<BatterStage>();
@@ -1038,7 +1038,7 @@ protected:
     void SetUp() override {
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = GetParam().fruit;
+        theCake().fruit = GetParam().fruit;
         kitchen = enter(Stage::Batter);
         ASSERT_NE(kitchen, nullptr);
         trace = {kitchen->toolStep()};

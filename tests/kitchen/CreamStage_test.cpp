@@ -51,8 +51,8 @@ protected:
         kitchen = nullptr;
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = 2;
-        WhichShapeSelect = shape;
+        theCake().fruit = 2;
+        theCake().shape = shape;
         kitchen = enter(Stage::Cream);
         ASSERT_NE(kitchen, nullptr);
         cream = kitchen->stageAs<CreamStage>();
@@ -561,8 +561,8 @@ protected:
         kitchen = nullptr;
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = 3;
-        WhichShapeSelect = shape;
+        theCake().fruit = 3;
+        theCake().shape = shape;
         kitchen = enter(Stage::Cream);
         ASSERT_NE(kitchen, nullptr);
         trace = {kitchen->toolStep()};

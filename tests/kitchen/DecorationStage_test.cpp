@@ -52,8 +52,8 @@ protected:
         run_.reset();
         start({.online = false, .seed = seed});
         if (HasFatalFailure()) return;
-        WhichFruit = fruit;
-        WhichShapeSelect = shape;
+        theCake().fruit = fruit;
+        theCake().shape = shape;
         kitchen = enter(Stage::Decoration);
         ASSERT_NE(kitchen, nullptr);
         deco = kitchen->stageAs<DecorationStage>();
@@ -247,7 +247,7 @@ TEST_F(DecorationStageTest, TheItemsOfEveryCategoryAreFreeThoughTheEvenOnesCarry
     open(1);
     EXPECT_EQ(deco->itemLockBadges[1][2]->getOpacity(), 0);
     choose(2);
-    EXPECT_EQ(which_table, 2);
+    EXPECT_EQ(theCake().table, 2);
     EXPECT_FALSE(isVideoPopup);
 }
 
@@ -258,7 +258,7 @@ TEST_F(DecorationStageTest, TableAndCandleKeepTheLastChoiceAndTheChosenItemWiggl
     choose(4);
     wait(0.3);
     choose(2);
-    EXPECT_EQ(which_table, 2);
+    EXPECT_EQ(theCake().table, 2);
     EXPECT_EQ(deco->tableCover->getFileName(), "cake_p6_tableapply_1_2.png");
     // Only the last choice wiggles; the one before stands straight again.
     EXPECT_EQ(item(1, 4)->getRotation(), 0.0f);
@@ -273,7 +273,7 @@ TEST_F(DecorationStageTest, TableAndCandleKeepTheLastChoiceAndTheChosenItemWiggl
     choose(9);
     wait(0.3);
     choose(5);
-    EXPECT_EQ(which_candle, 5);
+    EXPECT_EQ(theCake().candle, 5);
     EXPECT_TRUE(deco->candle->isVisible());
     EXPECT_EQ(deco->candle->getFileName(), "cake_p6_apply_candle_5.png");
     EXPECT_TRUE(near(kitchen->completionParticles->getPosition(), {384, 540}));
@@ -433,7 +433,7 @@ TEST_F(DecorationStageTest, SixCategoriesDoNotEnableNextAndTheSeventhDoesWithinA
     EXPECT_EQ(sounds("PARTICLE2.mp3"), 1);
     // The player may go on decorating.
     choose(6);
-    EXPECT_EQ(which_candle, 6);
+    EXPECT_EQ(theCake().candle, 6);
     wait(2.0);
     EXPECT_EQ(sounds("PARTICLE2.mp3"), 1);
 }
@@ -712,8 +712,8 @@ TEST_P(DecorationAutoplay, UsesEveryCategoryAndPressesNext) {
     platform::AutoplayPlayer player(run_->driver(), choices, 3);
     EXPECT_EQ((*moves)(player), platform::AutoplayResult::Continue);
     EXPECT_FALSE(player.failed()) << player.error();
-    EXPECT_EQ(which_table, 4);
-    EXPECT_EQ(which_candle, 9);
+    EXPECT_EQ(theCake().table, 4);
+    EXPECT_EQ(theCake().candle, 9);
     EXPECT_EQ(sounds("PARTICLE2.mp3"), 1);
     EXPECT_GE(sounds("cream rub.mp3"), 1);
     run_->run(0.5);
@@ -738,8 +738,8 @@ protected:
     void SetUp() override {
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = 1;
-        WhichShapeSelect = GetParam();
+        theCake().fruit = 1;
+        theCake().shape = GetParam();
         kitchen = enter(Stage::Decoration);
         ASSERT_NE(kitchen, nullptr);
         deco = kitchen->stageAs<DecorationStage>();

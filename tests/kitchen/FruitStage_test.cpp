@@ -166,7 +166,7 @@ TEST_P(FruitPath, GoesFromTheChoiceToNextWithItsPiecesInTheBowl) {
     const FruitCase& c = GetParam();
     const int k = c.fruit;
     choose(k);
-    EXPECT_EQ(WhichFruit, k);
+    EXPECT_EQ(theCake().fruit, k);
     if (k == 4) {
         wait(0.5);
         arrangeWatermelon({4, 3, 2, 1});
@@ -208,7 +208,7 @@ TEST_P(FruitPath, GoesFromTheChoiceToNextWithItsPiecesInTheBowl) {
     ASSERT_TRUE(run_->tap("nextButton"));
     run_->step();
     EXPECT_EQ(run_->screen().key(), "Tortivo/2");
-    EXPECT_EQ(WhichFruit, k);
+    EXPECT_EQ(theCake().fruit, k);
 }
 
 const std::vector<int> kKnifeFourCuts = {0, 1, kLocked, 0, 1, kLocked, 0, 1, kLocked, 0, 1, kLocked, 2, 3, kLocked};
@@ -325,7 +325,7 @@ TEST_F(FruitStageTest, PanelComesDownAfter4sAndTouchesWaitFor4_9s) {
     until(4.95);
     tap(onItem(2));
     EXPECT_EQ(sounds(kTapSound), 1);
-    EXPECT_EQ(WhichFruit, 2);
+    EXPECT_EQ(theCake().fruit, 2);
     EXPECT_FALSE(fruit->fruitScroll->isTouchEnabled());
 
     // It leaves 0.4 s later, over 0.7 s, and the apple's pieces are on the board.
@@ -381,7 +381,7 @@ TEST_F(FruitStageTest, AFingerThatMoves10OrMoreIsAScrollNotAChoice) {
         down(from);
         move(from + c.moved);
         up(from + c.moved);
-        EXPECT_EQ(WhichFruit, c.chooses ? 2 : 1);
+        EXPECT_EQ(theCake().fruit, c.chooses ? 2 : 1);
         EXPECT_EQ(sounds(kTapSound), c.chooses ? 1 : 0);
         EXPECT_EQ(fruit->fruitScroll->isTouchEnabled(), !c.chooses);
     }
@@ -414,13 +414,13 @@ TEST_F(FruitStageTest, AnItemPartlyOutOfTheStripAnswersOnlyWhereItShows) {
             up(from - Vec2{100, 0});
             ASSERT_TRUE(waitUntil([this] { return !fruit->fruitScroll->isMoving(); }));
             ASSERT_TRUE(near(fruit->fruitScroll->getContentOffset(), {-100, -20}));
-            ASSERT_EQ(WhichFruit, 1);  // the scroll itself chose nothing
+            ASSERT_EQ(theCake().fruit, 1);  // the scroll itself chose nothing
             ASSERT_EQ(sounds(kTapSound), 0);
         }
         tap(onItem(c.item, c.dx));
         EXPECT_EQ(sounds(kTapSound), c.chooses ? 1 : 0);
         if (c.chooses) {
-            EXPECT_EQ(WhichFruit, c.chooses);
+            EXPECT_EQ(theCake().fruit, c.chooses);
         }
     }
 }
@@ -485,7 +485,7 @@ TEST_F(FruitStageTest, ASecondTapWhileThePanelLeavesChoosesNothing) {
             tap(onShownItem(c.second));
         }
         wait(1.0);
-        EXPECT_EQ(WhichFruit, c.first);
+        EXPECT_EQ(theCake().fruit, c.first);
         EXPECT_EQ(step(), c.stepAfter);
         EXPECT_EQ(sounds(kTapSound), 1);
         EXPECT_EQ(sounds("Panel Exit.mp3"), 1);
@@ -905,7 +905,7 @@ TEST_P(FruitAutoplay, FollowsTheHandsThroughTheFruitAndPressesNext) {
     platform::AutoplayPlayer player(run_->driver(), choices, 1);
     EXPECT_EQ((*moves)(player), platform::AutoplayResult::Continue);
     EXPECT_FALSE(player.failed()) << player.error();
-    EXPECT_EQ(WhichFruit, GetParam());
+    EXPECT_EQ(theCake().fruit, GetParam());
     EXPECT_EQ(sounds(kCutSound), FruitStage::cutsOf(GetParam()));
     run_->step();
     EXPECT_EQ(run_->screen().key(), "Tortivo/2");
@@ -965,7 +965,7 @@ protected:
             ASSERT_TRUE(waitUntil([strip] { return !strip->isMoving(); }, 3));
         }
         tap(drawnCentre(fruit->fruitPanelItems[d]));
-        ASSERT_EQ(WhichFruit, d) << "the card chose its fruit";
+        ASSERT_EQ(theCake().fruit, d) << "the card chose its fruit";
     }
     // The knife as it is drawn: laid beside the board, or in hand at the board's left between cuts.
     const engine::Sprite* knifeShown() const {

@@ -63,8 +63,8 @@ protected:
     void SetUp() override {
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = kFruit;
-        WhichShapeSelect = kShape;
+        theCake().fruit = kFruit;
+        theCake().shape = kShape;
         kitchen = enter(Stage::Oven);
         ASSERT_NE(kitchen, nullptr);
         oven = kitchen->stageAs<OvenStage>();
@@ -355,8 +355,8 @@ TEST_F(OvenStageTest, TheFilledMouldIsRebuiltFromTheFruitAndShapeAndBakesWithThe
     EXPECT_EQ(pictures(), chosen);
 
     // Other choices, other pictures.
-    WhichFruit = 5;
-    WhichShapeSelect = 7;
+    theCake().fruit = 5;
+    theCake().shape = 7;
     kitchen = enter(Stage::Oven);
     oven = kitchen->stageAs<OvenStage>();
     EXPECT_EQ(pictures(), (std::vector<std::string>{"cake_p3_shape_container_7.png", "cake_p3_fruitshape_sel5_7.png",
@@ -431,8 +431,8 @@ protected:
     void SetUp() override {
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = kFruit;
-        WhichShapeSelect = kShape;
+        theCake().fruit = kFruit;
+        theCake().shape = kShape;
         kitchen = enter(Stage::Oven);
         ASSERT_NE(kitchen, nullptr);
         trace = {kitchen->toolStep()};

@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichShapeSelect = 1;
+        theCake().shape = 1;
         k = enter(Stage::Decoration);
         ASSERT_NE(k, nullptr);
         decorate();
@@ -182,7 +182,7 @@ TEST_F(PaintTexturesTest, FinalSnapshotKeepsToppingAndPiecesButNotTheCandle) {
 
 TEST_F(PaintTexturesTest, ShapesOutsideTheRangeAreCapturedFromTheKitchensCornerWithoutMovingIt) {
     standIn(k, {10, 10}, 4, 4, kCorner, 20);
-    WhichShapeSelect = 0;
+    theCake().shape = 0;
     const struct {
         const char* snapshot;
         std::function<std::string(Tortivo&)> take;
@@ -296,8 +296,8 @@ TEST_F(SnapshotFallback, WithoutAReadableFileOrACopyTheCreamedCakeOfTheChoicesIs
         run_.reset();
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = 4;
-        WhichShapeSelect = 3;
+        theCake().fruit = 4;
+        theCake().shape = 3;
         Tortivo* k = enter(c.final ? Stage::Tasting : Stage::Decoration);
         ASSERT_NE(k, nullptr);
         const std::string path = run_->dataDir() + "/" + c.file;

@@ -211,11 +211,11 @@ TEST_P(KitchenStart, AStartAtAStageOpensItAfterTheSplashWithTheEarlierChoicesAnd
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[0]["name"].asString(), "SplashScreen");
     EXPECT_EQ(scenes[1]["name"].asString(), "Tortivo");
-    EXPECT_EQ(View_InSeq, stage);
-    EXPECT_EQ(WhichFruit, 3);
-    EXPECT_EQ(WhichShapeSelect, 6);
-    EXPECT_EQ(which_table, 9);
-    EXPECT_EQ(which_candle, 2);
+    EXPECT_EQ(theCake().stage, stage);
+    EXPECT_EQ(theCake().fruit, 3);
+    EXPECT_EQ(theCake().shape, 6);
+    EXPECT_EQ(theCake().table, 9);
+    EXPECT_EQ(theCake().candle, 2);
     // Like a cake from the home screen: its first overlay shows no full-screen ad (the banner
     // shows as always).
     for (const auto& ad : run.events("ad")) {
@@ -233,15 +233,15 @@ INSTANTIATE_TEST_SUITE_P(EveryStage, KitchenStart, ::testing::Range(0, 8),
 TEST_F(KitchenFrame, ChoicesOutOfRangeAreBroughtBackWithOneWarningWhenTheKitchenIsBuilt) {
     start();
     engine::ScopedLogCapture log;
-    WhichFruit = 9;
-    WhichShapeSelect = 0;
-    which_table = -4;
-    which_candle = 11;
+    theCake().fruit = 9;
+    theCake().shape = 0;
+    theCake().table = -4;
+    theCake().candle = 11;
     ASSERT_NE(enter(Stage::Batter), nullptr);
-    EXPECT_EQ(WhichFruit, 5);
-    EXPECT_EQ(WhichShapeSelect, 1);
-    EXPECT_EQ(which_table, 1);
-    EXPECT_EQ(which_candle, 10);
+    EXPECT_EQ(theCake().fruit, 5);
+    EXPECT_EQ(theCake().shape, 1);
+    EXPECT_EQ(theCake().table, 1);
+    EXPECT_EQ(theCake().candle, 10);
     const auto warnings = log.linesAt(engine::LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].text.find("WhichFruit 9 is out of 1..5"), std::string::npos) << warnings[0].text;

@@ -56,11 +56,11 @@ TEST_P(WholeCake, IsPlayedFromTheHomeScreenToTheBitesWithEveryChoiceHandedOn) {
                                              "Tortivo/4",  "Tortivo/5", "Tortivo/6", "Tortivo/7"};
     EXPECT_EQ(autoplay.played(), stages);
 
-    EXPECT_EQ(View_InSeq, Stage::Tasting);
-    EXPECT_EQ(WhichFruit, c.fruit);
-    EXPECT_EQ(WhichShapeSelect, c.shape);
-    EXPECT_EQ(which_table, tableFor(c));
-    EXPECT_EQ(which_candle, candleFor(c));
+    EXPECT_EQ(theCake().stage, Stage::Tasting);
+    EXPECT_EQ(theCake().fruit, c.fruit);
+    EXPECT_EQ(theCake().shape, c.shape);
+    EXPECT_EQ(theCake().table, tableFor(c));
+    EXPECT_EQ(theCake().candle, candleFor(c));
     EXPECT_TRUE(IsLastViewOpn);
 
     // Both snapshots were written, and the tasting cake is the final one as written.

@@ -30,8 +30,8 @@ protected:
     void SetUp() override {
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = 2;
-        WhichShapeSelect = 3;
+        theCake().fruit = 2;
+        theCake().shape = 3;
         enter(Stage::Oven);
         until(1.5 + kMargin);  // the panel's first lock
         panel()->ShowCameraButton();
