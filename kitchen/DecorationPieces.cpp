@@ -298,6 +298,6 @@ bool DecorationStage::placeFruit(Tortivo& kitchen, const StageTouch& touch) {
     piece->setTag(kFruitTagBase + fruitCount);
     piece->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(kPieceGrowSeconds, layoutScale())));
     categoryDone[kFruitCategory] = 1;
-    if (std::rand() % 3 == 0 && kitchen.stepPanel) kitchen.stepPanel->play_vocal();
+    if (std::rand() % 3 == 0) kitchen.praise.play();
     return true;
 }

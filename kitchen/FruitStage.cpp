@@ -58,16 +58,6 @@ constexpr int kTopWedgeZ = 7;
 
 }  // namespace
 
-int FruitStage::pieceCount(int fruit) {
-    static constexpr int kPieces[] = {0, 5, 3, 5, 4, 5};
-    return fruit >= 1 && fruit <= kFruits ? kPieces[fruit] : 0;
-}
-
-int FruitStage::cutsOf(int fruit) {
-    static constexpr int kCuts[] = {0, 4, 2, 4, 0, 4};
-    return fruit >= 1 && fruit <= kFruits ? kCuts[fruit] : 0;
-}
-
 // ================================================================== set-up
 
 void FruitStage::build(Tortivo& kitchen) {

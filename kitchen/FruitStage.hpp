@@ -106,8 +106,14 @@ struct FruitStage final : KitchenStage {
     void chocolate_call_func(Tortivo& kitchen);
 
     // How many pieces and cuts each fruit has (0 for numbers that are not fruits).
-    static int pieceCount(int fruit);
-    static int cutsOf(int fruit);
+    static constexpr int pieceCount(int fruit) {
+        constexpr int kPieces[] = {0, 5, 3, 5, 4, 5};
+        return fruit >= 1 && fruit <= kFruits ? kPieces[fruit] : 0;
+    }
+    static constexpr int cutsOf(int fruit) {
+        constexpr int kCuts[] = {0, 4, 2, 4, 0, 4};
+        return fruit >= 1 && fruit <= kFruits ? kCuts[fruit] : 0;
+    }
 
 private:
     // ---------------------------------------------------------------- choice and preparation

@@ -123,5 +123,6 @@ public:
 };
 
 // The stage of number `stage` (0 milling … 7 tasting); for any other number, a stage with
-// nothing to build whose steps are only numbers (the frame then runs alone).
+// nothing to build whose steps are only numbers (the frame then runs alone). Defined in
+// kitchen/KitchenScene.cpp, the one file that knows every stage.
 std::unique_ptr<KitchenStage> makeKitchenStage(int stage);

@@ -11,7 +11,6 @@
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/services/AudioEngine.hpp"
 #include "kitchen/Tortivo.hpp"
-#include "panel/SettingPanel.hpp"
 
 namespace {
 
@@ -100,7 +99,7 @@ void Tortivo::watchForAnIdleChild(float dt) {
 }
 
 void Tortivo::ToolComplete_Par(engine::Vec2 point) {
-    if (stepPanel) stepPanel->play_vocal();
+    praise.play();
     completionParticles->setPosition(point);
     completionParticles->resetSystem();
     engine::Audio::instance().playEffect(kParticleBurstSound);

@@ -11,6 +11,7 @@
 #include "engine/input/EventListener.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/nodes/RenderTexture.hpp"
+#include "kitchen/StageFlow.hpp"
 #include "loading/LoadingScreen.hpp"
 #include "panel/SettingPanel.hpp"
 
@@ -37,17 +38,11 @@ constexpr float kOverlayWithoutAd = 3.0f;
 
 // ================================================================== creation
 
-engine::Scene* Tortivo::createScene(Cake& cake) {
-    engine::Scene* scene = engine::Scene::create();
-    if (!scene) return nullptr;
-    if (Tortivo* kitchen = Tortivo::create(cake)) scene->addChild(kitchen);
-    return scene;
-}
+// createScene and create are in kitchen/KitchenScene.cpp, with the stages they put in.
 
-Tortivo* Tortivo::create(Cake& cake) { return engine::createAutoreleased<Tortivo>(cake); }
-
-bool Tortivo::init(Cake& cake) {
+bool Tortivo::init(Cake& cake, std::unique_ptr<KitchenStage>& stage) {
     cake_ = &cake;
+    stage_ = std::move(stage);
     return init();
 }
 
@@ -59,7 +54,6 @@ bool Tortivo::init() {
     setName("Tortivo");
     baseDelay = 0.7f;
     builtFor_ = cake().stage;
-    stage_ = makeKitchenStage(builtFor_);
 
     addLoadingOverlay();
     addStepPanel();
@@ -171,6 +165,10 @@ std::vector<engine::Sprite*> Tortivo::videoLockBadges() {
 }
 
 std::vector<engine::Node*> Tortivo::photoGuides() { return {handHint}; }
+
+void Tortivo::nextPressed() {
+    StageFlow(cake()).moveOn(*this, [this] { TakeScreenShot(); });
+}
 
 // ================================================================== touches
 

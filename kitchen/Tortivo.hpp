@@ -21,6 +21,7 @@
 
 #include "app/Cake.hpp"
 #include "app/GameState.hpp"
+#include "app/PraiseVoice.hpp"
 #include "engine/math/Geometry.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
@@ -49,9 +50,9 @@ public:
     // Allocates without throwing and runs init; null (and nothing left over) on failure.
     static Tortivo* create(Cake& cake);
     ~Tortivo() override;
-    // Builds the frame and the stage `cake` has reached; false only when the base layer fails.
-    // The kitchen works on the cake it is given, which outlives it.
-    bool init(Cake& cake);
+    // Builds the frame and `stage`, the one `cake` has reached, taking it over; false only when
+    // the base layer fails. The kitchen works on the cake it is given, which outlives it.
+    bool init(Cake& cake, std::unique_ptr<KitchenStage>& stage);
     Cake& cake() const { return *cake_; }
     const char* typeName() const override { return "Tortivo"; }
 
@@ -68,6 +69,8 @@ public:
     std::vector<engine::Sprite*> videoLockBadges() override;
     // The hand hint (see PanelKitchen).
     std::vector<engine::Node*> photoGuides() override;
+    // Next was pressed on the step panel: the stage flow moves the cake on (kitchen/StageFlow.hpp).
+    void nextPressed() override;
 
     // ============================================================== routines the stages share
     // Runs on handHint: wait `delay`, jump to `from`, then forever (2.6 s a cycle) fade in over
@@ -90,6 +93,8 @@ public:
     // A tool finished: a praise voice, the completion burst restarted at `point` (kitchen
     // space), "PARTICLE1.mp3".
     void ToolComplete_Par(engine::Vec2 point);
+    // The kitchen's praise voices (the finished tools', and the decoration's now and then).
+    PraiseVoice praise;
     // A tool of the stage is finished: the stage's completion test (the batter's: once all its
     // tools are poured, the blender comes; the decoration's, every second: once every category
     // has been used, the celebration and Next).
@@ -133,9 +138,9 @@ public:
     // candle and pieces, each only where the stage has it).
     void HideSSItem(bool show);
     // Saves the decorated cake without the candle as "cakemaitain_final.png" for the tasting
-    // stage and keeps it in memory; returns the file's full path. The step panel calls it when
+    // stage and keeps it in memory; returns the file's full path. The stage flow calls it when
     // Next leaves the decoration stage. A failed write is handled as for Maintaincake.
-    std::string TakeScreenShot() override;
+    std::string TakeScreenShot();
     // The pictures the next stages show, never failing: the file as written (the copy, unread,
     // when this game could not write it), else the copy kept in memory by this game, else the creamed table cake of the chosen fruit and shape
     // laid out as such a snapshot would hold it (one warning line names the file that could

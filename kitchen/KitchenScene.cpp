@@ -1,8 +1,11 @@
-// The factory of the stages: the one place that knows which class plays which stage number.
+// Where a kitchen is put together: the frame and the stage its cake has reached. The one place
+// that knows which class plays which stage number; the frame itself knows stages only by
+// their interface.
 
+#include "app/Cake.hpp"
+#include "engine/base/Ref.hpp"
 #include "kitchen/KitchenStage.hpp"
-
-#include "app/GameState.hpp"
+#include "kitchen/Tortivo.hpp"
 #include "kitchen/BatterStage.hpp"
 #include "kitchen/CreamStage.hpp"
 #include "kitchen/DecorationStage.hpp"
@@ -38,4 +41,16 @@ std::unique_ptr<KitchenStage> makeKitchenStage(int stage) {
         case Stage::Tasting: return std::make_unique<TastingStage>();
         default: return std::make_unique<FrameOnly>();
     }
+}
+
+engine::Scene* Tortivo::createScene(Cake& cake) {
+    engine::Scene* scene = engine::Scene::create();
+    if (!scene) return nullptr;
+    if (Tortivo* kitchen = Tortivo::create(cake)) scene->addChild(kitchen);
+    return scene;
+}
+
+Tortivo* Tortivo::create(Cake& cake) {
+    std::unique_ptr<KitchenStage> stage = makeKitchenStage(cake.stage);
+    return engine::createAutoreleased<Tortivo>(cake, stage);
 }
