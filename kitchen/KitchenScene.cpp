@@ -2,18 +2,20 @@
 // that knows which class plays which stage number; the frame itself knows stages only by
 // their interface.
 
+#include <iterator>
+
 #include "app/Cake.hpp"
 #include "engine/base/Ref.hpp"
-#include "kitchen/KitchenStage.hpp"
-#include "kitchen/Tortivo.hpp"
 #include "kitchen/BatterStage.hpp"
 #include "kitchen/CreamStage.hpp"
 #include "kitchen/DecorationStage.hpp"
 #include "kitchen/FruitStage.hpp"
+#include "kitchen/KitchenStage.hpp"
 #include "kitchen/MillStage.hpp"
 #include "kitchen/MouldStage.hpp"
 #include "kitchen/OvenStage.hpp"
 #include "kitchen/TastingStage.hpp"
+#include "kitchen/Tortivo.hpp"
 
 namespace {
 
@@ -27,20 +29,23 @@ private:
     StepGate steps_;
 };
 
+template <class S>
+std::unique_ptr<KitchenStage> make() {
+    return std::make_unique<S>();
+}
+
+// By stage number: Stage::Milling … Stage::Tasting.
+constexpr std::unique_ptr<KitchenStage> (*kStages[])() = {
+    make<MillStage>,  make<FruitStage>, make<BatterStage>,     make<MouldStage>,
+    make<OvenStage>,  make<CreamStage>, make<DecorationStage>, make<TastingStage>,
+};
+static_assert(std::size(kStages) == Stage::Tasting + 1);
+
 }  // namespace
 
 std::unique_ptr<KitchenStage> makeKitchenStage(int stage) {
-    switch (stage) {
-        case Stage::Milling: return std::make_unique<MillStage>();
-        case Stage::Fruit: return std::make_unique<FruitStage>();
-        case Stage::Batter: return std::make_unique<BatterStage>();
-        case Stage::Mould: return std::make_unique<MouldStage>();
-        case Stage::Oven: return std::make_unique<OvenStage>();
-        case Stage::Cream: return std::make_unique<CreamStage>();
-        case Stage::Decoration: return std::make_unique<DecorationStage>();
-        case Stage::Tasting: return std::make_unique<TastingStage>();
-        default: return std::make_unique<FrameOnly>();
-    }
+    if (stage < 0 || stage >= static_cast<int>(std::size(kStages))) return std::make_unique<FrameOnly>();
+    return kStages[stage]();
 }
 
 engine::Scene* Tortivo::createScene(Cake& cake) {

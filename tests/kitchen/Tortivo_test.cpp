@@ -421,9 +421,9 @@ TEST_F(KitchenFrame, CommonMethodTapsAndPutsTheHandAwayButLeavesTheStepToTheStag
     EXPECT_TRUE(near(k->handedTouch.began, {300, 600}));
 }
 
-// Locking keeps the step: the stage comes back to it by moving there, and probes read 200 only
-// while it is locked.
-TEST_F(KitchenFrame, TheLockIsAGateOverTheStepNotAStepOfItsOwn) {
+// The lock is a gate of its own: probes read 200 only while it is shut, and a stage opens it by
+// moving to a step.
+TEST_F(KitchenFrame, MovingToAStepOpensTheLockThatADropShut) {
     start();
     Tortivo* k = enter(kNoStage);
     k->setToolStep(3);
