@@ -1,6 +1,6 @@
 #pragma once
 // Stage 1: the fruit. A panel with a scrolling strip of five fruits slides down and the player
-// taps one (WhichFruit, kept for the later stages). The fruit lies on the cutting board and is
+// taps one (the cake's fruit, kept for the later stages). The fruit lies on the cutting board and is
 // prepared by its kind: 1 strawberry, 2 apple and 3 orange are cut with the knife at once;
 // 4 watermelon lies in four wedges that are tapped into place; 5 banana is peeled with a
 // leftward swipe, then cut. Every fruit ends the same way: the fruit bowl slides in and the

@@ -1,6 +1,6 @@
 #pragma once
 // Stage 3: the mould. A panel with a scrolling strip of seven mould shapes slides down and the
-// player taps one (WhichShapeSelect, kept for the later stages); shapes 2, 4 and 6 wear a lock
+// player taps one (the cake's shape, kept for the later stages); shapes 2, 4 and 6 wear a lock
 // badge and open the rewarded-unlock popup instead, until one watched video unlocks all three.
 // The chosen mould pops up on the table and the bowl of batter slides in; a tap on the bowl
 // tips it over the mould and pours the batter in, which enables Next.

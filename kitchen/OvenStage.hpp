@@ -46,8 +46,8 @@ struct OvenStage final : KitchenStage {
     engine::Sprite* ovenLight = nullptr;   // transparent; blinks while baking
 
     // ---------------------------------------------------------------- the filled mould
-    // The shape chosen in the mould stage (WhichShapeSelect) filled with the fruit's batter
-    // (WhichFruit); it keeps these pictures when baked. Waits off-screen left, draws over the
+    // The shape chosen in the mould stage (the cake's shape) filled with the fruit's batter
+    // (the cake's fruit); it keeps these pictures when baked. Waits off-screen left, draws over the
     // open door going in and coming out (z 2 then), under the closed door while baking.
     engine::Sprite* mould = nullptr;       // "cake_p3_shape_container_%d.png"
     engine::Sprite* mouldFill = nullptr;   // "cake_p3_fruitshape_sel%d_%d.png", child of the mould

@@ -21,10 +21,10 @@ class ParticleSystem;
 class Tortivo;
 
 struct TastingStage final : KitchenStage {
-    engine::Sprite* tableCover = nullptr;  // the table cloth chosen in stage 6 (which_table)
+    engine::Sprite* tableCover = nullptr;  // the table cloth chosen in stage 6 (the cake's table)
     // The decorated cake; the kitchen points its tap hint just below it.
     engine::Sprite* finalCake = nullptr;
-    engine::Sprite* candle = nullptr;      // which_candle; shown at 4.5 s, gone at the first bite
+    engine::Sprite* candle = nullptr;      // the cake's candle; shown at 4.5 s, gone at the first bite
     engine::ParticleSystem* biteParticles = nullptr;  // "biting.plist", the crumbs of a bite
     // "candle_smoke.plist": the first bite blows the candle out; it goes in the puff.
     engine::ParticleSystem* candleSmoke = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
-// The kitchen frame: one instance per stage visit. Each instance owns the stage chosen by
-// View_InSeq (0 milling … 7 tasting), made by makeKitchenStage (kitchen/KitchenStage.hpp); Next
-// builds a fresh kitchen for the following stage.
+// The kitchen frame: one instance per stage visit, made for a cake (app/Cake.hpp). Each instance
+// owns the stage its cake has reached (0 milling … 7 tasting), put in by kitchen/KitchenScene.cpp;
+// Next asks the stage flow (kitchen/StageFlow.hpp) for a fresh kitchen at the following stage.
 //
 // The frame here is what every stage shares: the loading overlay (stages 0, 1, 3, 7), the step
 // panel, the background, the hand hint, the hit probe, the completion burst, the touch gates
