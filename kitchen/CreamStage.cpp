@@ -154,7 +154,7 @@ void CreamStage::moved(Tortivo& kitchen, const StageTouch& touch) {
     rubMarker(kitchen);
 }
 
-void CreamStage::ended(Tortivo& kitchen, const StageTouch& touch) {
+void CreamStage::ended(Tortivo& kitchen, const StageTouch&) {
     if (step == Step::Spreading) returnSpoon(kitchen);
 }
 
