@@ -12,11 +12,6 @@
 #include "app/Language.hpp"
 #include "app/NativeBridge.hpp"
 
-int View_InSeq = 0;
-int WhichFruit = 1;
-int WhichShapeSelect = 1;
-int which_table = 1;
-int which_candle = 1;
 
 bool isBG_Sound = true;
 
@@ -69,32 +64,8 @@ bool isFullScreenAdDue() {
     return adSpacingElapsed();
 }
 
-bool clampChoices() {
-    struct Choice {
-        const char* name;
-        int& value;
-        int count;
-    };
-    std::string wrong;
-    for (Choice c : {Choice{"WhichFruit", WhichFruit, kFruitCount}, Choice{"WhichShapeSelect", WhichShapeSelect, kShapeCount},
-                     Choice{"which_table", which_table, kTableCount}, Choice{"which_candle", which_candle, kCandleCount}}) {
-        const int clamped = std::clamp(c.value, 1, c.count);
-        if (clamped == c.value) continue;
-        wrong += (wrong.empty() ? "" : ", ") + std::string(c.name) + " " + std::to_string(c.value) + " is out of 1.." +
-                 std::to_string(c.count) + ", using " + std::to_string(clamped);
-        c.value = clamped;
-    }
-    if (wrong.empty()) return true;
-    engine::logWarning("kitchen", wrong);
-    return false;
-}
-
 void resetGameState() {
-    View_InSeq = 0;
-    WhichFruit = 1;
-    WhichShapeSelect = 1;
-    which_table = 1;
-    which_candle = 1;
+    theCake() = Cake{};
     isBG_Sound = true;
     Win_SizeX = 0.0f;
     Win_SizeY = 0.0f;

@@ -1,15 +1,16 @@
 #pragma once
 // The game's cross-screen state: process-wide variables and the names of the stored keys.
 //
-// Screens are rebuilt on every scene change, so whatever must outlive one of them (the stage
-// index, the player's choices, the overlay and popup flags, the ad clocks) lives here. Every
-// variable belongs to the engine's main thread: code running elsewhere (host natives, ad
+// Screens are rebuilt on every scene change, so whatever must outlive one of them (the overlay
+// and popup flags, the ad clocks) lives here; the cake being made is its own value (Cake).
+// Every variable belongs to the engine's main thread: code running elsewhere (host natives, ad
 // events) posts its work to the main thread before it reads or writes any of them.
 //
 // The variables keep the names every screen uses for them; there are no accessors.
 
 #include <cstdint>
 
+#include "app/Cake.hpp"
 #include "engine/base/Ref.hpp"
 #include "engine/math/Geometry.hpp"
 
@@ -17,40 +18,8 @@ namespace engine {
 class Texture2D;
 }
 
-// ============================================================== progress and choices
-
-// Current kitchen stage, 0..7 (milling, fruit, batter, mould, oven, cream, decoration, tasting).
-extern int View_InSeq;
-// The stage indices View_InSeq takes.
-namespace Stage {
-inline constexpr int Milling = 0;
-inline constexpr int Fruit = 1;
-inline constexpr int Batter = 2;
-inline constexpr int Mould = 3;
-inline constexpr int Oven = 4;
-inline constexpr int Cream = 5;
-inline constexpr int Decoration = 6;
-inline constexpr int Tasting = 7;
-}  // namespace Stage
-
-// Fruit chosen in stage 1 (1..5); never reset, a new game keeps the last choice.
-extern int WhichFruit;
-// Mould shape chosen in stage 3 (1..7).
-extern int WhichShapeSelect;
-// Table decoration and candle chosen in stage 6.
-extern int which_table;
-extern int which_candle;
-
-// How many of each choice there are; every choice counts from 1.
-inline constexpr int kFruitCount = 5;
-inline constexpr int kShapeCount = 7;
-inline constexpr int kTableCount = 10;
-inline constexpr int kCandleCount = 10;
-
-// Brings each choice back into its range (its nearest end), with one warning line naming what
-// was out of range: the stages pick pictures and table slots by these numbers, and a stray
-// value must never reach past a table. True when all four were already in range.
-bool clampChoices();
+// ============================================================== the cake
+// The stage reached and the choices live in one value, the Cake (app/Cake.hpp).
 
 // ============================================================== sound
 
@@ -168,5 +137,5 @@ bool isFullScreenAdDue();
 // The spacing condition alone, on the clocks the last isFullScreenAdDue sampled.
 bool adSpacingElapsed();
 
-// Puts every variable above back to its value at process start (tests).
+// Puts every variable above, and the cake, back to its value at process start (tests).
 void resetGameState();

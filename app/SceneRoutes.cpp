@@ -8,7 +8,7 @@
 namespace {
 
 SceneFactory gHomeSceneFactory = nullptr;
-SceneFactory gKitchenSceneFactory = nullptr;
+KitchenSceneFactory gKitchenSceneFactory = nullptr;
 std::optional<CakeStart> gCakeStart;
 
 // Stands in for a screen whose route is unregistered: a bare scene carrying a name that says
@@ -27,10 +27,10 @@ engine::Scene* createHomeScene() {
     return gHomeSceneFactory ? gHomeSceneFactory() : createStandIn(kHomeStandInName);
 }
 
-void setKitchenSceneFactory(SceneFactory factory) { gKitchenSceneFactory = factory; }
+void setKitchenSceneFactory(KitchenSceneFactory factory) { gKitchenSceneFactory = factory; }
 
 engine::Scene* createKitchenScene() {
-    return gKitchenSceneFactory ? gKitchenSceneFactory() : createStandIn(kKitchenStandInName);
+    return gKitchenSceneFactory ? gKitchenSceneFactory(theCake()) : createStandIn(kKitchenStandInName);
 }
 
 void requestCakeStart(const CakeStart& start) { gCakeStart = start; }
@@ -39,11 +39,7 @@ engine::Scene* createSceneAfterSplash() {
     if (!gCakeStart) return createHomeScene();
     const CakeStart start = *gCakeStart;
     gCakeStart.reset();
-    View_InSeq = start.stage;
-    WhichFruit = start.fruit;
-    WhichShapeSelect = start.shape;
-    which_table = start.table;
-    which_candle = start.candle;
+    theCake() = start;
     IsHomeScreen = true;
     return createKitchenScene();
 }

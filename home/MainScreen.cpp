@@ -117,7 +117,7 @@ bool MainScreen::init() {
     if (!Layer::init()) return false;
     setName("MainScreen");
     IsHomeScreen = true;
-    View_InSeq = Stage::Milling;
+    theCake().stage = Stage::Milling;
 
     addBackground();
     addTitle();
@@ -368,7 +368,7 @@ void MainScreen::pressPlay() {
         engine::DelayTime::create(kPlayBeforeKitchen),
         // The kitchen builds stage 0: init set the stage index.
         engine::CallFunc::create([] {
-            if (engine::Scene* kitchen = Tortivo::createScene()) engine::Director::getInstance()->replaceScene(kitchen);
+            if (engine::Scene* kitchen = Tortivo::createScene(theCake())) engine::Director::getInstance()->replaceScene(kitchen);
         }),
     }));
 }

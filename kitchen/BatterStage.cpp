@@ -20,12 +20,6 @@ using namespace stagekit;
 
 namespace {
 
-// Toolsteps of this stage (kToolStepLocked covers every animation and the end).
-constexpr int kChoosing = 0;
-constexpr int kCarrying = 1;
-constexpr int kBlenderWaiting = 2;
-constexpr int kMixing = 3;
-
 // Opacities that carry a tool's state.
 constexpr std::uint8_t kAvailable = 255;
 constexpr std::uint8_t kPoured = 254;
@@ -155,7 +149,7 @@ std::vector<std::string> frames(const char* format, int first, int last) {
 void BatterStage::build(Tortivo& kitchen) {
     const float scale = layoutScale();
     const float d = kitchen.baseDelay;
-    const int fruit = WhichFruit;
+    const int fruit = kitchen.cake().fruit;
 
     lock(kitchen, 1.0f);
 
@@ -253,20 +247,23 @@ void BatterStage::build(Tortivo& kitchen) {
 
 // ================================================================== touches
 
-void BatterStage::began(Tortivo& kitchen) {
-    if (kitchen.toolStep == kChoosing) pickUpTool(kitchen);
-    else if (kitchen.toolStep == kBlenderWaiting) pickUpBlender(kitchen);
+// The hand points down in this stage (its first hint comes with the tools).
+void BatterStage::startHint(Tortivo& kitchen) { kitchen.handHint->setRotation(kStageHandRotation); }
+
+void BatterStage::began(Tortivo& kitchen, const StageTouch& touch) {
+    if (step == Step::Choosing) pickUpTool(kitchen, touch);
+    else if (step == Step::BlenderWaiting) pickUpBlender(kitchen, touch);
 }
 
-void BatterStage::moved(Tortivo& kitchen) {
-    if (kitchen.toolStep == kCarrying) dragTool(kitchen);
-    else if (kitchen.toolStep == kMixing) mix(kitchen);
+void BatterStage::moved(Tortivo& kitchen, const StageTouch& touch) {
+    if (step == Step::Carrying) dragTool(kitchen, touch);
+    else if (step == Step::Mixing) mix(kitchen, touch);
 }
 
-void BatterStage::ended(Tortivo& kitchen) {
-    if (kitchen.toolStep == kCarrying) {
+void BatterStage::ended(Tortivo& kitchen, const StageTouch& touch) {
+    if (step == Step::Carrying) {
         // Let go over the bowl, the tool pours as if it had been held there.
-        const engine::Vec2 finger{kitchen.touchPoint.x, std::max(kitchen.touchPoint.y, kLowestDragY)};
+        const engine::Vec2 finger{touch.finger.x, std::max(touch.finger.y, kLowestDragY)};
         if (carryTo(kitchen, finger)) {
             kitchen.IntersectCommon_Method();
             if (isEgg(selectedTool)) crackEgg(kitchen);
@@ -274,7 +271,7 @@ void BatterStage::ended(Tortivo& kitchen) {
         } else {
             returnTool(kitchen);
         }
-    } else if (kitchen.toolStep == kMixing) {
+    } else if (step == Step::Mixing) {
         returnBlender(kitchen);
     }
 }
@@ -342,11 +339,11 @@ engine::Vec2 BatterStage::blenderHead() const { return blender->getNodeToParentT
 
 // ================================================================== carrying a tool
 
-void BatterStage::pickUpTool(Tortivo& kitchen) {
-    const engine::Vec2 finger = kitchen.touchPoint;
+void BatterStage::pickUpTool(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Vec2 finger = touch.finger;
     // The spare egg lies over tool 4 and is tested first, in tool 4's space.
     int tool = 0;
-    if (spareEgg->getBoundingBox().containsPoint(kitchen.stageTouchPoint) && spareEgg->getOpacity() == kAvailable &&
+    if (spareEgg->getBoundingBox().containsPoint(touch.inWork) && spareEgg->getOpacity() == kAvailable &&
         atRest(sideTools[kEggTool])) {
         tool = kSpareEgg;
     } else {
@@ -360,18 +357,19 @@ void BatterStage::pickUpTool(Tortivo& kitchen) {
     toolHintHand->stopAllActions();
     toolHintHand->setVisible(false);
     kitchen.Common_Method();
+    step = Step::Carrying;
     selectedTool = tool;
 
     // Nothing jumps: the egg in hand is put with its middle on the egg's middle where it lay, the
     // carton opens where it stands.
     const engine::Vec2 eggMiddle{0, kEggAboveCentre * eggSprite->getScaleY()};
     if (tool == kSpareEgg) {
-        kitchen.dragReturnPoint = actingPartAtHome(kitchen, kSpareEgg);
-        eggSprite->setPosition(kitchen.dragReturnPoint - eggMiddle);
+        dragReturnPoint = actingPartAtHome(kitchen, kSpareEgg);
+        eggSprite->setPosition(dragReturnPoint - eggMiddle);
         spareEgg->setOpacity(kHidden);
     } else {
         engine::Sprite* t = sideTools[tool];
-        kitchen.dragReturnPoint = t->getPosition();
+        dragReturnPoint = t->getPosition();
         t->setLocalZOrder(kHeldToolZ);
         if (tool == kEggTool) {
             eggSprite->setPosition(actingPartAtHome(kitchen, kEggTool) - eggMiddle);
@@ -396,8 +394,8 @@ bool BatterStage::carryTo(Tortivo& kitchen, engine::Vec2 finger) {
     return overOpening(acting) || onBowlPicture(acting) || kitchen.hitProbe->getBoundingBox().intersectsRect(square);
 }
 
-void BatterStage::dragTool(Tortivo& kitchen) {
-    if (!carryTo(kitchen, kitchen.touchPoint)) return;
+void BatterStage::dragTool(Tortivo& kitchen, const StageTouch& touch) {
+    if (!carryTo(kitchen, touch.finger)) return;
     kitchen.IntersectCommon_Method();
     if (isEgg(selectedTool)) crackEgg(kitchen);
     else pour(kitchen);
@@ -409,12 +407,12 @@ void BatterStage::returnTool(Tortivo& kitchen) {
     lock(kitchen, kLetGoLock);
     const int tool = selectedTool;
     if (isEgg(tool)) {
-        const engine::Vec2 back = kitchen.dragReturnPoint - engine::Vec2{0, kEggAboveCentre * eggSprite->getScaleY()};
+        const engine::Vec2 back = dragReturnPoint - engine::Vec2{0, kEggAboveCentre * eggSprite->getScaleY()};
         eggSprite->runAction(engine::Sequence::create(
             engine::MoveTo::create(kReturnSeconds, back), engine::Place::create(kParkPosition),
             engine::CallFunc::create([this, &kitchen, tool] {
                 play(kEntrySound);
-                kitchen.toolStep = kChoosing;
+                step = Step::Choosing;
                 if (tool == kSpareEgg) {
                     spareEgg->setOpacity(kAvailable);
                 } else {
@@ -427,9 +425,9 @@ void BatterStage::returnTool(Tortivo& kitchen) {
     }
     engine::Sprite* t = sideTools[tool];
     t->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint), engine::CallFunc::create([this, t, &kitchen, tool] {
+        engine::MoveTo::create(kReturnSeconds, dragReturnPoint), engine::CallFunc::create([this, t, &kitchen, tool] {
             play(kEntrySound);
-            kitchen.toolStep = kChoosing;
+            step = Step::Choosing;
             t->setLocalZOrder(kToolZ);
             if (tool == kMilkTool) {
                 t->setRotation(0);
@@ -447,7 +445,7 @@ void BatterStage::pour(Tortivo& kitchen) {
     t->setLocalZOrder(kToolZ);
     const Pour& p = kPours[tool];
     const engine::Vec2 over = p.over.at();
-    const int fruit = WhichFruit;
+    const int fruit = kitchen.cake().fruit;
 
     auto* start = engine::CallFunc::create([this, &kitchen, tool, fruit] {
         switch (tool) {
@@ -502,7 +500,7 @@ void BatterStage::pour(Tortivo& kitchen) {
             t->setRotation(0);
             t->setTexture(kMilkArt);
         }
-        kitchen.toolStep = kChoosing;
+        step = Step::Choosing;
         kitchen.CheckToolDone();
     });
 
@@ -513,7 +511,7 @@ void BatterStage::pour(Tortivo& kitchen) {
         engine::DelayTime::create(p.seconds),
         done,
         engine::Spawn::create(engine::MoveTo::create(kTipSeconds, over), engine::RotateTo::create(kTipSeconds, p.backAngle)),
-        engine::MoveTo::create(kHomeSeconds, kitchen.dragReturnPoint),
+        engine::MoveTo::create(kHomeSeconds, dragReturnPoint),
         engine::FadeTo::create(0, kPoured),
         end,
     }));
@@ -539,7 +537,7 @@ void BatterStage::crackEgg(Tortivo& kitchen) {
         engine::MoveTo::create(0.3f, kParkPosition),
         engine::CallFunc::create([this, &kitchen] {
             eggSprite->setTexture(kEggArt);
-            kitchen.toolStep = kChoosing;
+            step = Step::Choosing;
             kitchen.CheckToolDone();
         }),
     }));
@@ -563,7 +561,7 @@ void BatterStage::CheckToolDone(Tortivo& kitchen) {
 // All six are in: the tools go back the way they came and the blender fades in where the hand
 // shows it.
 void BatterStage::toolsLeave(Tortivo& kitchen) {
-    kitchen.toolStep = kToolStepLocked;
+    step.lock();
     const float d = kitchen.baseDelay;
     kitchen.backgroundSprite->runAction(engine::Sequence::create({
         engine::DelayTime::create(d + 1.75f),
@@ -572,7 +570,7 @@ void BatterStage::toolsLeave(Tortivo& kitchen) {
             showTheBlender(kitchen, 0.5f);
         }),
         engine::DelayTime::create(0.5f),
-        engine::CallFunc::create([&kitchen] { kitchen.toolStep = kBlenderWaiting; }),
+        engine::CallFunc::create([this] { step = Step::BlenderWaiting; }),
     }));
     for (int n = 1; n <= kTools; ++n) {
         const engine::Vec2 home = toolHomes[n];
@@ -587,19 +585,20 @@ void BatterStage::toolsLeave(Tortivo& kitchen) {
 // ================================================================== mixing
 
 // The blender is taken anywhere on it and keeps that point under the finger.
-void BatterStage::pickUpBlender(Tortivo& kitchen) {
-    const engine::Vec2 finger = kitchen.touchPoint;
+void BatterStage::pickUpBlender(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Vec2 finger = touch.finger;
     if (!blender->getBoundingBox().containsPoint(finger)) return;
     kitchen.Common_Method();
-    kitchen.dragReturnPoint = blender->getPosition();
+    step = Step::Mixing;
+    dragReturnPoint = blender->getPosition();
     grabOffset = blender->getPosition() - finger;
 }
 
 // The blender follows the finger everywhere; it stirs while its head is in the bowl's opening,
 // or while the finger that holds it circles on the bowl's picture (a child holding it higher up
 // watches the bowl, not the head).
-void BatterStage::mix(Tortivo& kitchen) {
-    const engine::Vec2 finger = kitchen.touchPoint;
+void BatterStage::mix(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Vec2 finger = touch.finger;
     blender->setPosition(finger + grabOffset);
     kitchen.hitProbe->setPosition(blenderHead());
     if (!inOpening(blenderHead()) && !onBowlPicture(finger)) return;
@@ -640,7 +639,7 @@ void BatterStage::mix(Tortivo& kitchen) {
         batterDone(kitchen);
         return;
     }
-    const std::string frame = numbered("cake_p2_fruit_mix_ani%d_%d.png", WhichFruit, mixStage + 1);
+    const std::string frame = numbered("cake_p2_fruit_mix_ani%d_%d.png", kitchen.cake().fruit, mixStage + 1);
     if (batterSprite->getFileName() != frame) batterSprite->setTexture(frame);
 }
 
@@ -648,7 +647,7 @@ void BatterStage::batterDone(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
     engine::Audio::instance().stopAllEffects();
     kitchen.ToolComplete_Par(mixBowl->getPosition());
-    const engine::Vec2 back = kitchen.dragReturnPoint;
+    const engine::Vec2 back = dragReturnPoint;
     const engine::Vec2 up{back.x, back.y + 150};
     blender->runAction(engine::Sequence::create({
         engine::MoveTo::create(0.5f, back),
@@ -664,9 +663,9 @@ void BatterStage::returnBlender(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
     lock(kitchen, kLetGoLock);
     blender->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
+        engine::MoveTo::create(kReturnSeconds, dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
             play(kEntrySound);
-            kitchen.toolStep = kBlenderWaiting;
+            step = Step::BlenderWaiting;
             showTheBlender(kitchen, 0);
         })));
 }

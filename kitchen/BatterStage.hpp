@@ -8,9 +8,10 @@
 // into the batter and smooths it through four pictures. Next is enabled when the blender has
 // gone.
 //
-// toolStep: 0 choosing an ingredient → 1 carrying it (→ 200 → 0 when let go away from the bowl)
+// Steps: 0 choosing an ingredient → 1 carrying it (→ 200 → 0 when let go away from the bowl)
 // → 200 pouring → 0 … after the sixth tool 200 → 2 blender waiting → 3 mixing (→ 200 → 2 when
 // let go) → 200 done.
+// (Numbers are the steps' as dumps show them (toolStep); 200 is the lock, which keeps the step.)
 //
 // Numbering: tools count from 1 as the game does — sideTools[n], toolHomes[n] and toolDone[n]
 // are tool n (1 fruit bowl, 2 flour, 3 sugar, 4 egg, 5 powder, 6 milk), toolDone[7] is the spare
@@ -25,6 +26,7 @@
 
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
+#include "kitchen/KitchenStage.hpp"
 
 namespace engine {
 class ParticleSystem;
@@ -32,7 +34,7 @@ class ParticleSystem;
 
 class Tortivo;
 
-struct BatterStage {
+struct BatterStage final : KitchenStage {
     static constexpr int kTools = 6;
     // selectedTool of the spare egg.
     static constexpr int kSpareEgg = 7;
@@ -46,9 +48,14 @@ struct BatterStage {
     engine::Sprite* sugarLayer = nullptr;
     engine::Sprite* batterSprite = nullptr;       // fades in over the ingredients while mixing
 
+    // The steps, by the numbers the dumps show.
+    enum class Step { Choosing = 0, Carrying = 1, BlenderWaiting = 2, Mixing = 3 };
+    StageSteps<Step> step{Step::Choosing};
+    StepGate& gate() override { return step; }
+
     // ---------------------------------------------------------------- the side tools
-    // Tool 4 (the egg) is the mixing work node: the kitchen also reads began touches in its
-    // space (stageTouchPoint), for the spare egg it carries.
+    // Tool 4 (the egg) is the mixing work node: began touches also come in its space
+    // (StageTouch::inWork), for the spare egg it carries.
     std::array<engine::Sprite*, kTools + 1> sideTools{};
     std::array<engine::Vec2, kTools + 1> toolHomes{};
     std::array<engine::Sprite*, kFruits + 1> fruitBowlPieces{};  // only the chosen fruit's
@@ -70,6 +77,8 @@ struct BatterStage {
     engine::ParticleSystem* sugarParticles = nullptr;
 
     // ---------------------------------------------------------------- progress
+    // Where the tool in hand goes home to when it is let go short of the bowl.
+    engine::Vec2 dragReturnPoint;
     int selectedTool = 0;                         // 1..7, the tool in hand or last poured
     int eggCount = 0;                             // eggs cracked into the bowl
     std::array<int, kSpareEgg + 1> toolDone{};    // 1 once poured
@@ -79,25 +88,27 @@ struct BatterStage {
     engine::Vec2 grabOffset{};
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
-    void build(Tortivo& kitchen);
+    void build(Tortivo& kitchen) override;
     // The stage's part of each touch handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen);
-    void moved(Tortivo& kitchen);
-    void ended(Tortivo& kitchen);
+    void began(Tortivo& kitchen, const StageTouch& touch) override;
+    void moved(Tortivo& kitchen, const StageTouch& touch) override;
+    void ended(Tortivo& kitchen, const StageTouch& touch) override;
+    void startHint(Tortivo& kitchen) override;
+    WorkNodes workNodes() const override { return {sideTools[4], nullptr}; }
 
     // The selected tool is poured: once all six are, the tools leave and the blender comes.
     // The kitchen's CheckToolDone calls it in this stage.
-    void CheckToolDone(Tortivo& kitchen);
+    void CheckToolDone(Tortivo& kitchen) override;
 
 private:
-    void pickUpTool(Tortivo& kitchen);
-    void dragTool(Tortivo& kitchen);
+    void pickUpTool(Tortivo& kitchen, const StageTouch& touch);
+    void dragTool(Tortivo& kitchen, const StageTouch& touch);
     void pour(Tortivo& kitchen);
     void crackEgg(Tortivo& kitchen);
     void returnTool(Tortivo& kitchen);
     void toolsLeave(Tortivo& kitchen);
-    void pickUpBlender(Tortivo& kitchen);
-    void mix(Tortivo& kitchen);
+    void pickUpBlender(Tortivo& kitchen, const StageTouch& touch);
+    void mix(Tortivo& kitchen, const StageTouch& touch);
     void batterDone(Tortivo& kitchen);
     void returnBlender(Tortivo& kitchen);
     // The sprite that follows the finger for the selected tool: the egg for tools 4 and 7.

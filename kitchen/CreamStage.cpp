@@ -16,12 +16,6 @@ namespace {
 
 constexpr float kOffScreen = kScreenWidth;
 
-// Toolsteps of this stage (kToolStepLocked covers the returning spoon and the end).
-constexpr int kSpoonWaiting = 0;
-constexpr int kScooping = 1;
-constexpr int kSpoonLoaded = 3;
-constexpr int kSpreading = 4;
-
 // The spoon keeps the point the finger took it by; what creams the cake is its scoop, wherever
 // the finger leads it. The cream rubbed on shows under the eraser dot, so a marker counts as soon
 // as the dot reaches it (the scoop's small probe alone reaches less far).
@@ -69,10 +63,10 @@ engine::Vec2 tableCakePlace(int shape) {
 
 void CreamStage::build(Tortivo& kitchen) {
     const float scale = layoutScale();
-    const int shape = WhichShapeSelect;
+    const int shape = kitchen.cake().shape;
 
     creamStand = addSprite(&kitchen, "cake_p5_stend.png", "creamStand", 0, {384 * X(), 300 * Y() - 2}, 0);
-    tableCake = addSprite(&kitchen, numbered("cake_p5_tblcake_%d_%d.png", WhichFruit, shape), "tableCake", 0,
+    tableCake = addSprite(&kitchen, numbered("cake_p5_tblcake_%d_%d.png", kitchen.cake().fruit, shape), "tableCake", 0,
                           tableCakePlace(shape), 0);
     creamCoat = addSprite(tableCake, numbered("cake_p5_tblcake_cream_%d.png", shape), "creamCoat", 0,
                           centreOf(tableCake), 1);
@@ -112,38 +106,56 @@ void CreamStage::build(Tortivo& kitchen) {
     kitchen.scheduleOnce([&kitchen](float dt) { kitchen.updateRT(dt); }, kFirstUpdateSeconds, "updateRT");
 }
 
+void CreamStage::startHint(Tortivo& kitchen) {
+    kitchen.HandIndication_Action(static_cast<float>(static_cast<double>(kitchen.baseDelay) + 1),
+                                  {180 * X(), 310 * Y() - 30}, {125 * X(), 250 * Y() - 30});
+}
+
+void CreamStage::paintCover(Tortivo& kitchen) {
+    if (!tableCake) return;
+    // As it stands once its entrance is over: the last frame of its bounce may still be to
+    // come, and the cover must match the cake pixel for pixel.
+    const engine::Vec2 scale{tableCake->getScaleX(), tableCake->getScaleY()};
+    tableCake->setScale(layoutScale());
+    kitchen.paintTexture->drawNode(tableCake);
+    tableCake->setScale(scale.x, scale.y);
+    creamCoat->setVisible(true);
+}
+
 // ================================================================== touches
 
-void CreamStage::began(Tortivo& kitchen) {
-    const engine::Vec2 finger = kitchen.touchPoint;
+void CreamStage::began(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Vec2 finger = touch.finger;
     const bool onSpoon = creamSpoon->getBoundingBox().containsPoint(finger);
-    if (kitchen.toolStep == kSpoonWaiting) {
+    if (step == Step::SpoonWaiting) {
         // The spoon rests in the cream: a touch on either dips it.
         if (!onSpoon && !creamBowl->getBoundingBox().containsPoint(finger)) return;
         kitchen.Common_Method();
+        step = Step::Scooping;
         scoop(kitchen);
-    } else if (kitchen.toolStep == kSpoonLoaded) {
+    } else if (step == Step::SpoonLoaded) {
         if (!onSpoon) return;
         kitchen.Common_Method();
-        kitchen.dragReturnPoint = creamSpoon->getPosition();
+        step = Step::Spreading;
+        dragReturnPoint = creamSpoon->getPosition();
         spoonFromFinger = creamSpoon->getPosition() - finger;
-        holdSpoon(kitchen);
+        holdSpoon(kitchen, touch);
     }
 }
 
-void CreamStage::moved(Tortivo& kitchen) {
-    if (kitchen.toolStep != kSpreading) return;
-    holdSpoon(kitchen);
+void CreamStage::moved(Tortivo& kitchen, const StageTouch& touch) {
+    if (step != Step::Spreading) return;
+    holdSpoon(kitchen, touch);
     if (!rubbedArea(kitchen).intersectsRect(tableCake->getBoundingBox())) return;
     // The stroke the scoop made, however far it is from the finger.
-    const engine::Vec2 scoopFromFinger = kitchen.hitProbe->getPosition() - kitchen.touchPoint;
-    kitchen.draw_color_RT(kitchen.movedTouchPoint + scoopFromFinger, kitchen.movedTouchPreviousPoint + scoopFromFinger,
+    const engine::Vec2 scoopFromFinger = kitchen.hitProbe->getPosition() - touch.finger;
+    kitchen.draw_color_RT(touch.movedTo + scoopFromFinger, touch.movedFrom + scoopFromFinger,
                           0, 0);
     rubMarker(kitchen);
 }
 
-void CreamStage::ended(Tortivo& kitchen) {
-    if (kitchen.toolStep == kSpreading) returnSpoon(kitchen);
+void CreamStage::ended(Tortivo& kitchen, const StageTouch&) {
+    if (step == Step::Spreading) returnSpoon(kitchen);
 }
 
 engine::Vec2 CreamStage::scoopPoint() const {
@@ -165,7 +177,7 @@ void CreamStage::scoop(Tortivo& kitchen) {
     lock(kitchen, 0.7f);
     engine::MoveBy* dip = engine::MoveBy::create(0.3f, {-40, -10});
     creamSpoon->runAction(engine::Sequence::create(
-        dip, dip->reverse(), engine::CallFunc::create([&kitchen] { kitchen.toolStep = kSpoonLoaded; })));
+        dip, dip->reverse(), engine::CallFunc::create([this] { step = Step::SpoonLoaded; })));
     creamBowlCream->runAction(
         engine::Spawn::create(engine::ScaleTo::create(0.3f, 0.8f), engine::MoveBy::create(0.3f, {0, -5})));
     creamSpoonLoad->runAction(engine::FadeIn::create(0.6f));
@@ -179,8 +191,8 @@ void CreamStage::scoop(Tortivo& kitchen) {
 // ================================================================== spreading
 
 // The spoon follows the finger by the point it was taken at; the probe sits on its scoop.
-void CreamStage::holdSpoon(Tortivo& kitchen) {
-    creamSpoon->setPosition(kitchen.touchPoint + spoonFromFinger);
+void CreamStage::holdSpoon(Tortivo& kitchen, const StageTouch& touch) {
+    creamSpoon->setPosition(touch.finger + spoonFromFinger);
     kitchen.hitProbe->setPosition(scoopPoint());
 }
 
@@ -200,14 +212,14 @@ void CreamStage::rubMarker(Tortivo& kitchen) {
 
 // However much was really rubbed, the whole cake turns creamed.
 void CreamStage::complete(Tortivo& kitchen) {
-    kitchen.toolStep = kToolStepLocked;
+    step.lock();
     kitchen.paintTexture->clear(0, 0, 0, 0);
     engine::Audio::instance().stopAllEffects();
     kitchen.ToolComplete_Par(tableCake->getPosition());
     creamSpoonLoad->setOpacity(0);
 
     creamSpoon->runAction(engine::Sequence::create({
-        engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint),
+        engine::MoveTo::create(kReturnSeconds, dragReturnPoint),
         engine::FadeOut::create(0.5f),
         engine::CallFunc::create([this, &kitchen] {
             if (kitchen.stepPanel) kitchen.stepPanel->EnableNextButton();
@@ -225,8 +237,8 @@ void CreamStage::returnSpoon(Tortivo& kitchen) {
     creamStand->stopAllActions();  // the next stroke starts the rub sound again
     engine::Audio::instance().stopAllEffects();
     creamSpoon->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kReturnSeconds, kitchen.dragReturnPoint), engine::CallFunc::create([&kitchen] {
+        engine::MoveTo::create(kReturnSeconds, dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
             play(kEntrySound);
-            kitchen.toolStep = kSpoonLoaded;
+            step = Step::SpoonLoaded;
         })));
 }

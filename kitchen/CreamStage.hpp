@@ -6,19 +6,26 @@
 // ten hidden markers on the cake's top, the whole cover goes, the burst plays, the spoon goes
 // home and fades, the bowl slides out and Next is enabled.
 //
-// toolStep runs 0 → 1 (the scoop) → 3 → 4 (spreading) → 200, and from a finger lifted while
+// The step runs 0 → 1 (the scoop) → 3 → 4 (spreading) → 200, and from a finger lifted while
 // spreading 200 → 3 (the spoon back home, counted markers and holes kept) → 4 … until the
 // tenth marker leaves it at 200.
+// (Numbers are the steps' as dumps show them (toolStep); 200 is the lock, which keeps the step.)
 
 #include <array>
 
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
+#include "kitchen/KitchenStage.hpp"
 
 class Tortivo;
 
-struct CreamStage {
+struct CreamStage final : KitchenStage {
     static constexpr int kMarkers = 10;
+
+    // The steps, by the numbers the dumps show.
+    enum class Step { SpoonWaiting = 0, Scooping = 1, SpoonLoaded = 3, Spreading = 4 };
+    StageSteps<Step> step{Step::SpoonWaiting};
+    StepGate& gate() override { return step; }
 
     // ---------------------------------------------------------------- the cake
     engine::Sprite* creamStand = nullptr;  // also the rub-sound timer of the strokes
@@ -42,17 +49,23 @@ struct CreamStage {
     engine::Vec2 spoonFromFinger;
     // The eraser dot's size: what one stroke point rubs.
     engine::Size rubbedSize;
+    // Where the spoon goes home to when it is let go.
+    engine::Vec2 dragReturnPoint;
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
-    void build(Tortivo& kitchen);
+    void build(Tortivo& kitchen) override;
     // The stage's part of each touch handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen);
-    void moved(Tortivo& kitchen);
-    void ended(Tortivo& kitchen);
+    void began(Tortivo& kitchen, const StageTouch& touch) override;
+    void moved(Tortivo& kitchen, const StageTouch& touch) override;
+    void ended(Tortivo& kitchen, const StageTouch& touch) override;
+    void startHint(Tortivo& kitchen) override;
+    engine::Node* standSlot() const override { return creamStand; }
+    // The bare table cake, as it stands once its entrance is over; then its cream coat shows.
+    void paintCover(Tortivo& kitchen) override;
 
 private:
     void scoop(Tortivo& kitchen);
-    void holdSpoon(Tortivo& kitchen);
+    void holdSpoon(Tortivo& kitchen, const StageTouch& touch);
     // The middle of the spoon's scoop, where its cream sits, in kitchen space.
     engine::Vec2 scoopPoint() const;
     // The square a stroke rubs around the scoop.

@@ -147,12 +147,12 @@ void DecorationStage::sidePanelLeave(Tortivo& kitchen) {
         playing(kPanelExitSound)));
 }
 
-bool DecorationStage::pressSidePanel(Tortivo& kitchen) {
+bool DecorationStage::pressSidePanel(Tortivo& kitchen, const StageTouch& touch) {
     if (!sidePanelIn() || sidePanelLayer->getNumberOfRunningActions() > 0) return false;
     int n = 0;
     for (int b : {kToggleButton, kTurnRightButton, kTurnLeftButton, kGrowButton, kShrinkButton, kDeleteButton}) {
         engine::Sprite* button = sidePanelButtons[b];
-        if (button->getBoundingBox().containsPoint(kitchen.stageTouchPoint2) &&
+        if (button->getBoundingBox().containsPoint(touch.inWork2) &&
             button->getNumberOfRunningActions() == 0 && button->getOpacity() == kButtonUsable) {
             n = b;
             break;
@@ -224,7 +224,7 @@ void DecorationStage::SidePanelFunctionaltiy(int button, engine::Sprite* piece) 
 
 void DecorationStage::newPiece(Tortivo& kitchen, int category, int item) {
     Kind kind = kindOf(*this, category);
-    kitchen.toolStep = kIdle;
+    step = Step::Idle;
     ++kind.count;
     kind.active = kind.count;
 
@@ -244,16 +244,16 @@ void DecorationStage::newPiece(Tortivo& kitchen, int category, int item) {
     SidePanelCome(kitchen);
 }
 
-bool DecorationStage::pickUp(Tortivo& kitchen) {
-    if (kitchen.toolStep != kIdle) return false;
+bool DecorationStage::pickUp(Tortivo& kitchen, const StageTouch& touch) {
+    if (step != Step::Idle) return false;
     Kind kind = kindOf(*this, openCategory);
     for (int n = kind.count; n >= 1; --n) {
         engine::Sprite* piece = pieceTagged(kitchen, kind.tagBase + n);
-        if (!piece || !piece->getBoundingBox().containsPoint(kitchen.touchPoint)) continue;
+        if (!piece || !piece->getBoundingBox().containsPoint(touch.finger)) continue;
         play(kTapSound);
         kind.active = n;
-        kitchen.toolStep = kDragging;
-        piece->setPosition(kitchen.touchPoint);
+        step = Step::Dragging;
+        piece->setPosition(touch.finger);
         piece->setLocalZOrder(kDraggedPieceZ);
         showOnIcon(kind.icon, piece);
         showLockOf(piece);
@@ -262,15 +262,15 @@ bool DecorationStage::pickUp(Tortivo& kitchen) {
     return false;
 }
 
-void DecorationStage::drag(Tortivo& kitchen) {
+void DecorationStage::drag(Tortivo& kitchen, const StageTouch& touch) {
     const engine::Rect cake = colourCake->getBoundingBox();
     const engine::Rect band{{cake.midX() - kBandLeftOfCentre, cake.midY() - kBandBelowCentre}, kBandSize};
-    if (!fingerSquare(kitchen).intersectsRect(band)) return;
-    if (engine::Sprite* piece = activePiece(kitchen)) piece->setPosition(kitchen.touchPoint);
+    if (!fingerSquare(touch.finger).intersectsRect(band)) return;
+    if (engine::Sprite* piece = activePiece(kitchen)) piece->setPosition(touch.finger);
 }
 
 void DecorationStage::drop(Tortivo& kitchen) {
-    kitchen.toolStep = kIdle;
+    step = Step::Idle;
     if (engine::Sprite* piece = activePiece(kitchen)) piece->setLocalZOrder(kPieceZ);
 }
 
@@ -282,10 +282,10 @@ void DecorationStage::fruitHint(Tortivo& kitchen) {
     blinkHint(kitchen, 0, colourCake->getPosition());
 }
 
-bool DecorationStage::placeFruit(Tortivo& kitchen) {
+bool DecorationStage::placeFruit(Tortivo& kitchen, const StageTouch& touch) {
     if (selectedItem[kFruitCategory] < 1) return false;
     // The cake's box counts while the colour cake is still hidden.
-    if (!fingerSquare(kitchen).intersectsRect(colourCake->getBoundingBox())) return false;
+    if (!fingerSquare(touch.finger).intersectsRect(colourCake->getBoundingBox())) return false;
 
     play(kTapSound);
     if (itemPanel->getOpacity() == kFruitHintShowing) {
@@ -294,10 +294,10 @@ bool DecorationStage::placeFruit(Tortivo& kitchen) {
     }
     ++fruitCount;
     engine::Sprite* piece = addSprite(&kitchen, numbered(kFruitArt, selectedItem[kFruitCategory]),
-                                      numbered("fruitPieces[%d]", fruitCount), kPieceZ, kitchen.touchPoint, 0);
+                                      numbered("fruitPieces[%d]", fruitCount), kPieceZ, touch.finger, 0);
     piece->setTag(kFruitTagBase + fruitCount);
     piece->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(kPieceGrowSeconds, layoutScale())));
     categoryDone[kFruitCategory] = 1;
-    if (std::rand() % 3 == 0 && kitchen.stepPanel) kitchen.stepPanel->play_vocal();
+    if (std::rand() % 3 == 0) kitchen.praise.play();
     return true;
 }

@@ -108,10 +108,10 @@ float itemXOf(int category, int k) {
     return category == DecorationStage::kToppingCategory ? 200 * kf - 100 : 140 * kf - 60;
 }
 
-std::string itemArt(int category, int k) {
+std::string itemArt(int shape, int category, int k) {
     if (category == DecorationStage::kColourCategory || category == DecorationStage::kToppingCategory) {
         char text[96];
-        std::snprintf(text, sizeof text, "cake_p6_subpanel_item_%d_%d_%d.png", category, WhichShapeSelect, k);
+        std::snprintf(text, sizeof text, "cake_p6_subpanel_item_%d_%d_%d.png", category, shape, k);
         return text;
     }
     return numbered("cake_p6_subpanel_item_%d_%d.png", category, k);
@@ -171,7 +171,7 @@ void DecorationStage::buildItemPanel(Tortivo& kitchen) {
     engine::Node* strip = itemScroll->getContainer();
     const float y = panel.height / 2;
     for (int c = 1; c <= kCategories; ++c) {
-        const std::string art = c == kColourCategory ? numbered("cake_p6_panel_item_%d_%d.png", c, WhichShapeSelect)
+        const std::string art = c == kColourCategory ? numbered("cake_p6_panel_item_%d_%d.png", c, kitchen.cake().shape)
                                                       : numbered("cake_p6_panel_item_%d.png", c);
         categoryButtons[c] = addSprite(strip, art, numbered("categoryButtons[%d]", c), kStripItemZ,
                                        {141 * static_cast<float>(c) - 55, y}, scale);
@@ -179,7 +179,7 @@ void DecorationStage::buildItemPanel(Tortivo& kitchen) {
     }
     for (int c = 1; c <= kCategories; ++c) {
         for (int k = 1; k <= itemCount(c); ++k) {
-            engine::Sprite* item = addSprite(strip, itemArt(c, k), numbered("itemButtons[%d][%d]", c, k), kStripItemZ,
+            engine::Sprite* item = addSprite(strip, itemArt(kitchen.cake().shape, c, k), numbered("itemButtons[%d][%d]", c, k), kStripItemZ,
                                              {itemXOf(c, k), y}, 0);
             item->setTag(itemTagBase(c) + k);
             itemButtons[c][k] = item;
@@ -194,12 +194,12 @@ void DecorationStage::buildItemPanel(Tortivo& kitchen) {
 
 void DecorationStage::buildCake(Tortivo& kitchen) {
     const float scale = layoutScale();
-    const int shape = WhichShapeSelect;
+    const int shape = kitchen.cake().shape;
     const ShapePlaces places = placesOf(shape);
 
     tableCover = addSprite(&kitchen, "cake_p6_tableapply_1_1.png", "tableCover", kTableZ,
                            {384 * X(), 300 * Y() - 5}, 0);
-    tableCake = addSprite(&kitchen, numbered("cake_p5_tblcake_%d_%d.png", WhichFruit, shape), "tableCake", kTableZ,
+    tableCake = addSprite(&kitchen, numbered("cake_p5_tblcake_%d_%d.png", kitchen.cake().fruit, shape), "tableCake", kTableZ,
                           D(384, 410), 0);
     creamCoat = addSprite(tableCake, numbered("cake_p5_tblcake_cream_%d.png", shape), "creamCoat", 0,
                           centreOf(tableCake), shape == 1 ? 1.01f : 1.0f);
@@ -221,29 +221,46 @@ void DecorationStage::buildCake(Tortivo& kitchen) {
     candle->setVisible(false);
 }
 
+std::vector<engine::Sprite*> DecorationStage::videoLockBadges() const {
+    std::vector<engine::Sprite*> badges;
+    const int c = openCategory;
+    for (int k = 2; k <= itemCount(c); k += 2) badges.push_back(itemLockBadges[c][k]);
+    return badges;
+}
+
+void DecorationStage::paintCover(Tortivo& kitchen) {
+    if (!colourCake || !snapshotSprite) return;
+    colourCake->setTexture(numbered("cake_p6_colorcake_%d_%d.png", kitchen.cake().shape, selectedItem[kColourCategory]));
+    snapshotSprite->setVisible(true);
+    snapshotSprite->setTexture(kitchen.cakeSnapshotPicture());
+    kitchen.paintTexture->drawNode(snapshotSprite);
+    colourCake->setVisible(true);
+    snapshotSprite->setVisible(false);
+}
+
 // ================================================================== touches
 
-void DecorationStage::began(Tortivo& kitchen) {
+void DecorationStage::began(Tortivo& kitchen, const StageTouch& touch) {
     if (openCategory == 0) return;
-    if (pressSidePanel(kitchen)) return;
-    if (pressDone(kitchen)) return;
+    if (pressSidePanel(kitchen, touch)) return;
+    if (pressDone(kitchen, touch)) return;
     if (openCategory == kFruitCategory) {
-        placeFruit(kitchen);
+        placeFruit(kitchen, touch);
     } else if (openCategory == kSprinkleCategory || openCategory == kChocolateCategory) {
-        pickUp(kitchen);
+        pickUp(kitchen, touch);
     }
 }
 
-void DecorationStage::moved(Tortivo& kitchen) {
+void DecorationStage::moved(Tortivo& kitchen, const StageTouch& touch) {
     if (openCategory == kColourCategory && selectedItem[kColourCategory] >= 1) {
-        paint(kitchen);
-    } else if (kitchen.toolStep == kDragging) {
-        drag(kitchen);
+        paint(kitchen, touch);
+    } else if (step == Step::Dragging) {
+        drag(kitchen, touch);
     }
 }
 
-void DecorationStage::ended(Tortivo& kitchen) {
-    tapOnPanel(kitchen);
+void DecorationStage::ended(Tortivo& kitchen, const StageTouch& touch) {
+    tapOnPanel(kitchen, touch);
     endOfTouch(kitchen);
 }
 
@@ -255,20 +272,20 @@ void DecorationStage::endOfTouch(Tortivo& kitchen) {
             tableCover->stopAllActions();
             engine::Audio::instance().stopAllEffects();
         }
-    } else if (kitchen.toolStep == kDragging) {
+    } else if (step == Step::Dragging) {
         drop(kitchen);
     }
 }
 
 // ================================================================== the item panel
 
-void DecorationStage::tapOnPanel(Tortivo& kitchen) {
+void DecorationStage::tapOnPanel(Tortivo& kitchen, const StageTouch& touch) {
     if (openCategory == 0) {
-        if (const int c = tappedStripItem(kitchen, itemPanel, itemScroll, categoryButtons, kCategoryTagBase))
+        if (const int c = tappedStripItem(kitchen, touch, itemPanel, itemScroll, categoryButtons, kCategoryTagBase))
             openCategoryOf(kitchen, c);
         return;
     }
-    if (const int k = tappedStripItem(kitchen, itemPanel, itemScroll, itemButtons[openCategory],
+    if (const int k = tappedStripItem(kitchen, touch, itemPanel, itemScroll, itemButtons[openCategory],
                                       itemTagBase(openCategory)))
         chooseItem(kitchen, k);
 }
@@ -327,7 +344,7 @@ void DecorationStage::chooseItem(Tortivo& kitchen, int k) {
 
     switch (c) {
         case kTableCategory:
-            which_table = k;
+            kitchen.cake().table = k;
             tableCover->setTexture(numbered("cake_p6_tableapply_%d_%d.png", 1, k));
             categoryDone[c] = 1;
             kitchen.ToolComplete_Par(tableCover->getPosition());
@@ -340,7 +357,7 @@ void DecorationStage::chooseItem(Tortivo& kitchen, int k) {
             break;
         case kToppingCategory:
             cakeTopping->setVisible(true);
-            cakeTopping->setTexture(numbered("cake_p6_caketopping_%d_%d.png", WhichShapeSelect, k));
+            cakeTopping->setTexture(numbered("cake_p6_caketopping_%d_%d.png", kitchen.cake().shape, k));
             categoryDone[c] = 1;
             kitchen.ToolComplete_Par(cakeTopping->getPosition());
             break;
@@ -348,7 +365,7 @@ void DecorationStage::chooseItem(Tortivo& kitchen, int k) {
         case kChocolateCategory: newPiece(kitchen, c, k); break;
         case kFruitCategory: fruitHint(kitchen); break;
         case kCandleCategory:
-            which_candle = k;
+            kitchen.cake().candle = k;
             candle->setVisible(true);
             candle->setTexture(numbered("cake_p6_apply_candle_%d.png", k));
             categoryDone[c] = 1;
@@ -358,8 +375,8 @@ void DecorationStage::chooseItem(Tortivo& kitchen, int k) {
     }
 }
 
-bool DecorationStage::pressDone(Tortivo& kitchen) {
-    if (!itemDoneButton->getBoundingBox().containsPoint(kitchen.stageTouchPoint)) return false;
+bool DecorationStage::pressDone(Tortivo& kitchen, const StageTouch& touch) {
+    if (!itemDoneButton->getBoundingBox().containsPoint(touch.inWork)) return false;
     if (itemDoneButton->getNumberOfRunningActions() > 0) return false;
 
     play(kDoneSound);
@@ -383,7 +400,7 @@ bool DecorationStage::pressDone(Tortivo& kitchen) {
         engine::CallFunc::create([this] { itemScroll->setContentOffsetInDuration({0, kOpenStripY}, kStripSlideSeconds); }),
         engine::DelayTime::create(kSlideLock),
         engine::CallFunc::create([this, &kitchen] {
-            kitchen.toolStep = kAfterDone;
+            step = Step::AfterDone;
             openCategory = 0;
             itemScroll->setTouchEnabled(true);
         }),
@@ -393,10 +410,10 @@ bool DecorationStage::pressDone(Tortivo& kitchen) {
 
 // ================================================================== colour painting
 
-void DecorationStage::paint(Tortivo& kitchen) {
-    if (!fingerSquare(kitchen).intersectsRect(colourCake->getBoundingBox())) return;
+void DecorationStage::paint(Tortivo& kitchen, const StageTouch& touch) {
+    if (!fingerSquare(touch.finger).intersectsRect(colourCake->getBoundingBox())) return;
     LevelRateCount = 1;
-    kitchen.draw_color_RT(kitchen.movedTouchPoint, kitchen.movedTouchPreviousPoint, 0, 0);
+    kitchen.draw_color_RT(touch.movedTo, touch.movedFrom, 0, 0);
 
     if (++colourStrokes % kStrokesPerColour != 0) return;
     // The colour is painted in everywhere; painting waits for the next colour. The rub sound

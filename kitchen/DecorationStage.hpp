@@ -8,8 +8,8 @@
 // and chocolates are pieces that can be picked up and dragged over the cake, and turned,
 // resized or deleted from the side panel; fruit pieces are dropped by tapping the cake.
 //
-// toolStep: 0 at the start and whenever a sprinkle or chocolate has just been made, 1 while a
-// piece is dragged, 100 after Done (no pick-ups until the next new piece).
+// step (Step): Idle at the start and whenever a sprinkle or chocolate has just been made,
+// Dragging while a piece is dragged, AfterDone after Done (no pick-ups until the next new piece).
 //
 // Tables count as the game does, from 1: categoryButtons[c], itemButtons[c][k],
 // itemLockBadges[c][k], sidePanelButtons[n]; slot 0 of each stays empty, and so do the slots
@@ -24,6 +24,7 @@
 
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
+#include "kitchen/KitchenStage.hpp"
 
 namespace engine {
 class ScrollView;
@@ -31,7 +32,13 @@ class ScrollView;
 
 class Tortivo;
 
-struct DecorationStage {
+struct DecorationStage final : KitchenStage {
+    // The steps, by the numbers the dumps show: pick-ups allowed, a sprinkle or chocolate
+    // following the finger, and no pick-ups after Done until the next new piece.
+    enum class Step { Idle = 0, Dragging = 1, AfterDone = 100 };
+    StageSteps<Step> step{Step::Idle};
+    StepGate& gate() override { return step; }
+
     // Categories 1 table, 2 colour, 3 topping, 4 sprinkles, 5 chocolates, 6 fruit, 7 candle.
     static constexpr int kCategories = 7;
     static constexpr int kMaxItems = 10;
@@ -56,7 +63,7 @@ struct DecorationStage {
     static int itemCount(int category);
 
     // ---------------------------------------------------------------- the item panel
-    // The first work node: the kitchen also reads began touches in its space (stageTouchPoint).
+    // The first work node: began touches also come in its space (StageTouch::inWork).
     engine::Layer* itemPanelLayer = nullptr;    // starts a screen above and slides down
     engine::Sprite* itemPanel = nullptr;        // "cake_p1_panel.png"
     engine::Sprite* itemDoneButton = nullptr;   // shown while a category is open
@@ -104,7 +111,7 @@ struct DecorationStage {
     bool isLocked(const engine::Node* piece) const;
 
     // ---------------------------------------------------------------- the side panel
-    // The second work node (stageTouchPoint2). Out at x 768, in exactly at x 0.
+    // The second work node (StageTouch::inWork2). Out at x 768, in exactly at x 0.
     engine::Layer* sidePanelLayer = nullptr;
     engine::Sprite* sidePanelBack = nullptr;
     // 1 tools on/off, 2 turn +3°, 3 turn −3°, 4 under the icons (no use), 5 grow, 6 shrink,
@@ -114,14 +121,20 @@ struct DecorationStage {
     engine::Sprite* chocolateIcon = nullptr;
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
-    void build(Tortivo& kitchen);
+    void build(Tortivo& kitchen) override;
     // The stage's part of each touch handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen);
-    void moved(Tortivo& kitchen);
-    void ended(Tortivo& kitchen);
+    void began(Tortivo& kitchen, const StageTouch& touch) override;
+    void moved(Tortivo& kitchen, const StageTouch& touch) override;
+    void ended(Tortivo& kitchen, const StageTouch& touch) override;
+    WorkNodes workNodes() const override { return {itemPanelLayer, sidePanelLayer}; }
+    // Only the even items of the open category carry a badge; no category open, none.
+    std::vector<engine::Sprite*> videoLockBadges() const override;
+    engine::Node* standSlot() const override { return tableCover; }
+    // The cake snapshot under the cover; then the colour cake of the chosen colour shows.
+    void paintCover(Tortivo& kitchen) override;
     // The completion test, every second: once every category has been used, the celebration
     // and Next (and the test stops).
-    void CheckToolDone(Tortivo& kitchen);
+    void CheckToolDone(Tortivo& kitchen) override;
 
     // Brings the side panel in (with a 0.8 s touch lock) unless it is in or moving.
     void SidePanelCome(Tortivo& kitchen);
@@ -133,25 +146,25 @@ private:
     void buildItemPanel(Tortivo& kitchen);
     void buildCake(Tortivo& kitchen);
     void buildSidePanel(Tortivo& kitchen);
-    void tapOnPanel(Tortivo& kitchen);
+    void tapOnPanel(Tortivo& kitchen, const StageTouch& touch);
     void openCategoryOf(Tortivo& kitchen, int category);
     void chooseItem(Tortivo& kitchen, int item);
-    bool pressDone(Tortivo& kitchen);
+    bool pressDone(Tortivo& kitchen, const StageTouch& touch);
     void endOfTouch(Tortivo& kitchen);
-    void paint(Tortivo& kitchen);
+    void paint(Tortivo& kitchen, const StageTouch& touch);
     // Content size, items shown and the offset that puts the strip just off to the right,
     // ready to slide in.
     void resizeStrip(float width);
 
     // ---------------------------------------------------------------- pieces (kitchen/DecorationPieces.cpp)
     void newPiece(Tortivo& kitchen, int category, int item);
-    bool pressSidePanel(Tortivo& kitchen);
+    bool pressSidePanel(Tortivo& kitchen, const StageTouch& touch);
     void sidePanelLeave(Tortivo& kitchen);
-    bool pickUp(Tortivo& kitchen);
-    void drag(Tortivo& kitchen);
+    bool pickUp(Tortivo& kitchen, const StageTouch& touch);
+    void drag(Tortivo& kitchen, const StageTouch& touch);
     void drop(Tortivo& kitchen);
     void fruitHint(Tortivo& kitchen);
-    bool placeFruit(Tortivo& kitchen);
+    bool placeFruit(Tortivo& kitchen, const StageTouch& touch);
     bool sidePanelIn() const;
     // The side panel's tools as the piece's lock has them (free when there is no piece).
     void showLockOf(const engine::Node* piece);

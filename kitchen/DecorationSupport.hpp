@@ -1,6 +1,6 @@
 #pragma once
-// What the decoration stage's two sources share beyond the kitchen's stage kit: its toolSteps,
-// its drawing orders and the finger's square. Internal to kitchen/Decoration*.cpp.
+// What the decoration stage's two sources share beyond the kitchen's stage kit: its drawing
+// orders and the finger's square. Internal to kitchen/Decoration*.cpp.
 
 #include "engine/math/Geometry.hpp"
 #include "kitchen/StageKit.hpp"
@@ -8,11 +8,6 @@
 namespace decorationstage {
 
 using namespace stagekit;
-
-// ---------------------------------------------------------------- toolSteps
-inline constexpr int kIdle = 0;        // pick-ups allowed
-inline constexpr int kDragging = 1;    // a sprinkle or chocolate follows the finger
-inline constexpr int kAfterDone = 100;  // no pick-ups until the next new piece
 
 // ---------------------------------------------------------------- drawing order on the kitchen
 // Topping and pieces over the cover (z 2); the dragged piece over them all.
@@ -28,6 +23,6 @@ inline constexpr const char* kPanelExitSound = "Panel Exit.mp3";
 inline constexpr float kRefillAfterSnapshot = 0.01f;
 
 // The 30 × 30 square whose lower-left corner is the finger: what paints, drags and drops fruit.
-inline engine::Rect fingerSquare(const Tortivo& kitchen) { return {kitchen.touchPoint, {30, 30}}; }
+inline engine::Rect fingerSquare(engine::Vec2 finger) { return {finger, {30, 30}}; }
 
 }  // namespace decorationstage

@@ -38,14 +38,14 @@ constexpr float kPeelHintLength = kFullPeelSwipe + 15.0f;
 
 // ================================================================== the choice
 
-void FruitStage::chooseFruit(Tortivo& kitchen) {
-    if (const int d = tappedStripItem(kitchen, fruitPanel, fruitScroll, fruitPanelItems, kItemTagBase)) chose(kitchen, d);
+void FruitStage::chooseFruit(Tortivo& kitchen, const StageTouch& touch) {
+    if (const int d = tappedStripItem(kitchen, touch, fruitPanel, fruitScroll, fruitPanelItems, kItemTagBase)) chose(kitchen, d);
 }
 
 void FruitStage::chose(Tortivo& kitchen, int fruit) {
     play(kTapSound);
     kitchen.HandIndication_StopAction();  // the swipe along the strip
-    WhichFruit = fruit;
+    kitchen.cake().fruit = fruit;
     fruitScroll->setTouchEnabled(false);
 
     const engine::Vec2 p = fruitPanelLayer->getPosition();
@@ -63,11 +63,11 @@ void FruitStage::chose(Tortivo& kitchen, int fruit) {
     kitchen.ToolComplete_Par(cuttingBoard->getPosition());
 
     if (fruit == kWatermelon) {
-        kitchen.toolStep = kWedgesWaiting;
+        step = Step::WedgesWaiting;
         lock(kitchen, kPrepareLockSeconds);
         blinkHint(kitchen, kPrepareLockSeconds, above(fruitPieces[kWatermelon][4]->getPosition()));
     } else if (fruit == kBanana) {
-        kitchen.toolStep = kPeelWaiting;
+        step = Step::PeelWaiting;
         lock(kitchen, kPrepareLockSeconds);
         // A leftward swipe along the banana from the peel's end, as long as the swipe that
         // peels it all: a child who follows the hand once peels it.
@@ -80,13 +80,13 @@ void FruitStage::chose(Tortivo& kitchen, int fruit) {
 
 // ================================================================== the watermelon
 
-void FruitStage::placeWedge(Tortivo& kitchen) {
+void FruitStage::placeWedge(Tortivo& kitchen, const StageTouch& touch) {
     // The pile is tested from the top wedge down; placed and moving wedges are out of the game.
     engine::Sprite* wedge = nullptr;
     int l = pieceCount(kWatermelon);
     for (; l >= 1; --l) {
         engine::Sprite* w = fruitPieces[kWatermelon][l];
-        if (w->getBoundingBox().containsPoint(kitchen.stageTouchPoint) && w->getOpacity() == kWedgeInPile &&
+        if (w->getBoundingBox().containsPoint(touch.inWork) && w->getOpacity() == kWedgeInPile &&
             w->getNumberOfRunningActions() == 0) {
             wedge = w;
             break;
@@ -116,28 +116,29 @@ void FruitStage::wedgePlaced(Tortivo& kitchen) {
 
     // The last wedge is in: the watermelon is ready for the bowl. Marking wedge 1 keeps a
     // wedge still settling from calling the bowl a second time.
-    kitchen.toolStep = kToolStepLocked;
+    step.lock();
     fruitPieces[kWatermelon][1]->setOpacity(kWedgesAllPlaced);
     kitchen.ToolComplete_Par(cuttingBoard->getPosition());
     // Also a touch lock while the bowl comes.
     kitchen.backgroundSprite->runAction(engine::Sequence::create(
         engine::DelayTime::create(0.5f), engine::CallFunc::create([this, &kitchen] { FruitBowlCome(kitchen); }),
         engine::DelayTime::create(kitchen.baseDelay + 0.21f),
-        engine::CallFunc::create([&kitchen] { kitchen.toolStep = kPiecesWaiting; })));
+        engine::CallFunc::create([this] { step = Step::PiecesWaiting; })));
 }
 
 // ================================================================== the banana
 
-void FruitStage::touchPeel(Tortivo& kitchen) {
-    const engine::Rect finger{kitchen.touchPoint, kFingerSize};
+void FruitStage::touchPeel(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Rect finger{touch.finger, kFingerSize};
     if (!finger.intersectsRect({D(kPeelSpot.x, kPeelSpot.y), kPeelSpotSize})) return;
     kitchen.Common_Method();
+    step = Step::PeelSwiping;
     // Only x: the swipe is measured leftwards from here.
-    kitchen.dragReturnPoint.x = kitchen.touchPoint.x;
+    dragReturnPoint.x = touch.finger.x;
 }
 
-void FruitStage::swipePeel(Tortivo& kitchen) {
-    const float swiped = kitchen.dragReturnPoint.x - kitchen.touchPoint.x;
+void FruitStage::swipePeel(Tortivo& kitchen, const StageTouch& touch) {
+    const float swiped = dragReturnPoint.x - touch.finger.x;
     engine::Sprite* banana = boardFruit[kBanana];
 
     if (swiped > kHalfPeelSwipe && banana->getOpacity() == kBananaWhole) {
@@ -146,14 +147,14 @@ void FruitStage::swipePeel(Tortivo& kitchen) {
         return;
     }
     if (swiped > kFullPeelSwipe && banana->getOpacity() == kBananaHalfPeeled) {
-        kitchen.toolStep = kToolStepLocked;
+        step.lock();
         banana->setOpacity(kBananaPeeled);
         banana->runAction(engine::Sequence::create(
             engine::Animate::create({"cake_p1_board_fruit_5_112.png", "cake_p1_board_fruit_5_111.png"},
                                     kPeelFrameSeconds),
             engine::CallFunc::create([this, &kitchen] {
                 kitchen.ToolComplete_Par(cuttingBoard->getPosition());
-                kitchen.toolStep = kKnifeWaiting;
+                step = Step::KnifeWaiting;
                 KnifeCome(kitchen);
             })));
         fruitPeel->runAction(engine::Sequence::create(engine::DelayTime::create(kPeelLeavesAfter),

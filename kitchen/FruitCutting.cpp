@@ -74,8 +74,7 @@ engine::Vec2 overPieces(const engine::Sprite* board) { return board->getPosition
 
 }  // namespace
 
-engine::Sprite* FruitStage::nextMark() const {
-    const int k = WhichFruit;
+engine::Sprite* FruitStage::nextMark(int k) const {
     if (k < 1 || k > kFruits || cutCount[k] >= cutsOf(k)) return nullptr;
     return cutMarks[k][cutCount[k] + 1];
 }
@@ -95,31 +94,32 @@ void FruitStage::KnifeCome(Tortivo& kitchen) {
     blinkHint(kitchen, lockSeconds, overLaidBlade(rest));
 }
 
-void FruitStage::takeKnife(Tortivo& kitchen) {
-    const engine::Vec2 finger = kitchen.touchPoint;
+void FruitStage::takeKnife(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Vec2 finger = touch.finger;
     // Between cuts the knife rests in hand and the knife at rest is invisible: either takes it.
     const bool onKnife = knifeTool->getBoundingBox().containsPoint(finger) ||
                          knifeInHand->getBoundingBox().containsPoint(finger);
     if (!onKnife || knifeTool->getNumberOfRunningActions() > 0) return;
 
     kitchen.Common_Method();
-    kitchen.dragReturnPoint = knifeTool->getPosition();
+    step = Step::KnifeHeld;
+    dragReturnPoint = knifeTool->getPosition();
     knifeTool->setOpacity(0);
     knifeInHand->setTexture(kKnifeInHandPicture);
     knifeInHand->setPosition(knifeHeldAt(finger));
     kitchen.hitProbe->setPosition(finger);
     // The fingertip on the next cut: the knife's edge goes where the hand points.
-    if (engine::Sprite* mark = nextMark()) blinkHint(kitchen, 0, pointingAt(mark->getPosition()));
+    if (engine::Sprite* mark = nextMark(kitchen.cake().fruit)) blinkHint(kitchen, 0, pointingAt(mark->getPosition()));
 }
 
-void FruitStage::dragKnife(Tortivo& kitchen) {
-    const engine::Vec2 finger = kitchen.touchPoint;
+void FruitStage::dragKnife(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Vec2 finger = touch.finger;
     knifeInHand->setPosition(knifeHeldAt(finger));
     const engine::Vec2 knife = knifeInHand->getPosition();
     kitchen.hitProbe->setPosition(knife.x + kTipFromKnife.x, knife.y + kTipFromKnife.y * Y());
 
     // Only the next mark cuts: passing over a later one first does nothing.
-    const int k = WhichFruit;
+    const int k = kitchen.cake().fruit;
     const engine::Rect tip = kitchen.hitProbe->getBoundingBox();
     for (int l = 1; l <= pieceCount(k); ++l) {
         engine::Sprite* mark = cutMarks[k][l];
@@ -132,7 +132,7 @@ void FruitStage::dragKnife(Tortivo& kitchen) {
 
 void FruitStage::cut(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
-    const int k = WhichFruit;
+    const int k = kitchen.cake().fruit;
     const int c = ++cutCount[k];
     cutMarks[k][c]->setOpacity(kNotNextCut);
     play("knife_cut.mp3");
@@ -155,7 +155,7 @@ void FruitStage::cut(Tortivo& kitchen) {
             kitchen.ToolComplete_Par(cuttingBoard->getPosition());
             return;
         }
-        kitchen.toolStep = kKnifeWaiting;
+        step = Step::KnifeWaiting;
         cutMarks[k][c + 1]->setOpacity(kNextCut);
         showKnifeAtRest(kitchen);
     });
@@ -179,17 +179,17 @@ void FruitStage::cut(Tortivo& kitchen) {
             FruitBowlCome(kitchen);
         }));
         chop.push_back(engine::DelayTime::create(kitchen.baseDelay + 0.21f));
-        chop.push_back(engine::CallFunc::create([&kitchen] { kitchen.toolStep = kPiecesWaiting; }));
+        chop.push_back(engine::CallFunc::create([this] { step = Step::PiecesWaiting; }));
     }
     knifeInHand->runAction(engine::Sequence::create(chop));
 }
 
 void FruitStage::chocolate_call_func(Tortivo& kitchen) {
-    const int k = WhichFruit;
+    const int k = kitchen.cake().fruit;
     const int c = cutCount[k];
     boardFruit[k]->setTexture(boardPicture(k, c + 1));
     fruitPieces[k][c]->setOpacity(255);
-    kitchen.toolStep = kKnifeWaiting;
+    step = Step::KnifeWaiting;
     cutMarks[k][c + 1]->setOpacity(kNextCut);
     showKnifeAtRest(kitchen);
 }
@@ -200,9 +200,9 @@ void FruitStage::showKnifeAtRest(Tortivo& kitchen) { blinkHint(kitchen, 0, overL
 void FruitStage::returnKnife(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
     knifeInHand->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kHomeSeconds, kitchen.dragReturnPoint), engine::Place::create(kParkPosition),
+        engine::MoveTo::create(kHomeSeconds, dragReturnPoint), engine::Place::create(kParkPosition),
         engine::CallFunc::create([this, &kitchen] {
-            kitchen.toolStep = kKnifeWaiting;
+            step = Step::KnifeWaiting;
             knifeTool->setOpacity(255);
             blinkHint(kitchen, 0, overLaidBlade(knifeTool->getPosition()));
         })));
@@ -211,7 +211,7 @@ void FruitStage::returnKnife(Tortivo& kitchen) {
 // ================================================================== the bowl
 
 void FruitStage::FruitBowlCome(Tortivo& kitchen) {
-    kitchen.toolStep = kToolStepLocked;
+    step.lock();
     const float d = kitchen.baseDelay;
     const engine::Vec2 b = fruitBowl->getPosition();
     fruitBowl->runAction(engine::Spawn::create(
@@ -220,27 +220,28 @@ void FruitStage::FruitBowlCome(Tortivo& kitchen) {
     blinkHint(kitchen, d + 0.1f, overPieces(cuttingBoard));
 }
 
-void FruitStage::takePieces(Tortivo& kitchen) {
-    const int k = WhichFruit;
+void FruitStage::takePieces(Tortivo& kitchen, const StageTouch& touch) {
+    const int k = kitchen.cake().fruit;
     bool onPieces = false;
     for (int l = 1; l <= pieceCount(k) && !onPieces; ++l) {
         const engine::Sprite* piece = fruitPieces[k][l];
-        onPieces = piece->getBoundingBox().containsPoint(kitchen.stageTouchPoint) &&
+        onPieces = piece->getBoundingBox().containsPoint(touch.inWork) &&
                    piece->getNumberOfRunningActions() == 0;
     }
     if (!onPieces) return;
 
     kitchen.Common_Method();
-    kitchen.dragReturnPoint = {0, 0};  // the layer's home
+    step = Step::PiecesHeld;
+    dragReturnPoint = {0, 0};  // the layer's home
     // The pieces stay where they are under the finger: they move with it from where they
     // were taken.
-    piecesGrip = kitchen.touchPoint;
+    piecesGrip = touch.finger;
     const engine::Vec2 bowl = fruitBowl->getPosition();
     blinkHint(kitchen, 0, above(bowl, kHintAboveBowl));
 }
 
-void FruitStage::carryPieces(Tortivo& kitchen) {
-    const engine::Vec2 finger = kitchen.touchPoint;
+void FruitStage::carryPieces(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Vec2 finger = touch.finger;
     piecesLayer->setPosition(finger - piecesGrip);
     kitchen.hitProbe->setPosition(finger.x, finger.y + kProbeAboveFinger);
     // Into the bowl once the pieces' middle is anywhere over the bowl as drawn; also where the
@@ -253,7 +254,7 @@ void FruitStage::carryPieces(Tortivo& kitchen) {
 
 void FruitStage::dropPieces(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
-    fruitBowlPieces[WhichFruit]->runAction(engine::FadeIn::create(0.3f));
+    fruitBowlPieces[kitchen.cake().fruit]->runAction(engine::FadeIn::create(0.3f));
     piecesLayer->runAction(engine::Sequence::create(
         engine::Place::create(kOverBowl),
         engine::Spawn::create(engine::MoveTo::create(kIntoBowlSeconds, kIntoBowl),
@@ -268,8 +269,8 @@ void FruitStage::dropPieces(Tortivo& kitchen) {
 void FruitStage::returnPieces(Tortivo& kitchen) {
     kitchen.IntersectCommon_Method();
     piecesLayer->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kHomeSeconds, kitchen.dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
-            kitchen.toolStep = kPiecesWaiting;
+        engine::MoveTo::create(kHomeSeconds, dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
+            step = Step::PiecesWaiting;
             blinkHint(kitchen, 0, overPieces(cuttingBoard));
         })));
 }

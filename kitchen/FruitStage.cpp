@@ -58,16 +58,6 @@ constexpr int kTopWedgeZ = 7;
 
 }  // namespace
 
-int FruitStage::pieceCount(int fruit) {
-    static constexpr int kPieces[] = {0, 5, 3, 5, 4, 5};
-    return fruit >= 1 && fruit <= kFruits ? kPieces[fruit] : 0;
-}
-
-int FruitStage::cutsOf(int fruit) {
-    static constexpr int kCuts[] = {0, 4, 2, 4, 0, 4};
-    return fruit >= 1 && fruit <= kFruits ? kCuts[fruit] : 0;
-}
-
 // ================================================================== set-up
 
 void FruitStage::build(Tortivo& kitchen) {
@@ -169,34 +159,45 @@ void FruitStage::showTheStripScrolls(Tortivo& kitchen) {
 
 // ================================================================== touches
 
-void FruitStage::began(Tortivo& kitchen) {
-    switch (kitchen.toolStep) {
-        case kKnifeWaiting: takeKnife(kitchen); break;
-        case kPiecesWaiting: takePieces(kitchen); break;
-        case kPeelWaiting: touchPeel(kitchen); break;
-        case kWedgesWaiting: placeWedge(kitchen); break;
+// The hand points down in this stage (its first hint comes with the panel).
+void FruitStage::startHint(Tortivo& kitchen) { kitchen.handHint->setRotation(kStageHandRotation); }
+
+KitchenStage::WorkNodes FruitStage::workNodes() const {
+    const bool onPieces = step == Step::PiecesWaiting || step == Step::WedgesWaiting;
+    return {onPieces ? piecesLayer : nullptr, nullptr};
+}
+
+void FruitStage::began(Tortivo& kitchen, const StageTouch& touch) {
+    switch (step.now()) {
+        case Step::KnifeWaiting: takeKnife(kitchen, touch); break;
+        case Step::PiecesWaiting: takePieces(kitchen, touch); break;
+        case Step::PeelWaiting: touchPeel(kitchen, touch); break;
+        case Step::WedgesWaiting: placeWedge(kitchen, touch); break;
         default: break;  // held tools and animations
     }
 }
 
-void FruitStage::moved(Tortivo& kitchen) {
-    switch (kitchen.toolStep) {
-        case kKnifeHeld: dragKnife(kitchen); break;
-        case kPiecesHeld: carryPieces(kitchen); break;
-        case kPeelSwiping: swipePeel(kitchen); break;
+void FruitStage::moved(Tortivo& kitchen, const StageTouch& touch) {
+    if (step.locked()) return;
+    switch (step.now()) {
+        case Step::KnifeHeld: dragKnife(kitchen, touch); break;
+        case Step::PiecesHeld: carryPieces(kitchen, touch); break;
+        case Step::PeelSwiping: swipePeel(kitchen, touch); break;
         default: break;
     }
 }
 
-void FruitStage::ended(Tortivo& kitchen) {
-    switch (kitchen.toolStep) {
-        case kKnifeHeld: returnKnife(kitchen); break;
-        case kPiecesHeld: returnPieces(kitchen); break;
-        // A swipe let go early: the next one starts with a new tap on the peel, from where the
-        // banana is now (the half-peeled picture stays).
-        case kPeelSwiping: kitchen.toolStep = kPeelWaiting; break;
-        default: break;
+void FruitStage::ended(Tortivo& kitchen, const StageTouch& touch) {
+    if (!step.locked()) {
+        switch (step.now()) {
+            case Step::KnifeHeld: returnKnife(kitchen); break;
+            case Step::PiecesHeld: returnPieces(kitchen); break;
+            // A swipe let go early: the next one starts with a new tap on the peel, from where the
+            // banana is now (the half-peeled picture stays).
+            case Step::PeelSwiping: step = Step::PeelWaiting; break;
+            default: break;
+        }
     }
     // Every touch that ends may be a tap on the strip.
-    chooseFruit(kitchen);
+    chooseFruit(kitchen, touch);
 }

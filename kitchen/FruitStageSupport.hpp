@@ -1,6 +1,6 @@
 #pragma once
-// What the fruit stage's three sources share beyond the kitchen's stage kit: its toolSteps and
-// the states it keeps in opacities. Internal to kitchen/Fruit*.cpp.
+// What the fruit stage's three sources share beyond the kitchen's stage kit: the states it keeps
+// in opacities, the knife's pictures and the hand's reach. Internal to kitchen/Fruit*.cpp.
 
 #include <cstdint>
 
@@ -10,17 +10,6 @@
 namespace fruitstage {
 
 using namespace stagekit;
-
-// ---------------------------------------------------------------- toolSteps
-// 0 is both "waiting for the choice" and "waiting for the knife": the knife waits off-screen
-// until the choice, so only the strip can answer then.
-inline constexpr int kKnifeWaiting = 0;
-inline constexpr int kKnifeHeld = 1;
-inline constexpr int kPiecesWaiting = 2;
-inline constexpr int kPiecesHeld = 3;
-inline constexpr int kPeelWaiting = 10;
-inline constexpr int kPeelSwiping = 11;
-inline constexpr int kWedgesWaiting = 20;
 
 // ---------------------------------------------------------------- state kept in opacities
 inline constexpr std::uint8_t kNextCut = 250;      // the cut mark the knife must pass next

@@ -19,18 +19,6 @@ constexpr const char* kSwitchOffArt = "cake_p0_machine_switch.png";
 
 constexpr float kOffScreen = kScreenWidth;
 
-// Toolsteps of this stage (kToolStepLocked covers every animation and the end).
-constexpr int kDoorClosed = 0;
-constexpr int kBowlWaiting = 1;
-constexpr int kBowlHeld = 2;
-constexpr int kDoorToClose = 3;
-constexpr int kSwitchToTurnOn = 4;
-constexpr int kSwitchToTurnOff = 6;
-constexpr int kDoorToReopen = 7;
-constexpr int kSpoonEmpty = 8;
-constexpr int kSpoonLoaded = 10;
-constexpr int kSpoonHeld = 11;
-
 // Held tools keep the point the finger took them by. The pour and drop tests look at what the
 // child sees: the bowl's bottom over the hopper's funnel, the spoon's scoop over the flour bowl.
 // The small squares tuned to the art count too, wherever they reach beyond the pictures.
@@ -115,70 +103,88 @@ void MillStage::build(Tortivo& kitchen) {
         engine::Spawn::create(engine::MoveTo::create(d, {m.x + kOffScreen, m.y}), playing(kEntrySound))));
 }
 
+void MillStage::startHint(Tortivo& kitchen) {
+    blinkHint(kitchen, static_cast<float>(static_cast<double>(kitchen.baseDelay) + 1 + 3), H(235, 395));
+}
+
 // ================================================================== touches
 
-bool MillStage::spoonTapped(const Tortivo& kitchen) const {
-    return flourSpoon->getBoundingBox().containsPoint(kitchen.touchPoint) &&
+// The door and the switch are hit-tested in the mill's space.
+KitchenStage::WorkNodes MillStage::workNodes() const {
+    const bool inMill = step == Step::DoorClosed || step == Step::DoorToClose || step == Step::SwitchToTurnOn ||
+                        step == Step::SwitchToTurnOff || step == Step::DoorToReopen;
+    return {inMill ? millMachine : nullptr, nullptr};
+}
+
+bool MillStage::spoonTapped(engine::Vec2 finger) const {
+    return flourSpoon->getBoundingBox().containsPoint(finger) &&
            flourSpoon->getNumberOfRunningActions() == 0;
 }
 
-void MillStage::began(Tortivo& kitchen) {
-    const engine::Vec2 inMill = kitchen.stageTouchPoint;
-    const engine::Vec2 inKitchen = kitchen.touchPoint;
-    switch (kitchen.toolStep) {
-        case kDoorClosed:
-        case kDoorToReopen:
+void MillStage::began(Tortivo& kitchen, const StageTouch& touch) {
+    const engine::Vec2 inMill = touch.inWork;
+    const engine::Vec2 inKitchen = touch.finger;
+    switch (step.now()) {
+        case Step::DoorClosed:
+        case Step::DoorToReopen:
             if (!millDoorClosed->getBoundingBox().containsPoint(inMill)) return;
             kitchen.Common_Method();
+            step = step == Step::DoorClosed ? Step::BowlWaiting : Step::SpoonEmpty;
             openDoor(kitchen);
             break;
-        case kBowlWaiting:
+        case Step::BowlWaiting:
             if (!wheatBowl->getBoundingBox().containsPoint(inKitchen)) return;
             kitchen.Common_Method();
-            pickUpWheatBowl(kitchen);
+            step = Step::BowlHeld;
+            pickUpWheatBowl(inKitchen);
             break;
-        case kDoorToClose:
+        case Step::DoorToClose:
             if (!millDoorOpen->getBoundingBox().containsPoint(inMill)) return;
             kitchen.Common_Method();
+            step = Step::SwitchToTurnOn;
             closeDoor(kitchen);
             break;
-        case kSwitchToTurnOn:
+        case Step::SwitchToTurnOn:
             if (!millSwitch->getBoundingBox().containsPoint(inMill)) return;
             kitchen.Common_Method();
+            step = Step::Grinding;
             switchOn(kitchen);
             break;
-        case kSwitchToTurnOff:
+        case Step::SwitchToTurnOff:
             if (!millSwitch->getBoundingBox().containsPoint(inMill)) return;
             kitchen.Common_Method();
+            step = Step::DoorToReopen;
             switchOff(kitchen);
             break;
-        case kSpoonEmpty:
-            if (!spoonTapped(kitchen)) return;
+        case Step::SpoonEmpty:
+            if (!spoonTapped(inKitchen)) return;
             kitchen.Common_Method();
+            step = Step::Dipping;
             scoop(kitchen);
             break;
-        case kSpoonLoaded:
-            if (!spoonTapped(kitchen)) return;
+        case Step::SpoonLoaded:
+            if (!spoonTapped(inKitchen)) return;
             kitchen.Common_Method();
-            pickUpSpoon(kitchen);
+            step = Step::SpoonHeld;
+            pickUpSpoon(kitchen, inKitchen);
             break;
         default: break;  // passing steps and animations
     }
 }
 
-void MillStage::moved(Tortivo& kitchen) {
-    if (kitchen.toolStep == kBowlHeld) dragWheatBowl(kitchen);
-    else if (kitchen.toolStep == kSpoonHeld) dragSpoon(kitchen);
+void MillStage::moved(Tortivo& kitchen, const StageTouch& touch) {
+    if (step == Step::BowlHeld) dragWheatBowl(kitchen, touch.finger);
+    else if (step == Step::SpoonHeld) dragSpoon(kitchen, touch.finger);
 }
 
 // Let go over its target, a tool acts as if it had been held there; anywhere else it goes home.
-void MillStage::ended(Tortivo& kitchen) {
-    if (kitchen.toolStep == kBowlHeld) {
-        follow(kitchen, wheatBowl, kitchen.touchPoint);
+void MillStage::ended(Tortivo& kitchen, const StageTouch& touch) {
+    if (step == Step::BowlHeld) {
+        follow(kitchen, wheatBowl, touch.finger);
         if (bowlOverHopper(kitchen)) pour(kitchen);
         else returnWheatBowl(kitchen);
-    } else if (kitchen.toolStep == kSpoonHeld) {
-        follow(kitchen, flourSpoon, kitchen.touchPoint);
+    } else if (step == Step::SpoonHeld) {
+        follow(kitchen, flourSpoon, touch.finger);
         if (scoopOverFlourBowl(kitchen)) dropFlour(kitchen);
         else returnSpoon(kitchen);
     }
@@ -191,7 +197,7 @@ void MillStage::openDoor(Tortivo& kitchen) {
     millDoorOpen->setVisible(true);
     lock(kitchen, kitchen.baseDelay + 0.2f);
 
-    if (kitchen.toolStep == kBowlWaiting) {
+    if (step == Step::BowlWaiting) {
         // The hint starts where the bowl will stop, read before it moves.
         const engine::Vec2 bowl = wheatBowl->getPosition();
         slideIn(kitchen, wheatBowl, -kOffScreen);
@@ -215,9 +221,9 @@ void MillStage::closeDoor(Tortivo& kitchen) {
 
 // ================================================================== the wheat bowl
 
-void MillStage::pickUpWheatBowl(Tortivo& kitchen) {
-    kitchen.dragReturnPoint = wheatBowl->getPosition();
-    heldFromFinger = wheatBowl->getPosition() - kitchen.touchPoint;
+void MillStage::pickUpWheatBowl(engine::Vec2 finger) {
+    dragReturnPoint = wheatBowl->getPosition();
+    heldFromFinger = wheatBowl->getPosition() - finger;
     wheatBowlShadow->setVisible(false);
 }
 
@@ -227,8 +233,8 @@ void MillStage::follow(Tortivo& kitchen, engine::Sprite* tool, engine::Vec2 fing
     if (tool == flourSpoon) kitchen.hitProbe->setPosition(scoopPoint());
 }
 
-void MillStage::dragWheatBowl(Tortivo& kitchen) {
-    follow(kitchen, wheatBowl, kitchen.touchPoint);
+void MillStage::dragWheatBowl(Tortivo& kitchen, engine::Vec2 finger) {
+    follow(kitchen, wheatBowl, finger);
     if (bowlOverHopper(kitchen)) pour(kitchen);
 }
 
@@ -257,8 +263,8 @@ bool MillStage::bowlOverHopper(const Tortivo& kitchen) const {
 }
 
 void MillStage::pour(Tortivo& kitchen) {
-    kitchen.toolStep = kToolStepLocked;
-    const engine::Vec2 back = kitchen.dragReturnPoint;
+    step.lock();
+    const engine::Vec2 back = dragReturnPoint;
     // Over the hopper, then tipped into it: 80 above the points (350, 365) and (380, 465).
     const engine::Vec2 overHopper{350 * X(), 365 * Y() + 80};
     const engine::Vec2 tipped{380 * X(), 465 * Y() + 80};
@@ -284,21 +290,21 @@ void MillStage::pour(Tortivo& kitchen) {
         engine::MoveTo::create(0.5f, back),
         engine::CallFunc::create([this] { wheatBowlShadow->setVisible(true); }),
         engine::Spawn::create(engine::MoveTo::create(0.5f, {back.x + kOffScreen, back.y}), playing(kEntrySound)),
-        engine::CallFunc::create([&kitchen] {
+        engine::CallFunc::create([this, &kitchen] {
             lock(kitchen, 0.5f);
-            kitchen.toolStep = kDoorToClose;
+            step = Step::DoorToClose;
             kitchen.HandIndication_Action(0, H(235, 570), H(235, 570));
         }),
     }));
 }
 
 void MillStage::returnWheatBowl(Tortivo& kitchen) {
-    kitchen.toolStep = kToolStepLocked;
+    step.lock();
     lock(kitchen, 0.7f);
     wheatBowl->runAction(engine::Sequence::create(
-        engine::MoveTo::create(0.5f, kitchen.dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
+        engine::MoveTo::create(0.5f, dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
             play(kEntrySound);
-            kitchen.toolStep = kBowlWaiting;
+            step = Step::BowlWaiting;
             wheatBowlShadow->setVisible(true);
             const engine::Vec2 bowl = wheatBowl->getPosition();
             kitchen.HandIndication_Action(0, {bowl.x + 10 * X(), bowl.y - 30 * Y()}, H(235, 395));
@@ -310,13 +316,13 @@ void MillStage::returnWheatBowl(Tortivo& kitchen) {
 void MillStage::switchOn(Tortivo& kitchen) {
     engine::Audio::instance().stopAllEffects();
     play(kSwitchSound);
-    kitchen.toolStep = kToolStepLocked;
+    step.lock();
     millSwitch->setTexture("cake_p0_machine_switchon.png");
 
     // The grinding is also a touch lock.
     kitchen.backgroundSprite->runAction(engine::Sequence::create(
         engine::DelayTime::create(kGrindLockSeconds),
-        engine::CallFunc::create([&kitchen] { kitchen.toolStep = kSwitchToTurnOff; })));
+        engine::CallFunc::create([this] { step = Step::SwitchToTurnOff; })));
     engine::Audio::instance().playEffect("machine_stir.mp3", true);
 
     millProgress->runAction(engine::ProgressFromTo::create(kGrindSeconds, 0, 100));
@@ -349,7 +355,7 @@ void MillStage::scoop(Tortivo& kitchen) {
 
     engine::MoveBy* dip = engine::MoveBy::create(0.3f, {-10, -10});
     flourSpoon->runAction(engine::Sequence::create(
-        dip, dip->reverse(), engine::CallFunc::create([&kitchen] { kitchen.toolStep = kSpoonLoaded; })));
+        dip, dip->reverse(), engine::CallFunc::create([this] { step = Step::SpoonLoaded; })));
     flourSpoonLoad->runAction(engine::FadeIn::create(0.6f));
 
     hintScoopToBowl(kitchen, 0.6f);
@@ -367,14 +373,14 @@ void MillStage::hintScoopToBowl(Tortivo& kitchen, float delay) const {
     kitchen.HandIndication_Action(delay, {scoop.x + 10, scoop.y - 30}, {bowl.x + 10, bowl.y - 30});
 }
 
-void MillStage::pickUpSpoon(Tortivo& kitchen) {
-    kitchen.dragReturnPoint = flourSpoon->getPosition();
-    heldFromFinger = flourSpoon->getPosition() - kitchen.touchPoint;
+void MillStage::pickUpSpoon(Tortivo& kitchen, engine::Vec2 finger) {
+    dragReturnPoint = flourSpoon->getPosition();
+    heldFromFinger = flourSpoon->getPosition() - finger;
     kitchen.hitProbe->setPosition(scoopPoint());
 }
 
-void MillStage::dragSpoon(Tortivo& kitchen) {
-    follow(kitchen, flourSpoon, kitchen.touchPoint);
+void MillStage::dragSpoon(Tortivo& kitchen, engine::Vec2 finger) {
+    follow(kitchen, flourSpoon, finger);
     if (scoopOverFlourBowl(kitchen)) dropFlour(kitchen);
 }
 
@@ -388,8 +394,8 @@ bool MillStage::scoopOverFlourBowl(const Tortivo& kitchen) const {
 }
 
 void MillStage::dropFlour(Tortivo& kitchen) {
-    kitchen.toolStep = kToolStepLocked;
-    const engine::Vec2 back = kitchen.dragReturnPoint;
+    step.lock();
+    const engine::Vec2 back = dragReturnPoint;
 
     flourSpoon->runAction(engine::Sequence::create({
         engine::MoveTo::create(0.5f, {710 * X() - kDropSpoonLeft, 522 * Y() - kDropSpoonBelow}),
@@ -408,7 +414,7 @@ void MillStage::dropFlour(Tortivo& kitchen) {
         engine::MoveTo::create(0.5f, back),
         engine::CallFunc::create([this, &kitchen] {
             if (spoonTrips == 1) {
-                kitchen.toolStep = kSpoonEmpty;
+                step = Step::SpoonEmpty;
                 spoonTrips = 2;
                 kitchen.HandIndication_Action(0, D(264, 385), H(225, 370));
                 return;
@@ -424,12 +430,12 @@ void MillStage::dropFlour(Tortivo& kitchen) {
 }
 
 void MillStage::returnSpoon(Tortivo& kitchen) {
-    kitchen.toolStep = kToolStepLocked;
+    step.lock();
     lock(kitchen, 0.7f);
     flourSpoon->runAction(engine::Sequence::create(
-        engine::MoveTo::create(0.5f, kitchen.dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
+        engine::MoveTo::create(0.5f, dragReturnPoint), engine::CallFunc::create([this, &kitchen] {
             play(kEntrySound);
-            kitchen.toolStep = kSpoonLoaded;
+            step = Step::SpoonLoaded;
             hintScoopToBowl(kitchen, 0);
         })));
 }

@@ -4,11 +4,13 @@
 // switches it off, opens the door again and carries two spoonfuls of flour into the flour bowl.
 // Next is enabled once the spoon is home from the second spoonful.
 //
-// toolStep runs 0 → 1 → 2 (→ 1 when the bowl is let go before it pours) → 3 → 4 → 6 → 7 → 8 →
+// The step runs 0 → 1 → 2 (→ 1 when the bowl is let go before it pours) → 3 → 4 → 6 → 7 → 8 →
 // 10 → 11 (→ 10 when the spoon is let go before it drops) → 8 → 10 → 11 → 200. 5 and 9 only
-// pass inside one tap; 200 covers every animation and the finished stage.
+// pass inside one tap; the lock (200) covers every animation and the finished stage.
+// (Numbers are the steps' as dumps show them (toolStep); 200 is the lock, which keeps the step.)
 
 #include "engine/scene/Layer.hpp"
+#include "kitchen/KitchenStage.hpp"
 #include "engine/scene/Sprite.hpp"
 
 namespace engine {
@@ -18,10 +20,28 @@ class ProgressTimer;
 
 class Tortivo;
 
-struct MillStage {
+struct MillStage final : KitchenStage {
+    // The steps, by the numbers the dumps show; Grinding and Dipping pass inside one tap.
+    enum class Step {
+        DoorClosed = 0,
+        BowlWaiting = 1,
+        BowlHeld = 2,
+        DoorToClose = 3,
+        SwitchToTurnOn = 4,
+        Grinding = 5,
+        SwitchToTurnOff = 6,
+        DoorToReopen = 7,
+        SpoonEmpty = 8,
+        Dipping = 9,
+        SpoonLoaded = 10,
+        SpoonHeld = 11,
+    };
+    StageSteps<Step> step{Step::DoorClosed};
+    StepGate& gate() override { return step; }
+
     // ---------------------------------------------------------------- the mill (work node)
-    // The kitchen also reads began touches in its space (stageTouchPoint) at toolStep 0, 3, 4,
-    // 6 and 7; the children below are hit-tested there.
+    // Began touches also come in its space (StageTouch::inWork) at steps 0, 3, 4, 6 and 7;
+    // the children below are hit-tested there.
     engine::Sprite* millMachine = nullptr;        // slides in from the left
     engine::Sprite* millWheat = nullptr;          // heap in the hopper, grows when poured
     engine::Sprite* millFlour = nullptr;          // the same heap ground, fades in while grinding
@@ -50,26 +70,29 @@ struct MillStage {
     // Where the held tool is from the finger: as it was when the finger took it, so it does not
     // jump on pick-up.
     engine::Vec2 heldFromFinger;
+    // Where the held tool goes home to when it is let go short of its target.
+    engine::Vec2 dragReturnPoint;
 
-    // Builds the stage's objects on the kitchen and starts their entrance actions.
-    void build(Tortivo& kitchen);
-    // The stage's part of each touch handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen);
-    void moved(Tortivo& kitchen);
-    void ended(Tortivo& kitchen);
+    void build(Tortivo& kitchen) override;
+    void startHint(Tortivo& kitchen) override;
+    bool showsLoadingOverlay() const override { return true; }
+    void began(Tortivo& kitchen, const StageTouch& touch) override;
+    void moved(Tortivo& kitchen, const StageTouch& touch) override;
+    void ended(Tortivo& kitchen, const StageTouch& touch) override;
+    WorkNodes workNodes() const override;
 
 private:
     void openDoor(Tortivo& kitchen);
     void closeDoor(Tortivo& kitchen);
-    void pickUpWheatBowl(Tortivo& kitchen);
-    void dragWheatBowl(Tortivo& kitchen);
+    void pickUpWheatBowl(engine::Vec2 finger);
+    void dragWheatBowl(Tortivo& kitchen, engine::Vec2 finger);
     void pour(Tortivo& kitchen);
     void returnWheatBowl(Tortivo& kitchen);
     void switchOn(Tortivo& kitchen);
     void switchOff(Tortivo& kitchen);
     void scoop(Tortivo& kitchen);
-    void pickUpSpoon(Tortivo& kitchen);
-    void dragSpoon(Tortivo& kitchen);
+    void pickUpSpoon(Tortivo& kitchen, engine::Vec2 finger);
+    void dragSpoon(Tortivo& kitchen, engine::Vec2 finger);
     void dropFlour(Tortivo& kitchen);
     void returnSpoon(Tortivo& kitchen);
     // The held tool follows the finger (its y raised to the lowest a drag reaches).
@@ -82,5 +105,5 @@ private:
     // The hint for the loaded spoon: from its scoop to the flour bowl.
     void hintScoopToBowl(Tortivo& kitchen, float delay) const;
     // Tapped, and standing still (not dipping or coming back).
-    bool spoonTapped(const Tortivo& kitchen) const;
+    bool spoonTapped(engine::Vec2 finger) const;
 };

@@ -111,35 +111,38 @@ void MouldStage::build(Tortivo& kitchen) {
 
         moulds[n] = addSprite(&kitchen, numbered("cake_p3_shape_container_%d.png", n), numbered("moulds[%d]", n),
                               kMouldZ, mouldPlace(), 0);
-        mouldFills[n] = addSprite(moulds[n], numbered("cake_p3_fruitshape_sel%d_%d.png", WhichFruit, n),
+        mouldFills[n] = addSprite(moulds[n], numbered("cake_p3_fruitshape_sel%d_%d.png", kitchen.cake().fruit, n),
                                   numbered("mouldFills[%d]", n), 0, centreOf(moulds[n]), 0);
         mouldFronts[n] = addSprite(moulds[n], numbered("cake_p3_shape_containerF_%d.png", n),
                                    numbered("mouldFronts[%d]", n), 0, centreOf(moulds[n]), 1);
     }
 
     // ---------------------------------------------------------------- the batter
-    batterStream = addSprite(&kitchen, numbered("cake_p3_fruit%d_1.png", WhichFruit), "batterStream", kStreamZ,
+    batterStream = addSprite(&kitchen, numbered("cake_p3_fruit%d_1.png", kitchen.cake().fruit), "batterStream", kStreamZ,
                              D(332, 417), scale);
     batterStream->setFlippedX(true);
     batterStream->setVisible(false);
 
     batterBowl = addSprite(&kitchen, "cake_p2_bowlback.png", "batterBowl", kBowlZ, bowlWaiting(), scale);
-    bowlBatter = addSprite(batterBowl, numbered("cake_p2_fruit_mix_ani%d_4.png", WhichFruit), "bowlBatter", 0,
+    bowlBatter = addSprite(batterBowl, numbered("cake_p2_fruit_mix_ani%d_4.png", kitchen.cake().fruit), "bowlBatter", 0,
                            {140, 97}, 1);
     batterBowlFront = addSprite(batterBowl, "cake_p2_bowlfront.png", "batterBowlFront", 0, centreOf(batterBowl), 1);
 }
 
 // ================================================================== touches
 
-void MouldStage::began(Tortivo& kitchen) {
-    if (kitchen.toolStep != 0) return;
-    if (!batterBowl->getBoundingBox().containsPoint(kitchen.touchPoint)) return;
+// The hand points down in this stage (its first hint comes with the panel).
+void MouldStage::startHint(Tortivo& kitchen) { kitchen.handHint->setRotation(kStageHandRotation); }
+
+void MouldStage::began(Tortivo& kitchen, const StageTouch& touch) {
+    if (step != Step::BowlWaiting) return;
+    if (!batterBowl->getBoundingBox().containsPoint(touch.finger)) return;
     pour(kitchen);
 }
 
-void MouldStage::ended(Tortivo& kitchen) {
-    // Every touch that ends may be a tap on the strip, whatever the toolStep.
-    const int n = tappedStripItem(kitchen, shapePanel, shapeStrip, shapeButtons, kShapeTagBase);
+void MouldStage::ended(Tortivo& kitchen, const StageTouch& touch) {
+    // Every touch that ends may be a tap on the strip, whatever the step.
+    const int n = tappedStripItem(kitchen, touch, shapePanel, shapeStrip, shapeButtons, kShapeTagBase);
     if (n == 0) return;
     play(kTapSound);
     if (isLocked(n)) {
@@ -153,7 +156,7 @@ void MouldStage::ended(Tortivo& kitchen) {
 
 void MouldStage::choose(Tortivo& kitchen, int n) {
     const float d = kitchen.baseDelay;
-    WhichShapeSelect = n;
+    kitchen.cake().shape = n;
     // Until the panel has gone, a second tap (a child's double tap) chooses nothing: the touch
     // lock covers the panel's way out, and the strip answers no more after it.
     shapeStrip->setTouchEnabled(false);
@@ -183,9 +186,9 @@ void MouldStage::choose(Tortivo& kitchen, int n) {
 void MouldStage::pour(Tortivo& kitchen) {
     play(kTapSound);
     kitchen.HandIndication_StopAction();
-    kitchen.toolStep = kToolStepLocked;
+    step.lock();
 
-    const int fruit = WhichFruit;
+    const int fruit = kitchen.cake().fruit;
     batterStream->runAction(engine::Sequence::create({
         engine::DelayTime::create(kStreamAfter),
         engine::Show::create(),
@@ -196,8 +199,8 @@ void MouldStage::pour(Tortivo& kitchen) {
         engine::Hide::create(),
     }));
 
-    engine::Sprite* mould = moulds[WhichShapeSelect];
-    engine::Sprite* fill = mouldFills[WhichShapeSelect];
+    engine::Sprite* mould = moulds[kitchen.cake().shape];
+    engine::Sprite* fill = mouldFills[kitchen.cake().shape];
     const engine::Vec2 overMould = D(235, 380);
     batterBowl->runAction(engine::Sequence::create({
         engine::MoveTo::create(kBowlMoveSeconds, overMould),

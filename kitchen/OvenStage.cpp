@@ -23,16 +23,6 @@ constexpr const char* kDoorOpenSound = "oven_door_open.mp3";
 constexpr const char* kDoorCloseSound = "oven_door_close.mp3";
 constexpr const char* kClockTick = "UpdateClockTime";
 
-// Toolsteps of this stage: what each waits for (5, the bake, waits for the clock).
-constexpr int kDoorToOpen = 0;
-constexpr int kDoorToClose = 1;
-constexpr int kSwitchToTurnOn = 2;
-constexpr int kKnob1ToTurnOn = 3;
-constexpr int kKnob2ToTurnOn = 4;
-constexpr int kSwitchToTurnOff = 6;
-constexpr int kKnob1ToTurnBack = 7;
-constexpr int kKnob2ToTurnBack = 8;
-constexpr int kDoorToReopen = 9;
 
 // Local z-orders that put the mould and the door over one another.
 constexpr int kDoorOverMould = 1;
@@ -84,8 +74,8 @@ engine::Texture2D* crustOf(const engine::Texture2D& batter) {
     return engine::Texture2D::createWithPixels(batter.getPixelsWide(), batter.getPixelsHigh(), std::move(out));
 }
 
-bool tapped(const Tortivo& kitchen, const engine::Rect& target) {
-    return engine::Rect{kitchen.touchPoint, {kTapSquare, kTapSquare}}.intersectsRect(target);
+bool tapped(engine::Vec2 finger, const engine::Rect& target) {
+    return engine::Rect{finger, {kTapSquare, kTapSquare}}.intersectsRect(target);
 }
 
 // The door's window, for opening it; the dropped-open door, for closing it. Their sizes are
@@ -129,13 +119,13 @@ void OvenStage::build(Tortivo& kitchen) {
     ovenKnob2 = addSprite(&kitchen, "cake_p4_oven_btn.png", "ovenKnob2", 0, D(540, 247), scale);
 
     // Added after the door, so that it draws over the open door on its way in.
-    mould = addSprite(&kitchen, numbered("cake_p3_shape_container_%d.png", WhichShapeSelect), "mould", 0,
+    mould = addSprite(&kitchen, numbered("cake_p3_shape_container_%d.png", kitchen.cake().shape), "mould", 0,
                       {140 * X() - kScreenWidth, 215 * Y()}, scale * kMouldOutside);
     ovenLight = addSprite(&kitchen, "cake_p4_oven_light.png", "ovenLight", 0, D(290, 355), scale);
     ovenLight->setOpacity(0);
-    mouldFill = addSprite(mould, numbered("cake_p3_fruitshape_sel%d_%d.png", WhichFruit, WhichShapeSelect),
+    mouldFill = addSprite(mould, numbered("cake_p3_fruitshape_sel%d_%d.png", kitchen.cake().fruit, kitchen.cake().shape),
                           "mouldFill", 0, centreOf(mould), 1);
-    mouldFront = addSprite(mould, numbered("cake_p3_shape_containerF_%d.png", WhichShapeSelect), "mouldFront", 0,
+    mouldFront = addSprite(mould, numbered("cake_p3_shape_containerF_%d.png", kitchen.cake().shape), "mouldFront", 0,
                            centreOf(mould), 1);
     // Browns over the batter while the clock runs, so that the cake comes out baked.
     if (engine::Texture2D* batter = mouldFill->getTexture()) {
@@ -159,37 +149,48 @@ void OvenStage::build(Tortivo& kitchen) {
 
 // ================================================================== touches
 
-void OvenStage::began(Tortivo& kitchen) {
-    const int step = kitchen.toolStep;
-    switch (step) {
-        case kDoorToOpen:
-        case kDoorToReopen:
-            if (!tapped(kitchen, doorRect())) return;
+// The hand points down at the oven's door.
+void OvenStage::startHint(Tortivo& kitchen) {
+    kitchen.handHint->setRotation(kStageHandRotation);
+    blinkHint(kitchen, 1.0f, {270 * X(), 330 * Y() + 60});
+}
+
+void OvenStage::began(Tortivo& kitchen, const StageTouch& touch) {
+    const Step now = step.now();
+    switch (now) {
+        case Step::DoorToOpen:
+        case Step::DoorToReopen:
+            if (!tapped(touch.finger, doorRect())) return;
             kitchen.Common_Method();
-            openDoor(kitchen, step == kDoorToOpen);
+            step = now == Step::DoorToOpen ? Step::DoorToClose : Step::CakeOut;
+            openDoor(kitchen, now == Step::DoorToOpen);
             break;
-        case kDoorToClose:
-            if (!tapped(kitchen, droppedDoorRect())) return;
+        case Step::DoorToClose:
+            if (!tapped(touch.finger, droppedDoorRect())) return;
             kitchen.Common_Method();
+            step = Step::SwitchToTurnOn;
             closeDoor(kitchen);
             break;
-        case kSwitchToTurnOn:
-        case kSwitchToTurnOff:
-            if (!tapped(kitchen, ovenSwitch->getBoundingBox())) return;
+        case Step::SwitchToTurnOn:
+        case Step::SwitchToTurnOff:
+            if (!tapped(touch.finger, ovenSwitch->getBoundingBox())) return;
             kitchen.Common_Method();
-            flipSwitch(kitchen, step == kSwitchToTurnOn);
+            step = now == Step::SwitchToTurnOn ? Step::Knob1ToTurnOn : Step::Knob1ToTurnBack;
+            flipSwitch(kitchen, now == Step::SwitchToTurnOn);
             break;
-        case kKnob1ToTurnOn:
-        case kKnob1ToTurnBack:
-            if (!tapped(kitchen, ovenKnob1->getBoundingBox())) return;
+        case Step::Knob1ToTurnOn:
+        case Step::Knob1ToTurnBack:
+            if (!tapped(touch.finger, ovenKnob1->getBoundingBox())) return;
             kitchen.Common_Method();
-            turnKnob1(kitchen, step == kKnob1ToTurnOn);
+            step = now == Step::Knob1ToTurnOn ? Step::Knob2ToTurnOn : Step::Knob2ToTurnBack;
+            turnKnob1(kitchen, now == Step::Knob1ToTurnOn);
             break;
-        case kKnob2ToTurnOn:
-        case kKnob2ToTurnBack:
-            if (!tapped(kitchen, ovenKnob2->getBoundingBox())) return;
+        case Step::Knob2ToTurnOn:
+        case Step::Knob2ToTurnBack:
+            if (!tapped(touch.finger, ovenKnob2->getBoundingBox())) return;
             kitchen.Common_Method();
-            turnKnob2(kitchen, step == kKnob2ToTurnOn);
+            step = now == Step::Knob2ToTurnOn ? Step::Baking : Step::DoorToReopen;
+            turnKnob2(kitchen, now == Step::Knob2ToTurnOn);
             break;
         default: break;  // the bake (its touches never get here) and the end
     }
@@ -215,7 +216,7 @@ void OvenStage::openDoor(Tortivo& kitchen, bool mouldGoesIn) {
     }
 
     // The cake comes out: the stage ends here whatever is tapped afterwards.
-    kitchen.toolStep = kToolStepLocked;
+    step.lock();
     lock(kitchen, kDoorLockSeconds);
     kitchen.ToolComplete_Par(mould->getPosition());
     mould->setLocalZOrder(kMouldOverDoor);
@@ -268,8 +269,12 @@ void OvenStage::turnKnob2(Tortivo& kitchen, bool on) {
 
 // ================================================================== the bake
 
-void Tortivo::TimerActionStart() { oven.startBaking(*this); }
-void Tortivo::UpdateClockTime() { oven.tickClock(*this); }
+void Tortivo::TimerActionStart() {
+    if (OvenStage* oven = stageAs<OvenStage>()) oven->startBaking(*this);
+}
+void Tortivo::UpdateClockTime() {
+    if (OvenStage* oven = stageAs<OvenStage>()) oven->tickClock(*this);
+}
 
 void OvenStage::startBaking(Tortivo& kitchen) {
     isPlayAreaPopupOpen = true;
@@ -311,6 +316,6 @@ void OvenStage::endBaking(Tortivo& kitchen) {
     isPlayAreaPopupOpen = false;
     lock(kitchen, kAfterBakeLock);
     clockLayer->runAction(engine::MoveTo::create(kMoveSeconds, kClockAbove));
-    kitchen.toolStep = kSwitchToTurnOff;
+    step = Step::SwitchToTurnOff;
     blinkHint(kitchen, kAfterBakeHint, above(ovenSwitch->getPosition()));
 }

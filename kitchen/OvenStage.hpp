@@ -4,20 +4,39 @@
 // the clock's minute hand sweep one turn while the light blinks, switches off, turns the knobs
 // back and opens the door; the cake comes out and Next is enabled.
 //
-// toolStep runs 0 → 1 → … → 10, one per accepted tap, and each value waits for one control:
+// The step runs 0 → 1 → … → 10, one per accepted tap, and each value waits for one control:
 // 0 and 9 the door, 1 the dropped door (closing), 2 and 6 the switch, 3 and 7 knob 1, 4 and 8
 // knob 2. 5 is the bake, when every touch is swallowed (isPlayAreaPopupOpen) until the clock
-// sets 6. 10 passes inside the last tap, which leaves 200.
+// sets 6. 10 passes inside the last tap, which leaves the stage locked (200).
 //
 // A control is tapped when the 30 × 30 square whose lower-left corner is the finger meets its
 // rectangle, so a tap counts a little below and left of the finger.
 
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
+#include "kitchen/KitchenStage.hpp"
 
 class Tortivo;
 
-struct OvenStage {
+struct OvenStage final : KitchenStage {
+    // The steps, by the numbers the dumps show: each waits for one control, Baking for the clock
+    // (every touch swallowed meanwhile) and CakeOut passes inside the last tap.
+    enum class Step {
+        DoorToOpen = 0,
+        DoorToClose = 1,
+        SwitchToTurnOn = 2,
+        Knob1ToTurnOn = 3,
+        Knob2ToTurnOn = 4,
+        Baking = 5,
+        SwitchToTurnOff = 6,
+        Knob1ToTurnBack = 7,
+        Knob2ToTurnBack = 8,
+        DoorToReopen = 9,
+        CakeOut = 10,
+    };
+    StageSteps<Step> step{Step::DoorToOpen};
+    StepGate& gate() override { return step; }
+
     // ---------------------------------------------------------------- the oven (all z 0)
     engine::Sprite* ovenBody = nullptr;    // "cake_p4_oven.png"
     engine::Sprite* ovenDoor = nullptr;    // closed or open picture; z 1 from the first closing
@@ -27,8 +46,8 @@ struct OvenStage {
     engine::Sprite* ovenLight = nullptr;   // transparent; blinks while baking
 
     // ---------------------------------------------------------------- the filled mould
-    // The shape chosen in the mould stage (WhichShapeSelect) filled with the fruit's batter
-    // (WhichFruit); it keeps these pictures when baked. Waits off-screen left, draws over the
+    // The shape chosen in the mould stage (the cake's shape) filled with the fruit's batter
+    // (the cake's fruit); it keeps these pictures when baked. Waits off-screen left, draws over the
     // open door going in and coming out (z 2 then), under the closed door while baking.
     engine::Sprite* mould = nullptr;       // "cake_p3_shape_container_%d.png"
     engine::Sprite* mouldFill = nullptr;   // "cake_p3_fruitshape_sel%d_%d.png", child of the mould
@@ -47,9 +66,10 @@ struct OvenStage {
     float clockAngle = 0.0f;
 
     // Builds the stage's objects on the kitchen and starts their entrance.
-    void build(Tortivo& kitchen);
+    void build(Tortivo& kitchen) override;
     // The stage's part of the began handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen);
+    void began(Tortivo& kitchen, const StageTouch& touch) override;
+    void startHint(Tortivo& kitchen) override;
 
     // The kitchen's bake (Tortivo::TimerActionStart and Tortivo::UpdateClockTime).
     void startBaking(Tortivo& kitchen);

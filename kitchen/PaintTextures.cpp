@@ -16,6 +16,7 @@
 #include "engine/render/TextureCache.hpp"
 #include "engine/services/FileUtils.hpp"
 #include "engine/services/Log.hpp"
+#include "kitchen/DecorationStage.hpp"
 #include "kitchen/StageKit.hpp"
 #include "panel/SettingPanel.hpp"
 
@@ -100,9 +101,9 @@ std::string keepSnapshot(engine::RenderTexture* shot, const char* fileName, engi
 // The creamed table cake of the chosen fruit and shape as the decoration stage first shows it
 // (at D(384, 410), shape 1's cream a shade larger), drawn where a capture from `origin` would
 // catch it, on a canvas of the cake's size times `wide` × `high`.
-engine::Texture2D* creamedTableCake(engine::Vec2 origin, double wide, double high) {
-    const int shape = WhichShapeSelect;
-    engine::Sprite* cake = engine::Sprite::create(numbered("cake_p5_tblcake_%d_%d.png", WhichFruit, shape));
+engine::Texture2D* creamedTableCake(const Cake& chosen, engine::Vec2 origin, double wide, double high) {
+    const int shape = chosen.shape;
+    engine::Sprite* cake = engine::Sprite::create(numbered("cake_p5_tblcake_%d_%d.png", chosen.fruit, shape));
     engine::Sprite* cream = engine::Sprite::create(numbered("cake_p5_tblcake_cream_%d.png", shape));
     cream->setPosition(centreOf(cake));
     cream->setScale(shape == 1 ? 1.01f : 1.0f);
@@ -131,6 +132,14 @@ engine::Texture2D* snapshotPicture(const char* fileName, const engine::Ptr<engin
     return copy ? copy.get() : fallback();
 }
 
+// The decoration stage whose cake the snapshots take; outside it, one with nothing built, so
+// that a snapshot asked for elsewhere finds no cake.
+const DecorationStage& decorationOf(const Tortivo& kitchen) {
+    static const DecorationStage nothingBuilt;
+    const DecorationStage* d = kitchen.stageAs<DecorationStage>();
+    return d ? *d : nothingBuilt;
+}
+
 }  // namespace
 
 // ================================================================== the cover
@@ -144,11 +153,7 @@ void Tortivo::addPaintTexture() {
 }
 
 // The stage's stand: the rub-sound timer, and what a snapshot leaves out of the table.
-engine::Node* Tortivo::standSlot() const {
-    if (View_InSeq == Stage::Cream) return cream.creamStand;
-    if (View_InSeq == Stage::Decoration) return decoration.tableCover;
-    return nullptr;
-}
+engine::Node* Tortivo::standSlot() const { return cakeStillHere() ? stage_->standSlot() : nullptr; }
 
 engine::Sprite* Tortivo::ensureEraserDot() {
     if (!eraserDot) {
@@ -202,38 +207,7 @@ void Tortivo::updateRT(float) {
     if (isIphone5) setScaleY(1);
 
     paintTexture->begin();
-    switch (View_InSeq) {
-        case Stage::Cream:
-            if (engine::Sprite* cake = cream.tableCake) {
-                // As it stands once its entrance is over: the last frame of its bounce may
-                // still be to come, and the cover must match the cake pixel for pixel.
-                const engine::Vec2 scale{cake->getScaleX(), cake->getScaleY()};
-                cake->setScale(layoutScale());
-                paintTexture->drawNode(cake);
-                cake->setScale(scale.x, scale.y);
-                cream.creamCoat->setVisible(true);
-            }
-            break;
-        case Stage::Decoration:
-            if (decoration.colourCake && decoration.snapshotSprite) {
-                DecorationStage& d = decoration;
-                d.colourCake->setTexture(numbered("cake_p6_colorcake_%d_%d.png", WhichShapeSelect,
-                                                  d.selectedItem[DecorationStage::kColourCategory]));
-                d.snapshotSprite->setVisible(true);
-                d.snapshotSprite->setTexture(cakeSnapshotPicture());
-                paintTexture->drawNode(d.snapshotSprite);
-                d.colourCake->setVisible(true);
-                d.snapshotSprite->setVisible(false);
-            }
-            break;
-        case Stage::Tasting:
-            if (tasting.finalCake) {
-                paintTexture->drawNode(tasting.finalCake);
-                tasting.finalCake->setVisible(false);
-            }
-            break;
-        default: break;
-    }
+    if (cakeStillHere()) stage_->paintCover(*this);
     paintTexture->end();
 
     const float viewScale = NativeBridge::GetUserDefaultFloat(StoredKey::AdScale);
@@ -264,7 +238,7 @@ void Tortivo::drawKitchenFrom(engine::RenderTexture* shot, engine::Vec2 origin) 
 }
 
 void Tortivo::HideSSItem(bool show) {
-    DecorationStage& d = decoration;
+    const DecorationStage& d = decorationOf(*this);
     const auto setShown = [show](engine::Node* node) {
         if (node) node->setVisible(show);
     };
@@ -284,22 +258,23 @@ void Tortivo::HideSSItem(bool show) {
 
 std::string Tortivo::Maintaincake() {
     purgeTextureCache();
-    if (!decoration.colourCake) {
+    const DecorationStage& d = decorationOf(*this);
+    if (!d.colourCake) {
         engine::logWarning(kTag, std::string("no cake to take a snapshot of; \"") + kCakeSnapshotFile + "\" is left as it is");
         return writablePath(kCakeSnapshotFile);
     }
-    const engine::Size box = decoration.colourCake->getBoundingBox().size;
+    const engine::Size box = d.colourCake->getBoundingBox().size;
     engine::RenderTexture* shot =
         engine::RenderTexture::create(static_cast<int>(box.width), static_cast<int>(box.height));
     HideSSItem(false);
-    drawKitchenFrom(shot, cakeCaptureOrigin(WhichShapeSelect));
+    drawKitchenFrom(shot, cakeCaptureOrigin(cake().shape));
     HideSSItem(true);
     return keepSnapshot(shot, kCakeSnapshotFile, lastCakeSnapshot, lastCakeSnapshotUnwritten);
 }
 
 std::string Tortivo::TakeScreenShot() {
     purgeTextureCache();
-    DecorationStage& d = decoration;
+    const DecorationStage& d = decorationOf(*this);
     if (!d.colourCake) {
         engine::logWarning(kTag, std::string("no cake to take a snapshot of; \"") + kFinalSnapshotFile + "\" is left as it is");
         return writablePath(kFinalSnapshotFile);
@@ -311,19 +286,19 @@ std::string Tortivo::TakeScreenShot() {
     {
         // The candle comes back in the tasting stage as its own sprite, to go at the first bite.
         const LeftOut leftOut{d.itemPanelLayer, d.tableCover, backgroundSprite, d.sidePanelLayer, d.candle, stepPanel};
-        drawKitchenFrom(shot, finalCaptureOrigin(WhichShapeSelect));
+        drawKitchenFrom(shot, finalCaptureOrigin(cake().shape));
     }
     return keepSnapshot(shot, kFinalSnapshotFile, lastFinalSnapshot, lastFinalSnapshotUnwritten);
 }
 
 engine::Texture2D* Tortivo::cakeSnapshotPicture() {
-    return snapshotPicture(kCakeSnapshotFile, lastCakeSnapshot, lastCakeSnapshotUnwritten, [] {
-        return creamedTableCake(cakeCaptureOrigin(WhichShapeSelect), 1.0, 1.0);
+    return snapshotPicture(kCakeSnapshotFile, lastCakeSnapshot, lastCakeSnapshotUnwritten, [this] {
+        return creamedTableCake(cake(), cakeCaptureOrigin(cake().shape), 1.0, 1.0);
     });
 }
 
 engine::Texture2D* Tortivo::finalSnapshotPicture() {
-    return snapshotPicture(kFinalSnapshotFile, lastFinalSnapshot, lastFinalSnapshotUnwritten, [] {
-        return creamedTableCake(finalCaptureOrigin(WhichShapeSelect), kFinalCanvasWide, kFinalCanvasHigh);
+    return snapshotPicture(kFinalSnapshotFile, lastFinalSnapshot, lastFinalSnapshotUnwritten, [this] {
+        return creamedTableCake(cake(), finalCaptureOrigin(cake().shape), kFinalCanvasWide, kFinalCanvasHigh);
     });
 }

@@ -11,7 +11,6 @@
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/services/AudioEngine.hpp"
 #include "kitchen/Tortivo.hpp"
-#include "panel/SettingPanel.hpp"
 
 namespace {
 
@@ -59,15 +58,14 @@ void Tortivo::Common_Method() {
     // A tap in the very frame the stage began to wait: the hint is for the step it leaves.
     if (rememberedHint.given && !rememberedHint.bound) {
         rememberedHint.bound = true;
-        rememberedHint.step = toolStep;
+        rememberedHint.step = toolStep();
     }
     engine::Audio::instance().playEffect(kTapButtonSound);
-    ++toolStep;
     hideHand();
 }
 
 void Tortivo::IntersectCommon_Method() {
-    toolStep = kToolStepLocked;
+    stage_->gate().lock();
     hideHand();
     hitProbe->setPosition(kParkPosition);
 }
@@ -75,7 +73,7 @@ void Tortivo::IntersectCommon_Method() {
 // ================================================================== the hand comes back
 
 bool Tortivo::stageWaits() const {
-    return toolStep != kToolStepLocked && backgroundSprite->getNumberOfRunningActions() == 0 &&
+    return !stage_->gate().locked() && backgroundSprite->getNumberOfRunningActions() == 0 &&
            !isPlayAreaPopupOpen && !isVideoPopup && !isLoading;
 }
 
@@ -87,12 +85,12 @@ void Tortivo::watchForAnIdleChild(float dt) {
         // The hint is for the step the stage now waits in, whether or not a finger is down (a
         // stage may point at the target of the tool just taken).
         hint.bound = true;
-        hint.step = toolStep;
+        hint.step = toolStep();
         return;
     }
     if (fingerDown) return;
     // The stage went on to another step: what the hint showed is done.
-    if (toolStep != hint.step) {
+    if (toolStep() != hint.step) {
         hint = {};
         return;
     }
@@ -101,16 +99,12 @@ void Tortivo::watchForAnIdleChild(float dt) {
 }
 
 void Tortivo::ToolComplete_Par(engine::Vec2 point) {
-    if (stepPanel) stepPanel->play_vocal();
+    praise.play();
     completionParticles->setPosition(point);
     completionParticles->resetSystem();
     engine::Audio::instance().playEffect(kParticleBurstSound);
 }
 
 void Tortivo::CheckToolDone() {
-    switch (View_InSeq) {
-        case Stage::Batter: batter.CheckToolDone(*this); break;
-        case Stage::Decoration: decoration.CheckToolDone(*this); break;
-        default: break;
-    }
+    if (cakeStillHere()) stage_->CheckToolDone(*this);
 }

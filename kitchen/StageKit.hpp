@@ -26,6 +26,8 @@ inline constexpr const char* kEntrySound = "Tool Entry & Exit 1.mp3";
 // Tools, bowls and panels wait one screen width (or height) off to the side and travel by it.
 inline constexpr float kScreenWidth = 768.0f;
 inline constexpr float kScreenHeight = 1024.0f;
+// The hand hint's turn in the stages where it points down at the work.
+inline constexpr float kStageHandRotation = -170.0f;
 
 inline float X() { return designRatioX(); }
 inline float Y() { return designRatioY(); }

@@ -15,19 +15,19 @@ namespace stagekit {
 inline constexpr float kStripTapSlop = 10.0f;
 
 // The number n of the item tapped, or 0 for none. `items[n]` is item n (slot 0 unused), tagged
-// tagBase + n, in the strip's content; `panel` is the strip's parent. The kitchen's
-// touchBeganPoint and touchPoint are the touch's down and up points.
+// tagBase + n, in the strip's content; `panel` is the strip's parent. The touch is one that
+// has just ended: its began and finger are its down and up points.
 //
 // None when: the strip takes no touches (it stops at the first choice, so that a second tap
 // while the panel leaves, a child's double tap, chooses nothing); the finger moved 10 or more;
 // the touch ended outside the strip's window (an item half scrolled out answers only on its
 // visible part); or no item is under the finger.
-inline int tappedStripItem(const Tortivo& kitchen, const engine::Node* panel, const engine::ScrollView* strip,
+inline int tappedStripItem(const Tortivo& kitchen, const StageTouch& touch, const engine::Node* panel, const engine::ScrollView* strip,
                            std::span<engine::Sprite* const> items, int tagBase) {
     if (!strip->isTouchEnabled()) return 0;
-    if (kitchen.touchBeganPoint.distance(kitchen.touchPoint) >= kStripTapSlop) return 0;
+    if (touch.began.distance(touch.finger) >= kStripTapSlop) return 0;
 
-    const engine::Vec2 world = kitchen.convertToWorldSpace(kitchen.touchPoint);
+    const engine::Vec2 world = kitchen.convertToWorldSpace(touch.finger);
     const engine::Rect view{strip->getPosition(), strip->getViewSize()};
     if (!view.containsPoint(panel->convertToNodeSpace(world))) return 0;
 

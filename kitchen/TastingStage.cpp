@@ -5,6 +5,7 @@
 #include "engine/actions/Sequence.hpp"
 #include "engine/actions/Spawn.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
+#include "engine/nodes/RenderTexture.hpp"
 #include "kitchen/StageKit.hpp"
 #include "panel/SettingPanel.hpp"
 
@@ -51,7 +52,7 @@ void TastingStage::build(Tortivo& kitchen) {
     lock(kitchen, kEntranceSeconds);
     if (kitchen.stepPanel) kitchen.stepPanel->rateButton->setScale(scale);
 
-    tableCover = addSprite(&kitchen, numbered("cake_p6_tableapply_%d_%d.png", 1, which_table), "tableCover", kTableZ,
+    tableCover = addSprite(&kitchen, numbered("cake_p6_tableapply_%d_%d.png", 1, kitchen.cake().table), "tableCover", kTableZ,
                            {384 * X(), 300 * Y() - 5}, 0);
 
     finalCake = engine::Sprite::createWithTexture(kitchen.finalSnapshotPicture());
@@ -60,8 +61,8 @@ void TastingStage::build(Tortivo& kitchen) {
     finalCake->setScale(0);
     kitchen.addChild(finalCake, kCakeZ);
 
-    candle = addSprite(&kitchen, numbered("cake_p6_apply_candle_%d.png", which_candle), "candle", kCandleZ,
-                       candlePlace(WhichShapeSelect), scale);
+    candle = addSprite(&kitchen, numbered("cake_p6_apply_candle_%d.png", kitchen.cake().candle), "candle", kCandleZ,
+                       candlePlace(kitchen.cake().shape), scale);
     candle->setVisible(false);
 
     kitchen.addPaintTexture();
@@ -103,18 +104,27 @@ void TastingStage::entranceEnded(Tortivo& kitchen) {
 
 // ================================================================== a bite
 
-void TastingStage::began(Tortivo& kitchen) {
-    // The decoration's kitchen still gets the touch whose Next has just made this the stage.
-    if (!finalCake) return;
-    const engine::Rect bite{kitchen.touchPoint, {kBiteReach, kBiteReach}};
+void TastingStage::startHint(Tortivo& kitchen) {
+    const engine::Vec2 belowCake = finalCake->getPosition() - engine::Vec2{0, 30};
+    blinkHint(kitchen, 4.6f, belowCake);
+}
+
+void TastingStage::paintCover(Tortivo& kitchen) {
+    kitchen.paintTexture->drawNode(finalCake);
+    finalCake->setVisible(false);
+}
+
+void TastingStage::began(Tortivo& kitchen, const StageTouch& touch) {
+    if (!finalCake) return;  // not built: nothing to bite
+    const engine::Rect bite{touch.finger, {kBiteReach, kBiteReach}};
     // The box of the hidden cake still says where the cake is.
     if (!bite.intersectsRect(finalCake->getBoundingBox())) return;
     kitchen.HandIndication_StopAction();
-    biteParticles->setPosition(kitchen.touchPoint);
+    biteParticles->setPosition(touch.finger);
     biteParticles->resetSystem();
     play(kBiteSound);
     blowOutCandle();
-    kitchen.eraseAt(kitchen.touchPoint, kBiteDotScale);
+    kitchen.eraseAt(touch.finger, kBiteDotScale);
 }
 
 void TastingStage::blowOutCandle() {

@@ -12,6 +12,7 @@
 
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
+#include "kitchen/KitchenStage.hpp"
 
 namespace engine {
 class ParticleSystem;
@@ -19,20 +20,27 @@ class ParticleSystem;
 
 class Tortivo;
 
-struct TastingStage {
-    engine::Sprite* tableCover = nullptr;  // the table cloth chosen in stage 6 (which_table)
+struct TastingStage final : KitchenStage {
+    engine::Sprite* tableCover = nullptr;  // the table cloth chosen in stage 6 (the cake's table)
     // The decorated cake; the kitchen points its tap hint just below it.
     engine::Sprite* finalCake = nullptr;
-    engine::Sprite* candle = nullptr;      // which_candle; shown at 4.5 s, gone at the first bite
+    engine::Sprite* candle = nullptr;      // the cake's candle; shown at 4.5 s, gone at the first bite
     engine::ParticleSystem* biteParticles = nullptr;  // "biting.plist", the crumbs of a bite
     // "candle_smoke.plist": the first bite blows the candle out; it goes in the puff.
     engine::ParticleSystem* candleSmoke = nullptr;
     bool candleBlownOut = false;
+    // Bites need no steps: the stage stays at step 0 and never locks.
+    StepGate steps;
+    StepGate& gate() override { return steps; }
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
-    void build(Tortivo& kitchen);
+    void build(Tortivo& kitchen) override;
     // The stage's part of each touch handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen);
+    void began(Tortivo& kitchen, const StageTouch& touch) override;
+    void startHint(Tortivo& kitchen) override;
+    bool showsLoadingOverlay() const override { return true; }
+    // The final cake under the cover; then the cake itself hides.
+    void paintCover(Tortivo& kitchen) override;
 
 private:
     // The cake is on the table and answers taps: what the stage offers from now on.

@@ -1,34 +1,31 @@
 #pragma once
-// The kitchen: one layer class for the whole cake, one instance per stage visit. Each instance
-// builds the stage chosen by View_InSeq (0 milling … 7 tasting); Next builds a fresh one for
-// the following stage.
+// The kitchen frame: one instance per stage visit, made for a cake (app/Cake.hpp). Each instance
+// owns the stage its cake has reached (0 milling … 7 tasting), put in by kitchen/KitchenScene.cpp;
+// Next asks the stage flow (kitchen/StageFlow.hpp) for a fresh kitchen at the following stage.
 //
 // The frame here is what every stage shares: the loading overlay (stages 0, 1, 3, 7), the step
 // panel, the background, the hand hint, the hit probe, the completion burst, the touch gates
-// and the coordinate conversions. Each stage's own objects and touch steps live in a struct of
-// its own (kitchen/<Name>Stage.hpp), held here by value, so a stage's file reads top to bottom
-// as that stage.
+// and the coordinate conversions. Each stage is a class of its own (kitchen/<Name>Stage.hpp)
+// whose file reads top to bottom as that stage; the frame hands it each touch as a StageTouch.
 //
 // Touch locks are state, not swallowed touches: any action running on backgroundSprite, the
-// popup and loading flags, and toolStep 200 (began only) keep the stages' touch steps away.
+// popup and loading flags, and the stage's own lock (began only; see StepGate) keep the stages'
+// touch steps away; so
+// does a cake that has moved on to the next stage while this kitchen still runs.
 //
 // Main thread only, like every screen.
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/GameState.hpp"  // View_InSeq and its Stage indices
+#include "app/Cake.hpp"
+#include "app/GameState.hpp"
+#include "app/PraiseVoice.hpp"
 #include "engine/math/Geometry.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
-#include "kitchen/BatterStage.hpp"
-#include "kitchen/CreamStage.hpp"
-#include "kitchen/DecorationStage.hpp"
-#include "kitchen/FruitStage.hpp"
-#include "kitchen/MillStage.hpp"
-#include "kitchen/MouldStage.hpp"
-#include "kitchen/OvenStage.hpp"
-#include "kitchen/TastingStage.hpp"
+#include "kitchen/KitchenStage.hpp"
 #include "panel/PanelKitchen.hpp"
 
 namespace engine {
@@ -42,25 +39,25 @@ class Touch;
 
 class SettingPanel;
 
-// Value of toolStep that makes the began handler ignore touches.
-inline constexpr int kToolStepLocked = 200;
 // Drags cannot reach below this kitchen-space y.
 inline constexpr float kLowestDragY = 150.0f;
 
 class Tortivo : public engine::Layer, public PanelKitchen {
 public:
     // ============================================================== creation
-    // An empty scene holding one new kitchen (left out when it cannot be built).
-    static engine::Scene* createScene();
+    // An empty scene holding one new kitchen for `cake` (left out when it cannot be built).
+    static engine::Scene* createScene(Cake& cake);
     // Allocates without throwing and runs init; null (and nothing left over) on failure.
-    static Tortivo* create();
+    static Tortivo* create(Cake& cake);
     ~Tortivo() override;
-    // Builds the frame and the stage of View_InSeq; false only when the base layer fails.
-    bool init() override;
+    // Builds the frame and `stage`, the one `cake` has reached, taking it over; false only when
+    // the base layer fails. The kitchen works on the cake it is given, which outlives it.
+    bool init(Cake& cake, std::unique_ptr<KitchenStage>& stage);
+    Cake& cake() const { return *cake_; }
     const char* typeName() const override { return "Tortivo"; }
 
     // ============================================================== touches
-    // Each runs its gates, converts the touch and hands it to the stage's step. Began claims
+    // Each runs its gates, converts the touch and hands it to the stage. Began claims
     // every touch it is offered (true on every path), so moved and ended always follow.
     virtual bool onTouchesBegan(engine::Touch* touch, engine::Event* event);
     virtual void onTouchesMoved(engine::Touch* touch, engine::Event* event);
@@ -72,6 +69,8 @@ public:
     std::vector<engine::Sprite*> videoLockBadges() override;
     // The hand hint (see PanelKitchen).
     std::vector<engine::Node*> photoGuides() override;
+    // Next was pressed on the step panel: the stage flow moves the cake on (kitchen/StageFlow.hpp).
+    void nextPressed() override;
 
     // ============================================================== routines the stages share
     // Runs on handHint: wait `delay`, jump to `from`, then forever (2.6 s a cycle) fade in over
@@ -85,15 +84,17 @@ public:
     // Stops the hand's actions, makes it transparent and parks it. The stage puts the hand away
     // for good: the remembered hint is forgotten.
     void HandIndication_StopAction();
-    // A tap accepted: "Tap Button.mp3", toolStep + 1, hand stopped (the hint stays remembered for
-    // the step the tap left, should the stage come back to it).
+    // A tap accepted, in the step it leaves (the stage then moves on itself): "Tap Button.mp3",
+    // hand stopped (the hint stays remembered for that step, should the stage come back to it).
     void Common_Method();
-    // A drag ended on its target: toolStep := 200 (until the stage sets another value), hand
+    // A drag ended on its target: the stage locked (until it moves to a step), hand
     // stopped, hitProbe parked.
     void IntersectCommon_Method();
     // A tool finished: a praise voice, the completion burst restarted at `point` (kitchen
     // space), "PARTICLE1.mp3".
     void ToolComplete_Par(engine::Vec2 point);
+    // The kitchen's praise voices (the finished tools', and the decoration's now and then).
+    PraiseVoice praise;
     // A tool of the stage is finished: the stage's completion test (the batter's: once all its
     // tools are poured, the blender comes; the decoration's, every second: once every category
     // has been used, the celebration and Next).
@@ -104,7 +105,7 @@ public:
     // down with its ticking, then UpdateClockTime every 0.02 s.
     void TimerActionStart();
     // One tick: the minute hand one degree on; once it has reached 360, the end of the bake
-    // (clock and light off, touches back, toolStep 6).
+    // (clock and light off, touches back, the switch to turn off).
     void UpdateClockTime();
 
     // ============================================================== paint and snapshot textures
@@ -114,7 +115,7 @@ public:
 
     // Creates paintTexture (transparent, the size of the design) centred on the kitchen at z 2.
     void addPaintTexture();
-    // A rub stroke between two kitchen points (movedTouchPoint and movedTouchPreviousPoint):
+    // A rub stroke between two kitchen points (a moved touch's movedTo and movedFrom):
     // an eraser dot every unit from `start` (the touch now) towards `end` (where it was), the
     // end itself left out, every dot shifted down-left by the offset in design units. A move of
     // one unit or less draws nothing. Starts "cream rub.mp3" unless the stage's rub-sound timer
@@ -137,9 +138,9 @@ public:
     // candle and pieces, each only where the stage has it).
     void HideSSItem(bool show);
     // Saves the decorated cake without the candle as "cakemaitain_final.png" for the tasting
-    // stage and keeps it in memory; returns the file's full path. The step panel calls it when
+    // stage and keeps it in memory; returns the file's full path. The stage flow calls it when
     // Next leaves the decoration stage. A failed write is handled as for Maintaincake.
-    std::string TakeScreenShot() override;
+    std::string TakeScreenShot();
     // The pictures the next stages show, never failing: the file as written (the copy, unread,
     // when this game could not write it), else the copy kept in memory by this game, else the creamed table cake of the chosen fruit and shape
     // laid out as such a snapshot would hold it (one warning line names the file that could
@@ -147,18 +148,19 @@ public:
     engine::Texture2D* cakeSnapshotPicture();   // "cakemaitain.png", for the colour cover
     engine::Texture2D* finalSnapshotPicture();  // "cakemaitain_final.png", the tasting cake
 
+    // ============================================================== the stage
+    // The stage this kitchen was built for (one with nothing to build when the number is none;
+    // the frame runs alone then). stageAs is null unless the stage is an S.
+    KitchenStage* stage() const { return stage_.get(); }
+    template <class S>
+    S* stageAs() const {
+        return dynamic_cast<S*>(stage_.get());
+    }
+
     // ============================================================== common members
-    // Touch position in the kitchen's space, rewritten at the start of every handler.
-    engine::Vec2 touchPoint;
-    // Began position in the current stage's work node (only for the stages and sub-steps that
-    // ask for it; otherwise it keeps its previous value).
-    engine::Vec2 stageTouchPoint;
-    // Where a tool picked up by a began step returns when its drop fails.
-    engine::Vec2 dragReturnPoint;
-    // Began position in the decoration stage's second work node.
-    engine::Vec2 stageTouchPoint2;
-    // Began position in the kitchen's space.
-    engine::Vec2 touchBeganPoint;
+    // The touch as the frame last handed it to the stage, each field rewritten by the handlers
+    // that fill it (see StageTouch). The stage gets it as an argument; it stays here for probes.
+    StageTouch handedTouch;
 
     // The panel and the background are built before the stage; the hand, the probe and the
     // burst after it, so a stage's build reaches those three only from its actions and
@@ -169,33 +171,20 @@ public:
     engine::Sprite* hitProbe = nullptr;                       // "SettingItem4.png", behind the background
     engine::ParticleSystem* completionParticles = nullptr;    // "Activity_comp_part.plist"
     float baseDelay = 0.0f;                                   // 0.7 s, the base of stage timings
-    // Sub-step of the stage; 200 ignores began touches.
-    int toolStep = 0;
+    // The stage's step as the dumps show it: its number, 200 while the stage is locked (then
+    // began touches are ignored). setToolStep is for probes: 200 locks, any other number puts
+    // the stage in that step.
+    [[nodiscard]] int toolStep() const { return stage_->gate().number(); }
+    void setToolStep(int number) { stage_->gate().setNumber(number); }
 
     // After this long without a touch, a stage still waiting in the step of its last hint shows
     // that hint again.
     static constexpr float kHintAgainSeconds = 4.0f;
 
-    // The moving touch where it is and where it was, in the kitchen's space (through the
-    // scene's banner scale, whatever it is) and not raised to 150: the ends of a rub stroke.
-    // Rewritten by every moved event.
-    engine::Vec2 movedTouchPoint;
-    engine::Vec2 movedTouchPreviousPoint;
-
     // The cover texture of stages 5 to 7 (child, z 2), and the eraser dot that every stroke
     // and bite stamps into it (made on first use, held here, never shown).
     engine::RenderTexture* paintTexture = nullptr;
     engine::Ptr<engine::Sprite> eraserDot;
-
-    // ============================================================== the stages
-    MillStage mill;
-    FruitStage fruit;
-    BatterStage batter;
-    MouldStage mould;
-    OvenStage oven;
-    CreamStage cream;
-    DecorationStage decoration;
-    TastingStage tasting;
 
 protected:
     Tortivo() = default;
@@ -213,6 +202,11 @@ private:
         int step = 0;
     };
     RememberedHint rememberedHint;
+    Cake* cake_ = nullptr;
+    std::unique_ptr<KitchenStage> stage_;
+    int builtFor_ = -1;  // the cake's stage the stage was made for
+
+    bool init() override;
     bool fingerDown = false;
     float secondsUntouched = 0.0f;
     // Runs every frame: ties the hint to its step, forgets it once the stage waits in another,
@@ -220,16 +214,16 @@ private:
     void watchForAnIdleChild(float dt);
     // The stage takes touches in its current step: no lock, no popup, no loading.
     bool stageWaits() const;
+    // The cake is still at this kitchen's stage (Next has not moved it on).
+    bool cakeStillHere() const;
     void runHint(engine::Vec2 from, engine::Vec2 to, float delay);
     void hideHand();
 
     void addLoadingOverlay();
     void addStepPanel();
-    void buildStage();
-    void startStageHint();
     void listenToTouches();
-    // Fills stageTouchPoint (and stageTouchPoint2) for the stages that read began touches in a
-    // work node of their own.
+    // Fills handedTouch's inWork and inWork2 for the stages that read began touches in a work
+    // node of their own.
     void convertToStageSpace(engine::Vec2 glPoint);
     // The touch gates of the moved and ended handlers.
     bool movedOrEndedGated() const;

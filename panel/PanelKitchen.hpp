@@ -3,7 +3,6 @@
 // panel knows its kitchen only through this: the kitchen (Tortivo) implements it, and the
 // panel finds it as its parent.
 
-#include <string>
 #include <vector>
 
 namespace engine {
@@ -13,9 +12,8 @@ class Sprite;
 
 class PanelKitchen {
 public:
-    // Saves the decorated cake for the tasting stage; Next calls it when it leaves the
-    // decoration stage. Returns the file's full path.
-    virtual std::string TakeScreenShot() = 0;
+    // Next was pressed: the kitchen moves its cake on to the next stage.
+    virtual void nextPressed() = 0;
     // The lock badges the rewarded video unlocks in the stage on show: the mould stage's
     // shapes, or the badged items of the decoration stage's open category; none elsewhere (nor
     // with no category open). Entries may be null where an item has no badge.

@@ -40,7 +40,6 @@ constexpr float kPressHalfSeconds = 0.2f;
 constexpr float kPulseHalfSeconds = 0.5f;
 constexpr float kMenuTurnSeconds = 0.4f;
 constexpr float kHomeBeforeLeaving = 0.4f;
-constexpr float kSnapshotBeforeLeaving = 0.3f;
 constexpr float kPhotoBeforeSaving = 0.2f;
 
 // Unfolded places, in widths of the menu button to its right, and the spins on the way.
@@ -168,22 +167,7 @@ void SettingPanel::ViewComplete() {
     engine::Audio::instance().playEffect("PARTICLE2.mp3");
 }
 
-void SettingPanel::play_vocal() {
-    engine::Audio& audio = engine::Audio::instance();
-    audio.stopEffect(lastVocalId);
-    // Each number is drawn only when the one before it did not decide.
-    const char* voice = "Well_Done.mp3";
-    if (std::rand() % 2 == 0) {
-        voice = "amzing.mp3";
-    } else if (std::rand() % 3 == 0) {
-        voice = "GOOD_JOB.mp3";
-    } else if (std::rand() % 4 == 0) {
-        voice = "owsome.mp3";
-    } else if (std::rand() % 5 == 0) {
-        voice = "perfect.mp3";
-    }
-    lastVocalId = audio.playEffect(voice);
-}
+void SettingPanel::play_vocal() { praise.play(); }
 
 // ================================================================== menu
 
@@ -333,22 +317,10 @@ void SettingPanel::pressSound() {
     }
 }
 
+// The kitchen moves the cake on (its sounds stopped first); the press is heard over that.
 void SettingPanel::pressNext() {
-    leaveKitchen();
-    View_InSeq = View_InSeq + 1;
-    if (View_InSeq != Stage::Tasting) {
-        replaceRunningScene(createKitchenScene());
-        return;
-    }
-    // Leaving the decoration: the decorated cake is saved first, for the tasting stage to show.
-    auto* kitchen = dynamic_cast<PanelKitchen*>(getParent());
-    panelLock->runAction(engine::Sequence::create({
-        engine::CallFunc::create([kitchen] {
-            if (kitchen) kitchen->TakeScreenShot();
-        }),
-        engine::DelayTime::create(kSnapshotBeforeLeaving),
-        engine::CallFunc::create([] { replaceRunningScene(createKitchenScene()); }),
-    }));
+    if (auto* kitchen = dynamic_cast<PanelKitchen*>(getParent())) kitchen->nextPressed();
+    engine::Audio::instance().playEffect(kButtonSound);
 }
 
 // The store page is outside the game: past the parental gate only.

@@ -2,11 +2,12 @@
 // The step panel: the layer every kitchen puts over its stage (child of the kitchen at z 50).
 // A menu button unfolds Home and the sound switch; Next appears when the stage is finished;
 // rate and camera buttons; the praise voices and the big burst of a finished stage; and the
-// rewarded-unlock popup. Next is where the game moves from stage to stage.
+// rewarded-unlock popup. Next only tells the kitchen it was pressed: the kitchen's stage flow
+// moves the cake on.
 //
 // The panel does not swallow touches: the kitchen underneath gets the same touches through
 // its own listener. It ignores touches while panelLock runs an action (1.5 s after creation,
-// 0.6 s after every press, and during the Home and last-Next sequences), while a popup owns
+// 0.6 s after every press, and during the Home sequence), while a popup owns
 // the play area and while a loading overlay is up; while the unlock popup shows, only its
 // buttons answer.
 //
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/PraiseVoice.hpp"
 #include "engine/math/Geometry.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
@@ -43,8 +45,7 @@ public:
     void EnableNextButton();
     // The celebration of a finished stage: finishParticles restarted, "PARTICLE2.mp3".
     void ViewComplete();
-    // Stops the previous praise voice and plays one of five, drawn with rand(): "amzing.mp3"
-    // (1/2), "GOOD_JOB.mp3" (1/6), "owsome.mp3" (1/12), "perfect.mp3" (1/20), "Well_Done.mp3" (1/5).
+    // The panel's praise voice (see PraiseVoice::play).
     void play_vocal();
 
     // ============================================================== menu
@@ -118,7 +119,7 @@ public:
     engine::Sprite* cameraButton = nullptr;  // "btn_camera.png"; scale 0 until ShowCameraButton
     engine::Sprite* panelLock = nullptr;     // an empty sprite whose running action locks the panel
     engine::ParticleSystem* finishParticles = nullptr;  // "NewFullScreen.plist"
-    unsigned lastVocalId = 0;
+    PraiseVoice praise;
 
     engine::Layer* popupLayer = nullptr;
     engine::Vec2 popupTouchPoint;
@@ -140,7 +141,7 @@ private:
     void pressRate();
     void pressCamera();
     // Stops sounds and the kitchen's timers and actions and empties the texture cache: what
-    // leaving the kitchen by Home or Next begins with.
+    // leaving the kitchen by Home begins with (Next leaves it to the kitchen's stage flow).
     void leaveKitchen();
     void listenToInput();
     // The popup's button call-backs and its slide back up (panel/VideoPopup.cpp).

@@ -28,11 +28,12 @@ Tortivo* runningKitchen() {
 
 JsonValue gameState() {
     JsonValue s;
-    s.set("View_InSeq", View_InSeq);
-    s.set("WhichFruit", WhichFruit);
-    s.set("WhichShapeSelect", WhichShapeSelect);
-    s.set("which_table", which_table);
-    s.set("which_candle", which_candle);
+    const Cake& cake = theCake();
+    s.set("View_InSeq", cake.stage);
+    s.set("WhichFruit", cake.fruit);
+    s.set("WhichShapeSelect", cake.shape);
+    s.set("which_table", cake.table);
+    s.set("which_candle", cake.candle);
     s.set("isBG_Sound", isBG_Sound);
     s.set("Win_SizeX", Win_SizeX);
     s.set("Win_SizeY", Win_SizeY);
@@ -52,7 +53,7 @@ JsonValue gameState() {
     s.set("RDCount", RDCount);
     s.set("Reward_Success", Reward_Success);
     s.set("LevelRateCount", LevelRateCount);
-    if (Tortivo* k = runningKitchen()) s.set("toolStep", k->toolStep);
+    if (Tortivo* k = runningKitchen()) s.set("toolStep", k->toolStep());
     return s;
 }
 
@@ -82,7 +83,7 @@ GameHooks tortivoHooks() {
     h.describeScreen = [](engine::Scene* scene) {
         ScreenInfo info = describeScreenByType(scene);
         // Read as the kitchen arrives: the stage index it was built for.
-        if (info.name == "Tortivo") info.stage = View_InSeq;
+        if (info.name == "Tortivo") info.stage = theCake().stage;
         return info;
     };
     // Each screen's owner adds its autoplay moves here as they land (home, then each stage).

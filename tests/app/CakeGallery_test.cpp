@@ -32,8 +32,8 @@ protected:
         start({.online = false});
         if (HasFatalFailure()) return;
         if (beforeKitchen) beforeKitchen();
-        WhichFruit = 2;
-        WhichShapeSelect = 3;
+        theCake().fruit = 2;
+        theCake().shape = 3;
         enter(Stage::Oven);
         until(1.5 + kMargin);
         panel()->ShowCameraButton();
@@ -184,7 +184,7 @@ TEST_F(Keeping, AFolderThatCannotBeWrittenCostsOneLineAndTheGameGoesOn) {
         run_->run(0.3);
         EXPECT_EQ(run_->count("message", "title", JsonValue("Image Saved")), 1);
         run_->tapAt(kitchen()->convertToWorldSpace({255, 325}));
-        EXPECT_EQ(kitchen()->toolStep, 1);
+        EXPECT_EQ(kitchen()->toolStep(), 1);
     }
 }
 

@@ -88,8 +88,8 @@ TEST(StoredAdClock, KeepsTheLowThirtyTwoBitsAsASignedNumber) {
 }
 
 TEST(GameState, ResetRestoresEveryInitialValue) {
-    View_InSeq = 7;
-    WhichFruit = WhichShapeSelect = which_table = which_candle = 4;
+    theCake().stage = 7;
+    theCake().fruit = theCake().shape = theCake().table = theCake().candle = 4;
     isBG_Sound = false;
     Win_SizeX = Win_SizeY = 3;
     CurscreenSize = {3, 3};
@@ -100,11 +100,11 @@ TEST(GameState, ResetRestoresEveryInitialValue) {
     Reward_Success = true;
 
     resetGameState();
-    EXPECT_EQ(View_InSeq, 0);
-    EXPECT_EQ(WhichFruit, 1);
-    EXPECT_EQ(WhichShapeSelect, 1);
-    EXPECT_EQ(which_table, 1);
-    EXPECT_EQ(which_candle, 1);
+    EXPECT_EQ(theCake().stage, 0);
+    EXPECT_EQ(theCake().fruit, 1);
+    EXPECT_EQ(theCake().shape, 1);
+    EXPECT_EQ(theCake().table, 1);
+    EXPECT_EQ(theCake().candle, 1);
     EXPECT_TRUE(isBG_Sound);
     EXPECT_EQ(Win_SizeX, 0.0f);
     EXPECT_EQ(Win_SizeY, 0.0f);

@@ -151,8 +151,8 @@ TEST_F(InSpanish, PicturesWithWordsComeFromTheSpanishFolderAndTheHostsMessagesAr
     EXPECT_EQ(files.fullPathForFilename("QuitPopupBtn_2.png"), pack + "QuitPopupBtn_2.png");
     EXPECT_EQ(files.fullPathForFilename("cake_view_bg.png"), pack + "cake_view_bg.png");
 
-    WhichFruit = 2;
-    WhichShapeSelect = 3;
+    theCake().fruit = 2;
+    theCake().shape = 3;
     enter(Stage::Oven);
     until(1.5 + kMargin);
     panel()->ShowCameraButton();

@@ -214,9 +214,9 @@ int frameAndStageNodes(const engine::Node& node) {
 // Builds a fresh kitchen at the stage, as Next does, runs it for a while and returns how many
 // nodes it had when built.
 int enterStage(platform::GameRun& run, int stage, double looked = kStageLooked) {
-    View_InSeq = stage;
+    theCake().stage = stage;
     IsHomeScreen = false;
-    engine::Scene* scene = Tortivo::createScene();
+    engine::Scene* scene = Tortivo::createScene(theCake());
     int nodes = 0;
     for (engine::Node* child : scene->getChildren())
         if (dynamic_cast<Tortivo*>(child)) nodes = frameAndStageNodes(*child);
@@ -245,9 +245,9 @@ void enterEveryStage(Recorder& recorder, Requests& requests) {
                                           std::pair{fruit, shape}) != std::end(kFruitAndShape);
             for (int stage = 0; stage < kStages; ++stage) {
                 // As the stages before would have left them.
-                WhichFruit = fruit;
-                WhichShapeSelect = shape;
-                which_table = which_candle = round % kTablesAndCandles + 1;
+                theCake().fruit = fruit;
+                theCake().shape = shape;
+                theCake().table = theCake().candle = round % kTablesAndCandles + 1;
                 recorder.at("stage " + std::to_string(stage) + " entered with " + chosen, run.dataDir());
                 if (enterStage(run, stage, looked ? kStageLooked : kStageGlanced) == frameOnly)
                     requests.skeletonStages.insert(stage);
@@ -264,9 +264,9 @@ void tapEveryDecorationItem(Recorder& recorder) {
     run.run(kLaunchToHome);
     for (int shape = 1; shape <= kShapes; ++shape) {
         recorder.at("every decoration item on shape " + std::to_string(shape), run.dataDir());
-        WhichShapeSelect = shape;
-        View_InSeq = Stage::Decoration;
-        engine::Director::getInstance()->replaceScene(Tortivo::createScene());
+        theCake().shape = shape;
+        theCake().stage = Stage::Decoration;
+        engine::Director::getInstance()->replaceScene(Tortivo::createScene(theCake()));
         platform::AutoplayPlayer player(run.driver(), {}, 1);
         platform::tapEveryDecorationItem(player);
         ASSERT_FALSE(player.failed()) << "shape " << shape << ": " << player.error();

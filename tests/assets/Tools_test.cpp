@@ -59,7 +59,7 @@ const std::vector<ToolCase>& toolCases() {
          "flourSpoon", "cake_p0_spoon.png", "scoop_x", "scoop_y",
          // The flour bowl, where the hand points.
          [](platform::GameRun& run) { return run.centre("flourBowl"); },
-         [](platform::GameRun& run) { return kitchenOf(run)->toolStep == kToolStepLocked; }},
+         [](platform::GameRun& run) { return kitchenOf(run)->toolStep() == StepGate::kLockedNumber; }},
         {"the knife's edge on the strawberry's first cut", Stage::Fruit,
          [](platform::GameRun& run) {
              run.run(5.0);

@@ -208,7 +208,7 @@ TEST_F(HomeScreen, PlayTurnsInputOffFiresTheBurstSpinsAndOpensTheKitchenAtStage0
 
     until(pressed + 0.8 + kMargin);
     EXPECT_EQ(screen(), "Tortivo/0");
-    EXPECT_EQ(View_InSeq, 0);
+    EXPECT_EQ(theCake().stage, 0);
     EXPECT_TRUE(IsHomeScreen);  // no full-screen ad on the way in
     EXPECT_TRUE(dispatcher()->isEnabled());
 }
@@ -248,23 +248,23 @@ TEST_F(HomeScreen, MusicStartsOnceAProcessAndVolumesFollowTheSoundSwitchOnEveryV
 TEST_F(HomeScreen, ASecondGameStartsAtStage0WithTheChoicesOfThePreviousOne) {
     launch();
     // What a finished game leaves behind.
-    WhichFruit = 3;
-    WhichShapeSelect = 6;
-    which_table = 4;
-    which_candle = 7;
-    View_InSeq = 7;
+    theCake().fruit = 3;
+    theCake().shape = 6;
+    theCake().table = 4;
+    theCake().candle = 7;
+    theCake().stage = 7;
     IsHomeScreen = false;
     reenterHome();
-    EXPECT_EQ(View_InSeq, 0);
+    EXPECT_EQ(theCake().stage, 0);
     EXPECT_TRUE(IsHomeScreen);
 
     until(kHomeLock + kMargin);
     ASSERT_NO_FATAL_FAILURE(playToKitchen());
-    EXPECT_EQ(View_InSeq, 0);
-    EXPECT_EQ(WhichFruit, 3);
-    EXPECT_EQ(WhichShapeSelect, 6);
-    EXPECT_EQ(which_table, 4);
-    EXPECT_EQ(which_candle, 7);
+    EXPECT_EQ(theCake().stage, 0);
+    EXPECT_EQ(theCake().fruit, 3);
+    EXPECT_EQ(theCake().shape, 6);
+    EXPECT_EQ(theCake().table, 4);
+    EXPECT_EQ(theCake().candle, 7);
 }
 
 // ================================================================== layout

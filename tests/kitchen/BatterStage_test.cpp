@@ -31,7 +31,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr int kLocked = kToolStepLocked;
+constexpr int kLocked = StepGate::kLockedNumber;
 constexpr int kSpareEgg = BatterStage::kSpareEgg;
 constexpr const char* kTapSound = "Tap Button.mp3";
 constexpr const char* kEntrySound = "Tool Entry & Exit 1.mp3";
@@ -82,14 +82,14 @@ protected:
         batter = nullptr;
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = fruit;
+        theCake().fruit = fruit;
         kitchen = enter(Stage::Batter);
         ASSERT_NE(kitchen, nullptr);
-        batter = &kitchen->batter;
-        trace = {kitchen->toolStep};
+        batter = kitchen->stageAs<BatterStage>();
+        trace = {kitchen->toolStep()};
     }
 
-    int step() const { return kitchen->toolStep; }
+    int step() const { return kitchen->toolStep(); }
     int sounds(const char* name) const { return run_->count("sound", "name", name); }
     bool locked() const { return kitchen->backgroundSprite->getNumberOfRunningActions() > 0; }
     engine::Sprite* tool(int n) const { return batter->sideTools[n]; }
@@ -378,7 +378,7 @@ TEST_F(BatterStageTest, EachToolKeepsWhereItWasTakenUnderTheFingerAndTheHandLead
         engine::Sprite* held = isEgg(n) ? batter->eggSprite : tool(n);
         // Nothing jumps: the tool stays where it was (the egg in hand over the egg taken).
         EXPECT_TRUE(near(held->getPosition(), heldAt));
-        EXPECT_TRUE(near(kitchen->dragReturnPoint, middle(n)));
+        EXPECT_TRUE(near(batter->dragReturnPoint, middle(n)));
         if (n == 4) {
             EXPECT_EQ(tool(4)->getOpacity(), 0);
             EXPECT_EQ(batter->spareEgg->getOpacity(), 255);
@@ -423,7 +423,7 @@ TEST_F(BatterStageTest, TheSpareEggIsTakenWhereItLiesOverToolFour) {
     EXPECT_EQ(tool(4)->getOpacity(), 255);
     // The egg in hand lies over the spare egg it is, and comes back there if let go.
     EXPECT_TRUE(near(batter->eggSprite->getPosition(), spare - kEggMiddle));
-    EXPECT_TRUE(near(kitchen->dragReturnPoint, spare));
+    EXPECT_TRUE(near(batter->dragReturnPoint, spare));
 }
 
 TEST_F(BatterStageTest, APouredToolAndAHiddenOneIgnoreTouches) {
@@ -853,7 +853,7 @@ TEST_F(BatterStageTest, TheBlenderIsTakenAnywhereOnItAndStirsWhileItsHeadOrTheFi
         EXPECT_EQ(sounds(kTapSound), taps + (t.takes ? 1 : 0));
         EXPECT_TRUE(near(batter->blender->getPosition(), kBlenderHome));
         if (t.takes) {
-            EXPECT_TRUE(near(kitchen->dragReturnPoint, kBlenderHome));
+            EXPECT_TRUE(near(batter->dragReturnPoint, kBlenderHome));
             EXPECT_TRUE(near(hand(), kParkPosition));
         }
         up(t.finger);
@@ -976,7 +976,7 @@ TEST_F(BatterStageTest, TheBatterChangesAt400_500And600AndIsDoneAt700) {
     // More stirring changes nothing; the blender goes home, up and away, then Next.
     move(stirPoint(stirs_++));
     EXPECT_EQ(batter->mixCounter, 700);
-    const Vec2 home = kitchen->dragReturnPoint;
+    const Vec2 home = batter->dragReturnPoint;
     const int entries = sounds(kEntrySound);
     until(done + 0.5);
     EXPECT_TRUE(near(batter->blender->getPosition(), home, 6));
@@ -1038,15 +1038,15 @@ protected:
     void SetUp() override {
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = GetParam().fruit;
+        theCake().fruit = GetParam().fruit;
         kitchen = enter(Stage::Batter);
         ASSERT_NE(kitchen, nullptr);
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
     }
     // The stage takes a touch again: nothing moves by itself and it is not busy.
     bool settled() {
         return waitUntil([this] {
-            return (kitchen->toolStep == 0 || kitchen->toolStep == 2) &&
+            return (kitchen->toolStep() == 0 || kitchen->toolStep() == 2) &&
                    kitchen->backgroundSprite->getNumberOfRunningActions() == 0;
         }, 8);
     }

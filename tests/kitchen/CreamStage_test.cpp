@@ -29,7 +29,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr int kLocked = kToolStepLocked;
+constexpr int kLocked = StepGate::kLockedNumber;
 constexpr const char* kTapSound = "Tap Button.mp3";
 constexpr const char* kEntrySound = "Tool Entry & Exit 1.mp3";
 constexpr const char* kRubSound = "cream rub.mp3";
@@ -51,19 +51,19 @@ protected:
         kitchen = nullptr;
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = 2;
-        WhichShapeSelect = shape;
+        theCake().fruit = 2;
+        theCake().shape = shape;
         kitchen = enter(Stage::Cream);
         ASSERT_NE(kitchen, nullptr);
-        cream = &kitchen->cream;
-        trace = {kitchen->toolStep};
+        cream = kitchen->stageAs<CreamStage>();
+        trace = {kitchen->toolStep()};
     }
 
     Vec2 at(const engine::Node* node) const {
         const engine::Rect box = node->getBoundingBox();
         return {box.midX(), box.midY()};
     }
-    int step() const { return kitchen->toolStep; }
+    int step() const { return kitchen->toolStep(); }
     int sounds(const char* name) const { return run_->count("sound", "name", name); }
     engine::Sprite* marker(int k) const { return cream->creamCheckpoints[static_cast<std::size_t>(k)]; }
     engine::Sprite* nextButton() const { return kitchen->stepPanel->nextButton; }
@@ -267,7 +267,7 @@ TEST_F(CreamStageTest, TheSpoonKeepsItsGripUnderTheFingerAndRubsExactlyUnderItsS
         }
         pickUp();
         if (HasFatalFailure()) return;
-        const Vec2 finger = kitchen->dragReturnPoint;  // picked up at its centre
+        const Vec2 finger = cream->dragReturnPoint;  // picked up at its centre
         EXPECT_TRUE(near(cream->creamSpoon->getPosition(), finger)) << "no jump on pick-up";
         // The probe is where the spoon's cream sits, on the scoop of the spoon's picture.
         const Vec2 load = kitchen->convertToNodeSpace(cream->creamSpoon->convertToWorldSpace(cream->creamSpoonLoad->getPosition()));
@@ -311,9 +311,9 @@ TEST_F(CreamStageTest, AStrokeIsTheDotsOfItsLineEachDrawnOnItsOwnAndOneUnitDraws
     // A slanted stroke: the cover as if each dot were a sprite of its own, drawn one by one.
     rubAt(kBareSpot + Vec2{-37, 23});
     // The stroke is the scoop's: the finger's, moved by where the scoop is from the finger.
-    const Vec2 scoopFromFinger = kitchen->hitProbe->getPosition() - kitchen->touchPoint;
+    const Vec2 scoopFromFinger = kitchen->hitProbe->getPosition() - kitchen->handedTouch.finger;
     EXPECT_TRUE(near(scoopFromFinger, kScoopFromFinger, 0.05f));
-    const Vec2 start = kitchen->movedTouchPoint + scoopFromFinger, end = kitchen->movedTouchPreviousPoint + scoopFromFinger;
+    const Vec2 start = kitchen->handedTouch.movedTo + scoopFromFinger, end = kitchen->handedTouch.movedFrom + scoopFromFinger;
     const float d = start.distance(end);
     ASSERT_GT(d, 40.0f);
     engine::Ptr<engine::RenderTexture> reference = engine::RenderTexture::create(768, 1024);
@@ -386,7 +386,7 @@ TEST_F(CreamStageTest, EachMarkerCountsOnceAndOneMoveCountsAtMostOne) {
 
 TEST_F(CreamStageTest, TheTenthMarkerCreamsTheWholeCakeSendsTheSpoonHomeAndTheBowlAway) {
     pickUp();
-    const Vec2 home = kitchen->dragReturnPoint;
+    const Vec2 home = cream->dragReturnPoint;
     for (int k = 1; k <= 9; ++k) rubMarker(k);
     const int bursts = sounds("PARTICLE1.mp3");
     const int stops = run_->count("sound_stop", "all", true);
@@ -421,7 +421,7 @@ TEST_F(CreamStageTest, TheTenthMarkerCreamsTheWholeCakeSendsTheSpoonHomeAndTheBo
 
 TEST_F(CreamStageTest, LiftingTheFingerSendsTheSpoonHomeAndKeepsTheCountTheHolesAndTheCream) {
     pickUp();
-    const Vec2 home = kitchen->dragReturnPoint;
+    const Vec2 home = cream->dragReturnPoint;
     for (int k = 1; k <= 3; ++k) rubMarker(k);
     const std::vector<std::uint32_t> rubbed = cover();
     const int entries = sounds(kEntrySound);
@@ -561,11 +561,11 @@ protected:
         kitchen = nullptr;
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = 3;
-        WhichShapeSelect = shape;
+        theCake().fruit = 3;
+        theCake().shape = shape;
         kitchen = enter(Stage::Cream);
         ASSERT_NE(kitchen, nullptr);
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
     }
     bool nextLit() const { return kitchen->stepPanel->nextButton->getScale() > 0; }
 
@@ -575,7 +575,7 @@ protected:
     // go. The seconds spent rubbing.
     double rubOverTheCake(Vec2 finger, Vec2 carried) {
         const Vec2 grip = finger - carried;
-        const engine::Rect cake = kitchen->cream.tableCake->getBoundingBox();
+        const engine::Rect cake = kitchen->stageAs<CreamStage>()->tableCake->getBoundingBox();
         constexpr float kRowsApart = 44.0f, kStep = 10.0f, kInset = 15.0f;
         int moves = 0;
         Vec2 at = finger;

@@ -52,12 +52,12 @@ protected:
         run_.reset();
         start({.online = false, .seed = seed});
         if (HasFatalFailure()) return;
-        WhichFruit = fruit;
-        WhichShapeSelect = shape;
+        theCake().fruit = fruit;
+        theCake().shape = shape;
         kitchen = enter(Stage::Decoration);
         ASSERT_NE(kitchen, nullptr);
-        deco = &kitchen->decoration;
-        trace = {kitchen->toolStep};
+        deco = kitchen->stageAs<DecorationStage>();
+        trace = {kitchen->toolStep()};
         until(kPanelReady);
     }
 
@@ -137,7 +137,7 @@ protected:
             const float t = static_cast<float>(s % 20 + 1) / 20;
             move((s / 20) % 2 == 0 ? left + (right - left) * t : right + (left - right) * t);
         }
-        up(kitchen->touchPoint);
+        up(kitchen->handedTouch.finger);
     }
 
     // Every category used, the colour painted in, except those in `skip`.
@@ -231,7 +231,7 @@ TEST_F(DecorationStageTest, DoneBringsTheCategoriesBackAndHidesEveryItem) {
     choose(2);
     done();
     EXPECT_EQ(deco->openCategory, 0);
-    EXPECT_EQ(kitchen->toolStep, 100);
+    EXPECT_EQ(kitchen->toolStep(), 100);
     EXPECT_EQ(strip()->getContentSize().width, 987);
     EXPECT_TRUE(near(strip()->getContentOffset(), {0, -10}));
     EXPECT_FLOAT_EQ(category(5)->getScale(), 1.0f);
@@ -247,7 +247,7 @@ TEST_F(DecorationStageTest, TheItemsOfEveryCategoryAreFreeThoughTheEvenOnesCarry
     open(1);
     EXPECT_EQ(deco->itemLockBadges[1][2]->getOpacity(), 0);
     choose(2);
-    EXPECT_EQ(which_table, 2);
+    EXPECT_EQ(theCake().table, 2);
     EXPECT_FALSE(isVideoPopup);
 }
 
@@ -258,7 +258,7 @@ TEST_F(DecorationStageTest, TableAndCandleKeepTheLastChoiceAndTheChosenItemWiggl
     choose(4);
     wait(0.3);
     choose(2);
-    EXPECT_EQ(which_table, 2);
+    EXPECT_EQ(theCake().table, 2);
     EXPECT_EQ(deco->tableCover->getFileName(), "cake_p6_tableapply_1_2.png");
     // Only the last choice wiggles; the one before stands straight again.
     EXPECT_EQ(item(1, 4)->getRotation(), 0.0f);
@@ -273,7 +273,7 @@ TEST_F(DecorationStageTest, TableAndCandleKeepTheLastChoiceAndTheChosenItemWiggl
     choose(9);
     wait(0.3);
     choose(5);
-    EXPECT_EQ(which_candle, 5);
+    EXPECT_EQ(theCake().candle, 5);
     EXPECT_TRUE(deco->candle->isVisible());
     EXPECT_EQ(deco->candle->getFileName(), "cake_p6_apply_candle_5.png");
     EXPECT_TRUE(near(kitchen->completionParticles->getPosition(), {384, 540}));
@@ -433,7 +433,7 @@ TEST_F(DecorationStageTest, SixCategoriesDoNotEnableNextAndTheSeventhDoesWithinA
     EXPECT_EQ(sounds("PARTICLE2.mp3"), 1);
     // The player may go on decorating.
     choose(6);
-    EXPECT_EQ(which_candle, 6);
+    EXPECT_EQ(theCake().candle, 6);
     wait(2.0);
     EXPECT_EQ(sounds("PARTICLE2.mp3"), 1);
 }
@@ -529,7 +529,7 @@ TEST_F(DecorationStageTest, APieceFollowsTheFingerOnlyInsideTheBandOverTheCake) 
     dragPiece(first, {300, 400});
     EXPECT_TRUE(near(first->getPosition(), {300, 400}));
     EXPECT_EQ(first->getLocalZOrder(), 3);
-    EXPECT_EQ(kitchen->toolStep, 0);
+    EXPECT_EQ(kitchen->toolStep(), 0);
     EXPECT_EQ(std::vector<int>(trace.end() - 2, trace.end()), (std::vector<int>{1, 0}));
 
     // Where pieces overlap, the newest is taken.
@@ -561,7 +561,7 @@ TEST_F(DecorationStageTest, ATapBesideThePiecesTakesNoneAndDoneStopsPickUpsUntil
     makePiece(1);
     const int taps = sounds(kTapSound);
     down(kBesideTheCake);
-    EXPECT_EQ(kitchen->toolStep, 0);
+    EXPECT_EQ(kitchen->toolStep(), 0);
     up(kBesideTheCake);
     EXPECT_EQ(sounds(kTapSound), taps);
 
@@ -569,11 +569,11 @@ TEST_F(DecorationStageTest, ATapBesideThePiecesTakesNoneAndDoneStopsPickUpsUntil
     open(5);
     engine::Sprite* p = piece(D::kChocolateTagBase + 1);
     down(p->getPosition());
-    EXPECT_EQ(kitchen->toolStep, 100);
+    EXPECT_EQ(kitchen->toolStep(), 100);
     up(p->getPosition());
     makePiece(3);
     down(p->getPosition());
-    EXPECT_EQ(kitchen->toolStep, 1);
+    EXPECT_EQ(kitchen->toolStep(), 1);
 }
 
 TEST_F(DecorationStageTest, DisabledToolsIgnoreTapsWhileButtonOneStillWorks) {
@@ -712,8 +712,8 @@ TEST_P(DecorationAutoplay, UsesEveryCategoryAndPressesNext) {
     platform::AutoplayPlayer player(run_->driver(), choices, 3);
     EXPECT_EQ((*moves)(player), platform::AutoplayResult::Continue);
     EXPECT_FALSE(player.failed()) << player.error();
-    EXPECT_EQ(which_table, 4);
-    EXPECT_EQ(which_candle, 9);
+    EXPECT_EQ(theCake().table, 4);
+    EXPECT_EQ(theCake().candle, 9);
     EXPECT_EQ(sounds("PARTICLE2.mp3"), 1);
     EXPECT_GE(sounds("cream rub.mp3"), 1);
     run_->run(0.5);
@@ -738,12 +738,12 @@ protected:
     void SetUp() override {
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = 1;
-        WhichShapeSelect = GetParam();
+        theCake().fruit = 1;
+        theCake().shape = GetParam();
         kitchen = enter(Stage::Decoration);
         ASSERT_NE(kitchen, nullptr);
-        deco = &kitchen->decoration;
-        trace = {kitchen->toolStep};
+        deco = kitchen->stageAs<DecorationStage>();
+        trace = {kitchen->toolStep()};
     }
     // The strip stands still and takes taps.
     bool stripReady() const { return deco->itemScroll->isTouchEnabled() && !deco->itemScroll->isMoving(); }

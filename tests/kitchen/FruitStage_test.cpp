@@ -26,7 +26,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr int kLocked = kToolStepLocked;
+constexpr int kLocked = StepGate::kLockedNumber;
 constexpr const char* kTapSound = "Tap Button.mp3";
 constexpr const char* kCutSound = "knife_cut.mp3";
 
@@ -57,8 +57,8 @@ protected:
         if (HasFatalFailure()) return;
         kitchen = enter(Stage::Fruit);
         ASSERT_NE(kitchen, nullptr);
-        fruit = &kitchen->fruit;
-        trace = {kitchen->toolStep};
+        fruit = kitchen->stageAs<FruitStage>();
+        trace = {kitchen->toolStep()};
     }
     // A fresh game at the start of the stage, for each case of a table.
     void restart() {
@@ -86,7 +86,7 @@ protected:
         return onStrip(at);
     }
 
-    int step() const { return kitchen->toolStep; }
+    int step() const { return kitchen->toolStep(); }
     int sounds(const char* name) const { return run_->count("sound", "name", name); }
     engine::Sprite* nextButton() const { return kitchen->stepPanel->nextButton; }
     engine::Sprite* piece(int k, int l) const { return fruit->fruitPieces[k][l]; }
@@ -166,7 +166,7 @@ TEST_P(FruitPath, GoesFromTheChoiceToNextWithItsPiecesInTheBowl) {
     const FruitCase& c = GetParam();
     const int k = c.fruit;
     choose(k);
-    EXPECT_EQ(WhichFruit, k);
+    EXPECT_EQ(theCake().fruit, k);
     if (k == 4) {
         wait(0.5);
         arrangeWatermelon({4, 3, 2, 1});
@@ -208,7 +208,7 @@ TEST_P(FruitPath, GoesFromTheChoiceToNextWithItsPiecesInTheBowl) {
     ASSERT_TRUE(run_->tap("nextButton"));
     run_->step();
     EXPECT_EQ(run_->screen().key(), "Tortivo/2");
-    EXPECT_EQ(WhichFruit, k);
+    EXPECT_EQ(theCake().fruit, k);
 }
 
 const std::vector<int> kKnifeFourCuts = {0, 1, kLocked, 0, 1, kLocked, 0, 1, kLocked, 0, 1, kLocked, 2, 3, kLocked};
@@ -325,7 +325,7 @@ TEST_F(FruitStageTest, PanelComesDownAfter4sAndTouchesWaitFor4_9s) {
     until(4.95);
     tap(onItem(2));
     EXPECT_EQ(sounds(kTapSound), 1);
-    EXPECT_EQ(WhichFruit, 2);
+    EXPECT_EQ(theCake().fruit, 2);
     EXPECT_FALSE(fruit->fruitScroll->isTouchEnabled());
 
     // It leaves 0.4 s later, over 0.7 s, and the apple's pieces are on the board.
@@ -381,7 +381,7 @@ TEST_F(FruitStageTest, AFingerThatMoves10OrMoreIsAScrollNotAChoice) {
         down(from);
         move(from + c.moved);
         up(from + c.moved);
-        EXPECT_EQ(WhichFruit, c.chooses ? 2 : 1);
+        EXPECT_EQ(theCake().fruit, c.chooses ? 2 : 1);
         EXPECT_EQ(sounds(kTapSound), c.chooses ? 1 : 0);
         EXPECT_EQ(fruit->fruitScroll->isTouchEnabled(), !c.chooses);
     }
@@ -414,13 +414,13 @@ TEST_F(FruitStageTest, AnItemPartlyOutOfTheStripAnswersOnlyWhereItShows) {
             up(from - Vec2{100, 0});
             ASSERT_TRUE(waitUntil([this] { return !fruit->fruitScroll->isMoving(); }));
             ASSERT_TRUE(near(fruit->fruitScroll->getContentOffset(), {-100, -20}));
-            ASSERT_EQ(WhichFruit, 1);  // the scroll itself chose nothing
+            ASSERT_EQ(theCake().fruit, 1);  // the scroll itself chose nothing
             ASSERT_EQ(sounds(kTapSound), 0);
         }
         tap(onItem(c.item, c.dx));
         EXPECT_EQ(sounds(kTapSound), c.chooses ? 1 : 0);
         if (c.chooses) {
-            EXPECT_EQ(WhichFruit, c.chooses);
+            EXPECT_EQ(theCake().fruit, c.chooses);
         }
     }
 }
@@ -485,7 +485,7 @@ TEST_F(FruitStageTest, ASecondTapWhileThePanelLeavesChoosesNothing) {
             tap(onShownItem(c.second));
         }
         wait(1.0);
-        EXPECT_EQ(WhichFruit, c.first);
+        EXPECT_EQ(theCake().fruit, c.first);
         EXPECT_EQ(step(), c.stepAfter);
         EXPECT_EQ(sounds(kTapSound), 1);
         EXPECT_EQ(sounds("Panel Exit.mp3"), 1);
@@ -686,7 +686,7 @@ TEST_F(FruitStageTest, KnifeSlidesInBesideTheBoardAndTheHandPointsAtIt) {
     EXPECT_EQ(step(), 1);
     EXPECT_EQ(fruit->knifeTool->getOpacity(), 0);
     EXPECT_TRUE(near(fruit->knifeInHand->getPosition(), {533, 295}));
-    EXPECT_TRUE(near(kitchen->dragReturnPoint, {578, 395}));
+    EXPECT_TRUE(near(fruit->dragReturnPoint, {578, 395}));
     // The fingertip, 31 below the hand's middle, on the first cut.
     EXPECT_TRUE(near(hand(), mark(1, 1)->getPosition() + Vec2{0, 31}));
     move({500, 500});
@@ -905,7 +905,7 @@ TEST_P(FruitAutoplay, FollowsTheHandsThroughTheFruitAndPressesNext) {
     platform::AutoplayPlayer player(run_->driver(), choices, 1);
     EXPECT_EQ((*moves)(player), platform::AutoplayResult::Continue);
     EXPECT_FALSE(player.failed()) << player.error();
-    EXPECT_EQ(WhichFruit, GetParam());
+    EXPECT_EQ(theCake().fruit, GetParam());
     EXPECT_EQ(sounds(kCutSound), FruitStage::cutsOf(GetParam()));
     run_->step();
     EXPECT_EQ(run_->screen().key(), "Tortivo/2");
@@ -930,8 +930,8 @@ protected:
         if (HasFatalFailure()) return;
         kitchen = enter(Stage::Fruit);
         ASSERT_NE(kitchen, nullptr);
-        fruit = &kitchen->fruit;
-        trace = {kitchen->toolStep};
+        fruit = kitchen->stageAs<FruitStage>();
+        trace = {kitchen->toolStep()};
     }
     bool nextLit() const { return kitchen->stepPanel->nextButton->getScale() > 0; }
     // Moves of a finger already down, in a straight line over `seconds`.
@@ -965,7 +965,7 @@ protected:
             ASSERT_TRUE(waitUntil([strip] { return !strip->isMoving(); }, 3));
         }
         tap(drawnCentre(fruit->fruitPanelItems[d]));
-        ASSERT_EQ(WhichFruit, d) << "the card chose its fruit";
+        ASSERT_EQ(theCake().fruit, d) << "the card chose its fruit";
     }
     // The knife as it is drawn: laid beside the board, or in hand at the board's left between cuts.
     const engine::Sprite* knifeShown() const {

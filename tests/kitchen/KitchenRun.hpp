@@ -59,9 +59,9 @@ protected:
     // A fresh kitchen at the stage, running from the next frame on; `fromHome` as the home
     // screen's play leaves the flags. The clock of since() starts with the kitchen.
     Tortivo* enter(int stage, bool fromHome = false) {
-        View_InSeq = stage;
+        theCake().stage = stage;
         IsHomeScreen = fromHome;
-        engine::Director::getInstance()->replaceScene(Tortivo::createScene());
+        engine::Director::getInstance()->replaceScene(Tortivo::createScene(theCake()));
         startClock();
         run_->step();
         run_->clearEvents();
@@ -115,7 +115,7 @@ protected:
     // ------------------------------------------------------------ time, watching toolStep
     void frame() {
         run_->step();
-        if (kitchen && trace.back() != kitchen->toolStep) trace.push_back(kitchen->toolStep);
+        if (kitchen && trace.back() != kitchen->toolStep()) trace.push_back(kitchen->toolStep());
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();

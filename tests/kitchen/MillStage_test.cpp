@@ -25,7 +25,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr int kLocked = kToolStepLocked;
+constexpr int kLocked = StepGate::kLockedNumber;
 constexpr const char* kTapSound = "Tap Button.mp3";
 constexpr const char* kEntrySound = "Tool Entry & Exit 1.mp3";
 
@@ -58,8 +58,8 @@ protected:
         if (HasFatalFailure()) return;
         kitchen = enter(Stage::Milling, /*fromHome=*/true);
         ASSERT_NE(kitchen, nullptr);
-        mill = &kitchen->mill;
-        trace = {kitchen->toolStep};
+        mill = kitchen->stageAs<MillStage>();
+        trace = {kitchen->toolStep()};
     }
     // A fresh game at the start of the stage, for each case of a table.
     void restart() {
@@ -79,7 +79,7 @@ protected:
     using StagePlay::tap;
     void tap(const engine::Node* node) { tap(at(node)); }
 
-    int step() const { return kitchen->toolStep; }
+    int step() const { return kitchen->toolStep(); }
     int sounds(const char* name) const { return run_->count("sound", "name", name); }
     engine::Sprite* nextButton() const { return kitchen->stepPanel->nextButton; }
 
@@ -291,7 +291,7 @@ TEST_F(MillStageTest, PourTipsTheBowlFillsTheHopperAndSendsTheBowlAway) {
     playUntil(kPour);
     EXPECT_FALSE(mill->wheatBowlShadow->isVisible());  // held up off the table
     EXPECT_FALSE(mill->grainStream->isActive());
-    const Vec2 home = kitchen->dragReturnPoint;
+    const Vec2 home = mill->dragReturnPoint;
     move(kPourFinger);
     wait(1.1);  // over the hopper and tipped
     EXPECT_FLOAT_EQ(mill->wheatBowl->getRotation(), -60.0f);
@@ -485,7 +485,7 @@ TEST_F(MillStageTest, EachSpoonfulMovesFlourFromTheMillToTheBowl) {
 
 TEST_F(MillStageTest, NextIsEnabled0_3SecondsAfterTheSpoonIsHomeFromTheSecondDrop) {
     playUntil(kLastDrop);
-    const Vec2 home = kitchen->dragReturnPoint;
+    const Vec2 home = mill->dragReturnPoint;
     move(kDropFinger);
     up(kDropFinger);
     int guard = 0;
@@ -531,7 +531,7 @@ protected:
         if (HasFatalFailure()) return;
         kitchen = enter(Stage::Milling, /*fromHome=*/true);
         ASSERT_NE(kitchen, nullptr);
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
     }
     // Carries a tool: along the hand's stroke, or picture to picture when `tool` is given.
     bool carry(const char* tool = nullptr, const char* target = nullptr) {

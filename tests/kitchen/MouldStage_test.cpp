@@ -29,7 +29,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr int kLocked = kToolStepLocked;
+constexpr int kLocked = StepGate::kLockedNumber;
 constexpr const char* kTapSound = "Tap Button.mp3";
 constexpr const char* kBurstSound = "PARTICLE1.mp3";
 
@@ -52,12 +52,12 @@ protected:
         kitchen = nullptr;
         start(options);
         if (HasFatalFailure()) return;
-        WhichFruit = fruit;
-        WhichShapeSelect = 1;
+        theCake().fruit = fruit;
+        theCake().shape = 1;
         kitchen = enter(Stage::Mould, true);
         ASSERT_NE(kitchen, nullptr);
-        mould = &kitchen->mould;
-        trace = {kitchen->toolStep};
+        mould = kitchen->stageAs<MouldStage>();
+        trace = {kitchen->toolStep()};
     }
     void SetUp() override { begin({.ads = AdFill::Never}); }
 
@@ -84,7 +84,7 @@ protected:
         up(from + by);
     }
 
-    int step() const { return kitchen->toolStep; }
+    int step() const { return kitchen->toolStep(); }
     int sounds(const char* name) const { return run_->count("sound", "name", name); }
     float scaleOf(const engine::Node* n) const { return n->getScale(); }
     std::uint8_t badge(int n) const { return mould->lockBadges[n]->getOpacity(); }
@@ -161,7 +161,7 @@ TEST_F(MouldStageTest, PanelComesDownAfter4sAndTouchesWaitFor4_9s) {
     until(4.95);
     tapShape(1);
     EXPECT_EQ(sounds(kTapSound), 1);
-    EXPECT_EQ(WhichShapeSelect, 1);
+    EXPECT_EQ(theCake().shape, 1);
 }
 
 // ================================================================== the free shapes
@@ -185,7 +185,7 @@ TEST_P(FreeShape, IsChosenAtOnceAndTheBowlPoursItsBatterIntoItsMould) {
     scrollTo(n);
     tapShape(n);
     const double chosen = since();
-    EXPECT_EQ(WhichShapeSelect, n);
+    EXPECT_EQ(theCake().shape, n);
     EXPECT_EQ(sounds(kTapSound), 1);
     EXPECT_FALSE(isVideoPopup);
     EXPECT_FALSE(mould->shapeStrip->isTouchEnabled());
@@ -258,7 +258,7 @@ TEST_P(FreeShape, IsChosenAtOnceAndTheBowlPoursItsBatterIntoItsMould) {
     ASSERT_TRUE(run_->tap("nextButton"));
     run_->step();
     EXPECT_EQ(run_->screen().key(), "Tortivo/4");
-    EXPECT_EQ(WhichShapeSelect, n);
+    EXPECT_EQ(theCake().shape, n);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FreeShape,
@@ -274,7 +274,7 @@ TEST_F(MouldStageTest, ASecondTapWhileThePanelLeavesChoosesNothing) {
         tapShape(3);
     }
     until(kPanelReady + kChoiceLock + 0.5);
-    EXPECT_EQ(WhichShapeSelect, 1);
+    EXPECT_EQ(theCake().shape, 1);
     EXPECT_FLOAT_EQ(scaleOf(mould->moulds[3]), 0.0f);
     EXPECT_EQ(shownMoulds(), 1);
     EXPECT_EQ(sounds(kTapSound), 1);
@@ -328,7 +328,7 @@ TEST_F(MouldStageTest, ADragOnTheStripOnlyScrolls) {
         const Vec2 offset = mould->shapeStrip->getContentOffset();
         drag(onShape(3), c.moved);
         wait(0.5);
-        EXPECT_EQ(WhichShapeSelect, c.chooses ? 3 : 1);
+        EXPECT_EQ(theCake().shape, c.chooses ? 3 : 1);
         EXPECT_EQ(sounds(kTapSound), c.chooses ? 1 : 0);
         if (!c.chooses) {
             EXPECT_LT(mould->shapeStrip->getContentOffset().x, offset.x + c.moved.x / 2) << "it scrolled";
@@ -367,7 +367,7 @@ TEST_F(MouldStageTest, AShapePartlyOutOfTheStripAnswersOnlyWhereItShows) {
         if (c.shape == 4) {
             EXPECT_EQ(isVideoPopup, c.answers);  // locked: the answer is the popup
         } else {
-            EXPECT_EQ(WhichShapeSelect == 1 && !mould->shapeStrip->isTouchEnabled(), c.answers);
+            EXPECT_EQ(theCake().shape == 1 && !mould->shapeStrip->isTouchEnabled(), c.answers);
         }
     }
 }
@@ -391,7 +391,7 @@ TEST_F(MouldStageTest, ALockedShapeOpensThePopupAndChangesNothingElse) {
         EXPECT_TRUE(kitchen->stepPanel->popupBackdrop->isVisible());
 
         // Nothing of the stage moved.
-        EXPECT_EQ(WhichShapeSelect, 1);
+        EXPECT_EQ(theCake().shape, 1);
         EXPECT_TRUE(mould->shapeStrip->isTouchEnabled());
         EXPECT_EQ(shownMoulds(), 0);
         EXPECT_TRUE(near(mould->shapePanelLayer->getPosition(), {0, 0}));
@@ -406,7 +406,7 @@ TEST_F(MouldStageTest, ALockedShapeOpensThePopupAndChangesNothingElse) {
         drag(onShape(3), {-80, 0});
         wait(0.5);
         EXPECT_EQ(sounds(kTapSound), 1);
-        EXPECT_EQ(WhichShapeSelect, 1);
+        EXPECT_EQ(theCake().shape, 1);
         EXPECT_EQ(kitchen->stepPanel->menuButton->getOpacity(), 255);
         EXPECT_TRUE(near(mould->shapeStrip->getContentOffset(), offset));
 
@@ -444,7 +444,7 @@ TEST_F(MouldStageTest, OneWatchedVideoUnlocksTwoFourAndSixTogetherAndAQuickTapFi
     EXPECT_FALSE(isVideoPopup);
     tapShape(4);
     EXPECT_FALSE(isVideoPopup);
-    EXPECT_EQ(WhichShapeSelect, 4);
+    EXPECT_EQ(theCake().shape, 4);
     EXPECT_EQ(sounds("pop up Window open.mp3"), 1);
 
     until(closing + 0.6 - kMargin);
@@ -465,12 +465,12 @@ TEST_F(MouldStageTest, ANewKitchenShowsTheBadgesLockedAgain) {
     ASSERT_FALSE(isVideoPopup);
 
     kitchen = enter(Stage::Mould, true);
-    mould = &kitchen->mould;
+    mould = kitchen->stageAs<MouldStage>();
     until(kPanelReady);
     for (int n : {2, 4, 6}) EXPECT_EQ(badge(n), 255) << n;
     tapShape(2);
     EXPECT_TRUE(isVideoPopup);
-    EXPECT_EQ(WhichShapeSelect, 1);
+    EXPECT_EQ(theCake().shape, 1);
 }
 
 // ================================================================== autoplay
@@ -491,7 +491,7 @@ TEST_P(MouldAutoplay, ChoosesItsShapeWatchingAVideoForALockedOnePoursAndPressesN
     platform::AutoplayPlayer player(run_->driver(), choices, 1);
     EXPECT_EQ((*moves)(player), platform::AutoplayResult::Continue);
     EXPECT_FALSE(player.failed()) << player.error();
-    EXPECT_EQ(WhichShapeSelect, GetParam());
+    EXPECT_EQ(theCake().shape, GetParam());
     EXPECT_EQ(run_->count("ad", "call", platform::JsonValue("show")), GetParam() % 2 == 0 ? 1 : 0);
     EXPECT_EQ(sounds("pouring_liquid.mp3"), 1);
     run_->step();
@@ -509,7 +509,7 @@ TEST_F(MouldStageTest, AutoplayWithoutAVideoSaysSoAndTakesTheFreeShapeBeforeTheL
     platform::AutoplayPlayer player(run_->driver(), choices, 1);
     EXPECT_EQ((*registry.find("Tortivo/3"))(player), platform::AutoplayResult::Continue);
     EXPECT_FALSE(player.failed()) << player.error();
-    EXPECT_EQ(WhichShapeSelect, 5);
+    EXPECT_EQ(theCake().shape, 5);
     EXPECT_EQ(run_->count("log", "text",
                           platform::JsonValue("no rewarded video came for shape 6: No pressed, shape 5 chosen instead")),
               1);
@@ -528,12 +528,12 @@ protected:
     void SetUp() override {
         start({.online = false, .ads = AdFill::Never});
         if (HasFatalFailure()) return;
-        WhichFruit = 1;
-        WhichShapeSelect = 1;
+        theCake().fruit = 1;
+        theCake().shape = 1;
         kitchen = enter(Stage::Mould, true);
         ASSERT_NE(kitchen, nullptr);
-        mould = &kitchen->mould;
-        trace = {kitchen->toolStep};
+        mould = kitchen->stageAs<MouldStage>();
+        trace = {kitchen->toolStep()};
     }
     // The card tapped at its middle, the strip swiped along first while the middle is out of
     // the strip's window.
@@ -551,7 +551,7 @@ protected:
             ASSERT_TRUE(waitUntil([strip] { return !strip->isMoving(); }, 3));
         }
         tap(drawnCentre(mould->shapeButtons[n]));
-        ASSERT_EQ(WhichShapeSelect, n) << "the card chose its shape";
+        ASSERT_EQ(theCake().shape, n) << "the card chose its shape";
     }
     bool nextLit() const { return kitchen->stepPanel->nextButton->getScale() > 0; }
     MouldStage* mould = nullptr;

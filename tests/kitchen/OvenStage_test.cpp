@@ -28,7 +28,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr int kLocked = kToolStepLocked;
+constexpr int kLocked = StepGate::kLockedNumber;
 constexpr const char* kTapSound = "Tap Button.mp3";
 constexpr int kFruit = 2;
 constexpr int kShape = 3;
@@ -63,15 +63,15 @@ protected:
     void SetUp() override {
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = kFruit;
-        WhichShapeSelect = kShape;
+        theCake().fruit = kFruit;
+        theCake().shape = kShape;
         kitchen = enter(Stage::Oven);
         ASSERT_NE(kitchen, nullptr);
-        oven = &kitchen->oven;
-        trace = {kitchen->toolStep};
+        oven = kitchen->stageAs<OvenStage>();
+        trace = {kitchen->toolStep()};
     }
 
-    int step() const { return kitchen->toolStep; }
+    int step() const { return kitchen->toolStep(); }
     int sounds(const char* name) const { return run_->count("sound", "name", name); }
     engine::Sprite* nextButton() const { return kitchen->stepPanel->nextButton; }
     bool unlocked() const { return kitchen->backgroundSprite->getNumberOfRunningActions() == 0; }
@@ -291,7 +291,7 @@ TEST_F(OvenStageTest, MinuteHandTurnsOnceToExactly360ThenEverythingIsPutBack) {
 
         if (bake == 1) {
             kitchen = enter(Stage::Oven);
-            oven = &kitchen->oven;
+            oven = kitchen->stageAs<OvenStage>();
             EXPECT_EQ(oven->clockAngle, 0.0f);
             playUntil(kKnob2On + 1);
             if (HasFatalFailure()) return;
@@ -355,10 +355,10 @@ TEST_F(OvenStageTest, TheFilledMouldIsRebuiltFromTheFruitAndShapeAndBakesWithThe
     EXPECT_EQ(pictures(), chosen);
 
     // Other choices, other pictures.
-    WhichFruit = 5;
-    WhichShapeSelect = 7;
+    theCake().fruit = 5;
+    theCake().shape = 7;
     kitchen = enter(Stage::Oven);
-    oven = &kitchen->oven;
+    oven = kitchen->stageAs<OvenStage>();
     EXPECT_EQ(pictures(), (std::vector<std::string>{"cake_p3_shape_container_7.png", "cake_p3_fruitshape_sel5_7.png",
                                                     "cake_p3_shape_containerF_7.png"}));
 }
@@ -431,11 +431,11 @@ protected:
     void SetUp() override {
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = kFruit;
-        WhichShapeSelect = kShape;
+        theCake().fruit = kFruit;
+        theCake().shape = kShape;
         kitchen = enter(Stage::Oven);
         ASSERT_NE(kitchen, nullptr);
-        trace = {kitchen->toolStep};
+        trace = {kitchen->toolStep()};
     }
 };
 
@@ -452,7 +452,7 @@ TEST_F(OvenStageByHand, TappingWhereTheHandPointsBakesTheCakeAndLightsNext) {
     };
     for (const Gesture& g : gestures) {
         ASSERT_TRUE(tapTheHand(15)) << "no hand for: " << g.what << " " << ::testing::PrintToString(trace);
-        EXPECT_EQ(kitchen->toolStep, g.endsIn) << g.what << " " << ::testing::PrintToString(trace);
+        EXPECT_EQ(kitchen->toolStep(), g.endsIn) << g.what << " " << ::testing::PrintToString(trace);
     }
     EXPECT_TRUE(waitUntil([this] { return kitchen->stepPanel->nextButton->getScale() > 0; }, 4)) << "Next is lit";
 }

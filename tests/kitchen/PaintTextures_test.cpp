@@ -24,6 +24,9 @@
 #include "engine/render/PngIO.hpp"
 #include "engine/render/Texture2D.hpp"
 #include "engine/scene/Layer.hpp"
+#include "kitchen/CreamStage.hpp"
+#include "kitchen/DecorationStage.hpp"
+#include "kitchen/TastingStage.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 #include "tests/support/FailingDisk.hpp"
 
@@ -48,7 +51,7 @@ protected:
     void SetUp() override {
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichShapeSelect = 1;
+        theCake().shape = 1;
         k = enter(Stage::Decoration);
         ASSERT_NE(k, nullptr);
         decorate();
@@ -64,7 +67,7 @@ protected:
     // The shape-1 cake with a colour painted into the cover, a topping, the candle, one piece of
     // each kind, both panels reaching over the cake, the hand over it and a burst on it.
     void decorate() {
-        DecorationStage& d = k->decoration;
+        DecorationStage& d = *k->stageAs<DecorationStage>();
         k->addPaintTexture();
         engine::Sprite* paint = engine::Sprite::createWithTexture(solid(100, 50, kCover));
         paint->setPosition(384, 414);
@@ -119,7 +122,7 @@ protected:
 
     // Every object the snapshots hide or leave out, and whether it is shown now.
     std::vector<bool> shown() const {
-        const DecorationStage& d = k->decoration;
+        const DecorationStage& d = *k->stageAs<DecorationStage>();
         std::vector<bool> v;
         for (const engine::Node* n : std::initializer_list<const engine::Node*>{
                  d.itemPanelLayer, d.tableCover, k->backgroundSprite, d.sidePanelLayer, d.cakeTopping, d.candle,
@@ -179,7 +182,7 @@ TEST_F(PaintTexturesTest, FinalSnapshotKeepsToppingAndPiecesButNotTheCandle) {
 
 TEST_F(PaintTexturesTest, ShapesOutsideTheRangeAreCapturedFromTheKitchensCornerWithoutMovingIt) {
     standIn(k, {10, 10}, 4, 4, kCorner, 20);
-    WhichShapeSelect = 0;
+    theCake().shape = 0;
     const struct {
         const char* snapshot;
         std::function<std::string(Tortivo&)> take;
@@ -248,7 +251,7 @@ TEST_F(PaintTexturesTest, ASnapshotThatCannotBeWrittenIsNeverReadBackAndTheGameG
     }
 
     // The next colour's cover is drawn from the copy.
-    DecorationStage& d = k->decoration;
+    DecorationStage& d = *k->stageAs<DecorationStage>();
     d.snapshotSprite = engine::Sprite::create();
     d.snapshotSprite->setPosition(384, 416);
     k->addChild(d.snapshotSprite, 0);
@@ -293,8 +296,8 @@ TEST_F(SnapshotFallback, WithoutAReadableFileOrACopyTheCreamedCakeOfTheChoicesIs
         run_.reset();
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = 4;
-        WhichShapeSelect = 3;
+        theCake().fruit = 4;
+        theCake().shape = 3;
         Tortivo* k = enter(c.final ? Stage::Tasting : Stage::Decoration);
         ASSERT_NE(k, nullptr);
         const std::string path = run_->dataDir() + "/" + c.file;

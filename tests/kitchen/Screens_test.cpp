@@ -90,9 +90,9 @@ public:
     }
     // A fresh kitchen at the stage, as the step panel's Next builds it (or play, from home).
     void enter(int stage, bool fromHome = false) {
-        View_InSeq = stage;
+        theCake().stage = stage;
         IsHomeScreen = fromHome;
-        engine::Director::getInstance()->replaceScene(Tortivo::createScene());
+        engine::Director::getInstance()->replaceScene(Tortivo::createScene(theCake()));
         run_->step();
     }
 

@@ -62,14 +62,14 @@ protected:
         ASSERT_TRUE(engine::savePng(*engine::Texture2D::createWithPixels(kShotWide, kShotHigh, pixels),
                                     run_->dataDir() + "/cakemaitain_final.png", error))
             << error;
-        WhichFruit = 3;
-        WhichShapeSelect = shape;
-        which_table = table;
-        which_candle = candle;
+        theCake().fruit = 3;
+        theCake().shape = shape;
+        theCake().table = table;
+        theCake().candle = candle;
         kitchen = enter(Stage::Tasting);
         ASSERT_NE(kitchen, nullptr);
-        tasting = &kitchen->tasting;
-        trace = {kitchen->toolStep};
+        tasting = kitchen->stageAs<TastingStage>();
+        trace = {kitchen->toolStep()};
     }
 
     int bites() const { return run_->count("sound", "name", kBiteSound); }

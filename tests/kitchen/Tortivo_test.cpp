@@ -11,6 +11,8 @@
 #include "engine/actions/Sequence.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/services/Log.hpp"
+#include "kitchen/MillStage.hpp"
+#include "kitchen/TastingStage.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::kMargin;
@@ -209,11 +211,11 @@ TEST_P(KitchenStart, AStartAtAStageOpensItAfterTheSplashWithTheEarlierChoicesAnd
     ASSERT_EQ(scenes.size(), 2u);
     EXPECT_EQ(scenes[0]["name"].asString(), "SplashScreen");
     EXPECT_EQ(scenes[1]["name"].asString(), "Tortivo");
-    EXPECT_EQ(View_InSeq, stage);
-    EXPECT_EQ(WhichFruit, 3);
-    EXPECT_EQ(WhichShapeSelect, 6);
-    EXPECT_EQ(which_table, 9);
-    EXPECT_EQ(which_candle, 2);
+    EXPECT_EQ(theCake().stage, stage);
+    EXPECT_EQ(theCake().fruit, 3);
+    EXPECT_EQ(theCake().shape, 6);
+    EXPECT_EQ(theCake().table, 9);
+    EXPECT_EQ(theCake().candle, 2);
     // Like a cake from the home screen: its first overlay shows no full-screen ad (the banner
     // shows as always).
     for (const auto& ad : run.events("ad")) {
@@ -231,15 +233,15 @@ INSTANTIATE_TEST_SUITE_P(EveryStage, KitchenStart, ::testing::Range(0, 8),
 TEST_F(KitchenFrame, ChoicesOutOfRangeAreBroughtBackWithOneWarningWhenTheKitchenIsBuilt) {
     start();
     engine::ScopedLogCapture log;
-    WhichFruit = 9;
-    WhichShapeSelect = 0;
-    which_table = -4;
-    which_candle = 11;
+    theCake().fruit = 9;
+    theCake().shape = 0;
+    theCake().table = -4;
+    theCake().candle = 11;
     ASSERT_NE(enter(Stage::Batter), nullptr);
-    EXPECT_EQ(WhichFruit, 5);
-    EXPECT_EQ(WhichShapeSelect, 1);
-    EXPECT_EQ(which_table, 1);
-    EXPECT_EQ(which_candle, 10);
+    EXPECT_EQ(theCake().fruit, 5);
+    EXPECT_EQ(theCake().shape, 1);
+    EXPECT_EQ(theCake().table, 1);
+    EXPECT_EQ(theCake().candle, 10);
     const auto warnings = log.linesAt(engine::LogLevel::Warning);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].text.find("WhichFruit 9 is out of 1..5"), std::string::npos) << warnings[0].text;
@@ -256,25 +258,25 @@ TEST_F(KitchenFrame, ChoicesOutOfRangeAreBroughtBackWithOneWarningWhenTheKitchen
 TEST_F(KitchenFrame, TouchesArriveInKitchenSpaceAndDragsStayAbove150) {
     start();
     Tortivo* k = enter(kNoStage);
-    k->stageTouchPoint = kUnset;
+    k->handedTouch.inWork = kUnset;
 
     run_->downAt(onScreen(*k, {300, 622}));
     run_->step();
-    EXPECT_TRUE(near(k->touchBeganPoint, {300, 622}));
-    EXPECT_TRUE(near(k->touchPoint, {300, 622}));
+    EXPECT_TRUE(near(k->handedTouch.began, {300, 622}));
+    EXPECT_TRUE(near(k->handedTouch.finger, {300, 622}));
 
     run_->moveAt(onScreen(*k, {320, 122}));
     run_->step();
-    EXPECT_TRUE(near(k->touchPoint, {320, 150}));
+    EXPECT_TRUE(near(k->handedTouch.finger, {320, 150}));
     run_->moveAt(onScreen(*k, {330, 151}));
     run_->step();
-    EXPECT_TRUE(near(k->touchPoint, {330, 151}));
+    EXPECT_TRUE(near(k->handedTouch.finger, {330, 151}));
 
     run_->upAt(onScreen(*k, {340, 122}));
     run_->step();
-    EXPECT_TRUE(near(k->touchPoint, {340, 122}));  // only drags are raised
-    EXPECT_TRUE(near(k->touchBeganPoint, {300, 622}));
-    EXPECT_TRUE(near(k->stageTouchPoint, kUnset));  // no stage reads touches in a work node here
+    EXPECT_TRUE(near(k->handedTouch.finger, {340, 122}));  // only drags are raised
+    EXPECT_TRUE(near(k->handedTouch.began, {300, 622}));
+    EXPECT_TRUE(near(k->handedTouch.inWork, kUnset));  // no stage reads touches in a work node here
 }
 
 TEST_F(KitchenFrame, MillingReadsBeganTouchesInTheMillOnlyAtItsDoorAndSwitchSteps) {
@@ -285,12 +287,12 @@ TEST_F(KitchenFrame, MillingReadsBeganTouchesInTheMillOnlyAtItsDoorAndSwitchStep
     const engine::Vec2 screen = onScreen(*k, {700, 850});
     for (int step : {0, 1, 3, 4, 5, 6, 7, 8, 10}) {
         SCOPED_TRACE(step);
-        k->toolStep = step;
-        k->stageTouchPoint = kUnset;
+        k->setToolStep(step);
+        k->handedTouch.inWork = kUnset;
         run_->tapAt(screen);
         const bool inMill = step == 0 || step == 3 || step == 4 || step == 6 || step == 7;
-        EXPECT_TRUE(near(k->stageTouchPoint, inMill ? k->mill.millMachine->convertToNodeSpace(screen) : kUnset, 0.05f));
-        EXPECT_EQ(k->toolStep, step);
+        EXPECT_TRUE(near(k->handedTouch.inWork, inMill ? k->stageAs<MillStage>()->millMachine->convertToNodeSpace(screen) : kUnset, 0.05f));
+        EXPECT_EQ(k->toolStep(), step);
     }
 }
 
@@ -308,18 +310,18 @@ TEST_P(KitchenGates, KeepTheTouchFromTheStage) {
     start();
     Tortivo* k = enter(kNoStage);
     c.arrange(*k);
-    k->touchPoint = k->touchBeganPoint = kUnset;
+    k->handedTouch.finger = k->handedTouch.began = kUnset;
 
     run_->downAt(onScreen(*k, {300, 600}));
     run_->step();
-    EXPECT_EQ(near(k->touchBeganPoint, {300, 600}), c.beganPasses);
+    EXPECT_EQ(near(k->handedTouch.began, {300, 600}), c.beganPasses);
     run_->moveAt(onScreen(*k, {310, 620}));
     run_->step();
-    EXPECT_EQ(near(k->touchPoint, {310, 620}), c.movedAndEndedPass);
-    k->touchPoint = kUnset;
+    EXPECT_EQ(near(k->handedTouch.finger, {310, 620}), c.movedAndEndedPass);
+    k->handedTouch.finger = kUnset;
     run_->upAt(onScreen(*k, {320, 640}));
     run_->step();
-    EXPECT_EQ(near(k->touchPoint, {320, 640}), c.movedAndEndedPass);
+    EXPECT_EQ(near(k->handedTouch.finger, {320, 640}), c.movedAndEndedPass);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -332,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"PlayAreaPopup", [](Tortivo&) { isPlayAreaPopupOpen = true; }, false, false},
         GateCase{"VideoPopup", [](Tortivo&) { isVideoPopup = true; }, false, false},
         GateCase{"Loading", [](Tortivo&) { isLoading = true; }, false, false},
-        GateCase{"ToolStep200", [](Tortivo& k) { k.toolStep = 200; }, false, true}),
+        GateCase{"ToolStep200", [](Tortivo& k) { k.setToolStep(200); }, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ routines
@@ -398,35 +400,56 @@ TEST_F(KitchenFrame, StartingTheHintTwiceRunsTwoSequencesUntilStopped) {
     EXPECT_TRUE(near(k->handHint->getPosition(), kParkPosition));
 }
 
-TEST_F(KitchenFrame, CommonMethodFrom199LocksTheBeganHandlerLikeAnExplicit200) {
+// The tap's routine moves no step: the stage says where it goes next, and a step of 199 is a
+// step like any other, not a lock one increment away.
+TEST_F(KitchenFrame, CommonMethodTapsAndPutsTheHandAwayButLeavesTheStepToTheStage) {
     start();
     Tortivo* k = enter(kNoStage);
     k->HandIndication_Action(0.0f, {200, 300}, {200, 300});
     run_->run(1.0);
-    k->toolStep = 199;
+    k->setToolStep(199);
 
     k->Common_Method();
-    EXPECT_EQ(k->toolStep, 200);
+    EXPECT_EQ(k->toolStep(), 199);
     EXPECT_EQ(soundsNamed("Tap Button.mp3"), 1);
     EXPECT_EQ(k->handHint->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(k->handHint->getOpacity(), 0);
     EXPECT_TRUE(near(k->handHint->getPosition(), kParkPosition));
 
-    k->touchBeganPoint = kUnset;
+    k->handedTouch.began = kUnset;
     run_->tapAt(onScreen(*k, {300, 600}));
-    EXPECT_TRUE(near(k->touchBeganPoint, kUnset));
+    EXPECT_TRUE(near(k->handedTouch.began, {300, 600}));
+}
+
+// The lock is a gate of its own: probes read 200 only while it is shut, and a stage opens it by
+// moving to a step.
+TEST_F(KitchenFrame, MovingToAStepOpensTheLockThatADropShut) {
+    start();
+    Tortivo* k = enter(kNoStage);
+    k->setToolStep(3);
+    k->IntersectCommon_Method();
+    EXPECT_EQ(k->toolStep(), 200);
+    EXPECT_TRUE(k->stage()->gate().locked());
+    k->handedTouch.began = kUnset;
+    run_->tapAt(onScreen(*k, {300, 600}));
+    EXPECT_TRUE(near(k->handedTouch.began, kUnset));
+
+    k->setToolStep(3);
+    EXPECT_FALSE(k->stage()->gate().locked());
+    run_->tapAt(onScreen(*k, {300, 600}));
+    EXPECT_TRUE(near(k->handedTouch.began, {300, 600}));
 }
 
 TEST_F(KitchenFrame, IntersectCommonMethodLocksTouchesAndParksHandAndProbe) {
     start();
     Tortivo* k = enter(kNoStage);
-    k->toolStep = 3;
+    k->setToolStep(3);
     k->hitProbe->setPosition(300, 400);
     k->HandIndication_Action(0.0f, {200, 300}, {200, 300});
     run_->run(1.0);
 
     k->IntersectCommon_Method();
-    EXPECT_EQ(k->toolStep, 200);
+    EXPECT_EQ(k->toolStep(), 200);
     EXPECT_EQ(k->handHint->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(k->handHint->getOpacity(), 0);
     EXPECT_TRUE(near(k->handHint->getPosition(), kParkPosition));
@@ -453,10 +476,10 @@ TEST_F(KitchenFrame, ToolCompleteBurstsAtThePointWithAPraiseVoice) {
 // The finger lifts off the tool away from its target; the stage sends the tool home (locked on
 // the way, as every stage does) and waits in the hint's step again.
 void letGoElsewhere(Tortivo& k, platform::GameRun& run) {
-    k.toolStep = 200;
+    k.setToolStep(200);
     run.upAt(k.convertToWorldSpace({600, 700}));
     run.step();
-    k.toolStep = 3;
+    k.setToolStep(3);
 }
 
 struct HintAgainCase {
@@ -474,12 +497,13 @@ TEST_P(KitchenHintAgain, TheLastHintShowsAgainWhileTheStageWaitsInItsStepAndNobo
     start();
     Tortivo* k = enter(kNoStage);
     const engine::Vec2 from{200, 300}, to{500, 400};
-    k->toolStep = 3;
+    k->setToolStep(3);
     k->HandIndication_Action(0.0f, from, to);
     run_->run(1.0);
     run_->downAt(onScreen(*k, {210, 330}));
     run_->step();
     k->Common_Method();
+    k->setToolStep(4);  // the stage moves on to its next step itself
     run_->step();
 
     c.then(*k, *run_);
@@ -507,12 +531,12 @@ INSTANTIATE_TEST_SUITE_P(
         HintAgainCase{"ToolLetGoElsewhere", letGoElsewhere, Tortivo::kHintAgainSeconds},
         HintAgainCase{"ToolComingHomeUnderALock",
                       [](Tortivo& k, platform::GameRun& run) {
-                          k.toolStep = 200;
+                          k.setToolStep(200);
                           run.upAt(k.convertToWorldSpace({600, 700}));
                           run.step();
                           k.backgroundSprite->runAction(engine::DelayTime::create(6.0f));
                           k.runAction(engine::Sequence::create(engine::DelayTime::create(5.5f),
-                                                               engine::CallFunc::create([&k] { k.toolStep = 3; })));
+                                                               engine::CallFunc::create([&k] { k.setToolStep(3); })));
                       },
                       6.0},
         HintAgainCase{"TapsElsewhereWhileItWaits",
@@ -523,14 +547,14 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       Tortivo::kHintAgainSeconds},
         HintAgainCase{"FingerStillDownOnTheTool",
-                      [](Tortivo& k, platform::GameRun&) { k.toolStep = 3; }, -1},
+                      [](Tortivo& k, platform::GameRun&) { k.setToolStep(3); }, -1},
         HintAgainCase{"StageWentOnToAnotherStep",
                       [](Tortivo& k, platform::GameRun& run) {
-                          k.toolStep = 5;  // the tool reached its target
+                          k.setToolStep(5);  // the tool reached its target
                           run.upAt(k.convertToWorldSpace({600, 700}));
                           run.step();
                           run.run(1.0);
-                          k.toolStep = 3;  // a later visit to the same number is another step
+                          k.setToolStep(3);  // a later visit to the same number is another step
                       },
                       -1},
         HintAgainCase{"StagePutTheHandAway",
@@ -547,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(
                       -1},
         HintAgainCase{"StageFinished",
                       [](Tortivo& k, platform::GameRun& run) {
-                          k.toolStep = 200;
+                          k.setToolStep(200);
                           run.upAt(k.convertToWorldSpace({600, 700}));
                           run.step();
                       },

@@ -17,6 +17,7 @@
 #include "engine/render/Texture2D.hpp"
 #include "platform/autoplay/Autoplay.hpp"
 #include "tests/app/CakeFiles.hpp"
+#include "kitchen/TastingStage.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 namespace {
@@ -55,11 +56,11 @@ TEST_P(WholeCake, IsPlayedFromTheHomeScreenToTheBitesWithEveryChoiceHandedOn) {
                                              "Tortivo/4",  "Tortivo/5", "Tortivo/6", "Tortivo/7"};
     EXPECT_EQ(autoplay.played(), stages);
 
-    EXPECT_EQ(View_InSeq, Stage::Tasting);
-    EXPECT_EQ(WhichFruit, c.fruit);
-    EXPECT_EQ(WhichShapeSelect, c.shape);
-    EXPECT_EQ(which_table, tableFor(c));
-    EXPECT_EQ(which_candle, candleFor(c));
+    EXPECT_EQ(theCake().stage, Stage::Tasting);
+    EXPECT_EQ(theCake().fruit, c.fruit);
+    EXPECT_EQ(theCake().shape, c.shape);
+    EXPECT_EQ(theCake().table, tableFor(c));
+    EXPECT_EQ(theCake().candle, candleFor(c));
     EXPECT_TRUE(IsLastViewOpn);
 
     // Both snapshots were written, and the tasting cake is the final one as written.
@@ -71,10 +72,10 @@ TEST_P(WholeCake, IsPlayedFromTheHomeScreenToTheBitesWithEveryChoiceHandedOn) {
     ASSERT_TRUE(finalShot) << error;
     Tortivo* k = kitchen();
     ASSERT_NE(k, nullptr);
-    ASSERT_NE(k->tasting.finalCake, nullptr);
-    EXPECT_EQ(k->tasting.finalCake->getTexture()->pixels(), finalShot->pixels());
-    EXPECT_EQ(k->tasting.tableCover->getFileName(), "cake_p6_tableapply_1_" + std::to_string(tableFor(c)) + ".png");
-    EXPECT_EQ(k->tasting.candle->getFileName(), "cake_p6_apply_candle_" + std::to_string(candleFor(c)) + ".png");
+    ASSERT_NE(k->stageAs<TastingStage>()->finalCake, nullptr);
+    EXPECT_EQ(k->stageAs<TastingStage>()->finalCake->getTexture()->pixels(), finalShot->pixels());
+    EXPECT_EQ(k->stageAs<TastingStage>()->tableCover->getFileName(), "cake_p6_tableapply_1_" + std::to_string(tableFor(c)) + ".png");
+    EXPECT_EQ(k->stageAs<TastingStage>()->candle->getFileName(), "cake_p6_apply_candle_" + std::to_string(candleFor(c)) + ".png");
 
     // The gallery kept the cake: one picture and its thumbnail.
     const std::vector<std::string> kept = caketest::filesIn(caketest::cakesFolder());

@@ -30,8 +30,8 @@ protected:
     void SetUp() override {
         start({.online = false});
         if (HasFatalFailure()) return;
-        WhichFruit = 2;
-        WhichShapeSelect = 3;
+        theCake().fruit = 2;
+        theCake().shape = 3;
         enter(Stage::Oven);
         until(1.5 + kMargin);  // the panel's first lock
         panel()->ShowCameraButton();
@@ -171,7 +171,7 @@ TEST_F(Photo, TwoPhotosOverwriteOneFileAndTheGalleryKeepsBoth) {
     const std::string first = bytesOf(writable + kPhoto);
     // Something changes in the kitchen between the two: the oven door opens.
     run_->tapAt(kitchen()->convertToWorldSpace({255, 325}));
-    ASSERT_EQ(kitchen()->toolStep, 1);
+    ASSERT_EQ(kitchen()->toolStep(), 1);
     run_->run(1.0);
     press();
     run_->run(0.8);
@@ -212,7 +212,7 @@ TEST_F(Photo, APhotoThatCannotBeWrittenSaysSoAsksForNoCopyAndTheGameGoesOn) {
     EXPECT_EQ(kitchen()->getScaleY(), 0.8f);
     EXPECT_TRUE(panel()->menuButton->isVisible());
     run_->tapAt(kitchen()->convertToWorldSpace({255, 325}));
-    EXPECT_EQ(kitchen()->toolStep, 1);
+    EXPECT_EQ(kitchen()->toolStep(), 1);
     run_->run(0.6);
     fs::remove(writable + kPhoto);
     press();

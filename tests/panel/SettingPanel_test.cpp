@@ -166,7 +166,7 @@ TEST_P(StepPanelNext, BuildsAFreshKitchenForTheFollowingStage) {
     engine::Scene* old = runningScene();
 
     const double pressed = press("nextButton");
-    EXPECT_EQ(View_InSeq, c.from + 1);
+    EXPECT_EQ(theCake().stage, c.from + 1);
     EXPECT_GE(run_->count("sound_stop", "all", JsonValue(true)), 1);
     if (c.beforeNewKitchen > 0) {
         runTo(pressed + c.beforeNewKitchen - kMargin);

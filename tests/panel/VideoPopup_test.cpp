@@ -11,6 +11,7 @@
 #include "app/GameState.hpp"
 #include "app/NativeBridge.hpp"
 #include "panel/SettingPanel.hpp"
+#include "kitchen/DecorationStage.hpp"
 #include "tests/kitchen/KitchenRun.hpp"
 
 using kitchentest::kFrame;
@@ -273,10 +274,10 @@ TEST_F(VideoPopup, AVideoInTheDecorationStageUnlocksTheEvenItemsOfTheOpenCategor
             for (int item = 1; item <= DecorationStage::kMaxItems; ++item) {
                 engine::Sprite* badge = engine::Sprite::create("video_button.png");
                 k->addChild(badge);
-                k->decoration.itemLockBadges[cat][item] = badge;
+                k->stageAs<DecorationStage>()->itemLockBadges[cat][item] = badge;
             }
         }
-        k->decoration.openCategory = c.category;
+        k->stageAs<DecorationStage>()->openCategory = c.category;
         videoWatchedEarlier();
         openPopup();
         const double pressed = press("popupYesButton");
@@ -290,12 +291,12 @@ TEST_F(VideoPopup, AVideoInTheDecorationStageUnlocksTheEvenItemsOfTheOpenCategor
         };
         for (int cat : {3, 6})
             for (int item = 1; item <= DecorationStage::kMaxItems; ++item)
-                EXPECT_EQ(k->decoration.itemLockBadges[cat][item]->getOpacity(), expected(cat, item, 254, 255))
+                EXPECT_EQ(k->stageAs<DecorationStage>()->itemLockBadges[cat][item]->getOpacity(), expected(cat, item, 254, 255))
                     << cat << "," << item;
         runTo(pressed + 0.4 + 0.6 + kMargin);
         for (int cat : {3, 6})
             for (int item = 1; item <= DecorationStage::kMaxItems; ++item)
-                EXPECT_EQ(k->decoration.itemLockBadges[cat][item]->getOpacity(), expected(cat, item, 0, 255))
+                EXPECT_EQ(k->stageAs<DecorationStage>()->itemLockBadges[cat][item]->getOpacity(), expected(cat, item, 0, 255))
                     << cat << "," << item;
     }
 }
