@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "engine/services/AudioEngine.hpp"
 #include "home/ButtonHit.hpp"
 #include "home/GalleryScreen.hpp"
+#include "home/Popups.hpp"
 #include "kitchen/Tortivo.hpp"
 
 namespace {
@@ -120,6 +122,7 @@ bool MainScreen::init() {
     View_InSeq = Stage::Milling;
 
     addBackground();
+    attachPopups(this, homeBackground);
     addTitle();
     addPlayButton();
     addShareButton();
@@ -310,9 +313,8 @@ bool MainScreen::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     if (homeBackground->getNumberOfRunningActions() > 0) return true;
 
     // Popups are modal: while one is shown the home buttons below it are not tested.
-    if (ratePopupShown) ratePopupTouched(homeTouchWorldPoint);
-    if (quitPopupShown) quitPopupTouched(homeTouchWorldPoint);
-    if (ratePopupShown || quitPopupShown) return true;
+    popupsTouched(homeTouchWorldPoint);
+    if (isPopupShown()) return true;
 
     homeButtonsTouched();
     return true;
@@ -332,18 +334,17 @@ void MainScreen::homeButtonsTouched() {
     if (playTouched()) {
         pressPlay();
     } else if (buttonTouched(moreAppsButton, homeTouchPoint)) {
-        pressButton(moreAppsButton, kHomeLockAfterPress, kPressedScale * x, kPressedScale * y, &MainScreen::OpenMoreApp);
+        pressButton(moreAppsButton, kHomeLockAfterPress, kPressedScale * x, kPressedScale * y, &HomePopups::OpenMoreApp);
     } else if (buttonTouched(rateUsButton, homeTouchPoint)) {
-        pressButton(rateUsButton, kHomeLockAfterPress, kPressedScale * x, kPressedScale * y, &MainScreen::rateUs);
+        pressButton(rateUsButton, kHomeLockAfterPress, kPressedScale * x, kPressedScale * y, &HomePopups::rateUs);
     } else if (buttonTouched(shareButton, homeTouchPoint)) {
         // Both axes take the horizontal ratio here, and share sets no lock: every tap shares.
-        pressButton(shareButton, 0.0f, kPressedScale * x, kPressedScale * x, &MainScreen::shareGame);
+        pressButton(shareButton, 0.0f, kPressedScale * x, kPressedScale * x, &HomePopups::shareGame);
     } else if (buttonTouched(privacyButton, homeTouchPoint)) {
         pressButton(privacyButton, kHomeLockAfterPress, kPressedScale * x, kPressedScale * x,
-                    &MainScreen::openPrivacyPolicy);
+                    &HomePopups::openPrivacyPolicy);
     } else if (buttonTouched(galleryButton, homeTouchPoint)) {
-        pressButton(galleryButton, kHomeLockAfterPress, kPressedScale * x, kPressedScale * y, &MainScreen::openGallery,
-                    false);
+        pressButton(galleryButton, kHomeLockAfterPress, kPressedScale * x, kPressedScale * y, [this] { openGallery(); }, false);
     }
 }
 
@@ -374,7 +375,7 @@ void MainScreen::pressPlay() {
 }
 
 void MainScreen::pressButton(engine::Sprite* button, float lockSeconds, float pressedX, float pressedY,
-                             void (MainScreen::*action)(), bool leavesTheGame) {
+                             std::function<void()> action, bool leavesTheGame) {
     engine::Audio::instance().playEffect(kButtonSound);
     if (lockSeconds > 0) lockHome(lockSeconds);
     // Beside the idle wobble: neither stops the other. A button that leaves the game waits for
@@ -382,17 +383,25 @@ void MainScreen::pressButton(engine::Sprite* button, float lockSeconds, float pr
     button->runAction(engine::Sequence::create({
         engine::ScaleTo::create(kPressHalfSeconds, pressedX, pressedY),
         engine::ScaleTo::create(kPressHalfSeconds, designRatioX(), designRatioY()),
-        engine::CallFunc::create([this, action, leavesTheGame] {
+        engine::CallFunc::create([this, action = std::move(action), leavesTheGame] {
             if (leavesTheGame)
-                ParentalGate::guard(this, [this, action] { (this->*action)(); });
+                ParentalGate::guard(this, action);
             else
-                (this->*action)();
+                action();
         }),
     }));
 }
 
 void MainScreen::openGallery() {
     if (engine::Scene* gallery = GalleryScreen::createScene()) engine::Director::getInstance()->pushScene(gallery);
+}
+
+void MainScreen::onKeyReleased(engine::KeyCode key, engine::Event*) {
+    if (key != engine::KeyCode::Back) return;
+    // The back key closes a parental gate, and only that.
+    if (ParentalGate::isShown()) return;
+    if (homeBackground->getNumberOfRunningActions() > 0 || quitPopupShown) return;
+    QuitPoupCreate();
 }
 
 void MainScreen::lockHome(float seconds) { homeBackground->runAction(engine::DelayTime::create(seconds)); }
