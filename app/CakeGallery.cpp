@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "engine/base/Director.hpp"
-#include "engine/base/Worker.hpp"
+#include "engine/core/Worker.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/render/Texture2D.hpp"
 #include "engine/services/FileUtils.hpp"

@@ -16,7 +16,7 @@
 #include "engine/base/Director.hpp"
 #include "engine/input/Event.hpp"
 #include "engine/input/EventListener.hpp"
-#include "engine/input/Touch.hpp"
+#include "engine/core/Touch.hpp"
 #include "engine/nodes/ScrollView.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/services/AudioEngine.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 // Every action in one include.
 
-#include "engine/actions/Action.hpp"
-#include "engine/actions/ActionManager.hpp"
+#include "engine/scheduler/Action.hpp"
+#include "engine/scheduler/ActionManager.hpp"
 #include "engine/actions/Animate.hpp"
 #include "engine/actions/EaseActions.hpp"
 #include "engine/actions/Easing.hpp"

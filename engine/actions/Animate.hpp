@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions/Action.hpp"
-#include "engine/base/Ref.hpp"
+#include "engine/scheduler/Action.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/render/Texture2D.hpp"
 
 namespace engine {

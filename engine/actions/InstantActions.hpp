@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/actions/Action.hpp"
+#include "engine/scheduler/Action.hpp"
 #include "engine/math/Geometry.hpp"
 
 namespace engine {

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/actions/Action.hpp"
-#include "engine/base/Ref.hpp"
+#include "engine/scheduler/Action.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/input/Event.hpp"
 #include "engine/input/EventListener.hpp"
 

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "platform/android/FrameClock.hpp"
 #include "platform/android/FramePixels.hpp"
 #include "platform/android/OneFinger.hpp"

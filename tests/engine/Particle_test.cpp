@@ -11,7 +11,7 @@
 #include "engine/nodes/ParticleDefinition.hpp"
 #include "engine/nodes/ParticleEmitter.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
-#include "engine/render/FrameRenderer.hpp"
+#include "engine/base/FrameRenderer.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/scene/Layer.hpp"

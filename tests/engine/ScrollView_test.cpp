@@ -4,7 +4,7 @@
 #include "SceneTestSupport.hpp"
 #include "engine/input/EventListener.hpp"
 #include "engine/nodes/ScrollView.hpp"
-#include "engine/render/FrameRenderer.hpp"
+#include "engine/base/FrameRenderer.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
 

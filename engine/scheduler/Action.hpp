@@ -11,7 +11,7 @@
 // Actions run through Node::runAction, which hands them to the ActionManager; code never steps
 // an action by hand except in tests.
 
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace engine {
 

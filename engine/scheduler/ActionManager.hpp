@@ -19,8 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/actions/Action.hpp"
-#include "engine/base/Ref.hpp"
+#include "engine/scheduler/Action.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace engine {
 
@@ -36,7 +36,12 @@ public:
     // Starts the action on the target and keeps it until it is done or stopped. `paused` holds
     // it (and every other action of the target) until resumeTarget. An action already running
     // is not added twice.
-    void addAction(Action* action, Node* target, bool paused);
+    // (A template so that this layer, below the nodes, needs no more of a node than that it is
+    // a reference: the node's own file, which knows it, instantiates it.)
+    template <class Target>
+    void addAction(Action* action, Target* target, bool paused) {
+        addAction(action, target, static_cast<Ref*>(target), paused);
+    }
 
     // Stops one action (Action::stop), wherever it runs.
     void removeAction(Action* action);
@@ -75,11 +80,14 @@ private:
     };
     struct Entry {
         Node* target = nullptr;
+        Ref* holder = nullptr;  // the same node, as the reference it is
         std::vector<Slot> slots;
         bool paused = false;
         bool dead = false;  // target gone; erased after the pass
     };
 
+    // `holder` is the target as a reference, kept alive while its actions step.
+    void addAction(Action* action, Node* target, Ref* holder, bool paused);
     Entry* find(const Node* target) const;
     void stopSlot(Slot& slot);
     void compact();
