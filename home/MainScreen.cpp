@@ -19,7 +19,8 @@
 #include "engine/actions/Repeat.hpp"
 #include "engine/actions/Sequence.hpp"
 #include "engine/actions/Spawn.hpp"
-#include "engine/base/Director.hpp"
+#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/SceneTree.hpp"
 #include "engine/input/EventListener.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/render/TextureCache.hpp"
@@ -274,7 +275,7 @@ void MainScreen::addBottomStrip() {
 }
 
 void MainScreen::listenToInput() {
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    engine::EventDispatcher* dispatcher = getEventDispatcher();
 
     auto* touchListener = engine::EventListenerTouchOneByOne::create();
     touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchesBegan(t, e); };
@@ -358,7 +359,7 @@ bool MainScreen::playTouched() const {
 
 void MainScreen::pressPlay() {
     // Nothing may reach any listener any more: a second press would start a second kitchen.
-    engine::Director::getInstance()->getEventDispatcher()->setEnabled(false);
+    getEventDispatcher()->setEnabled(false);
     engine::TextureCache& cache = engine::TextureCache::instance();
     cache.removeAllTextures();
     cache.removeUnusedTextures();
@@ -368,8 +369,8 @@ void MainScreen::pressPlay() {
         engine::RotateBy::create(kPlaySpinSeconds, 360.0f),
         engine::DelayTime::create(kPlayBeforeKitchen),
         // The kitchen builds stage 0: init set the stage index.
-        engine::CallFunc::create([] {
-            if (engine::Scene* kitchen = Tortivo::createScene()) engine::Director::getInstance()->replaceScene(kitchen);
+        engine::CallFunc::create([this] {
+            if (engine::Scene* kitchen = Tortivo::createScene()) getSceneTree().replaceScene(kitchen);
         }),
     }));
 }
@@ -393,7 +394,7 @@ void MainScreen::pressButton(engine::Sprite* button, float lockSeconds, float pr
 }
 
 void MainScreen::openGallery() {
-    if (engine::Scene* gallery = GalleryScreen::createScene()) engine::Director::getInstance()->pushScene(gallery);
+    if (engine::Scene* gallery = GalleryScreen::createScene()) getSceneTree().pushScene(gallery);
 }
 
 void MainScreen::onKeyReleased(engine::KeyCode key, engine::Event*) {

@@ -98,8 +98,10 @@ public:
     void popScene() override;
     // The scene that is running now (the switch of this frame's request not yet applied).
     Scene* getRunningScene() const { return running_; }
+    Scene* runningScene() const override { return running_; }
     // Scenes on the stack (the running one and those covered by pushes).
     std::size_t getSceneCount() const { return stack_.size(); }
+    std::size_t sceneCount() const override { return stack_.size(); }
     bool hasPendingSceneSwitch() const { return !pending_.empty(); }
 
     // Called around every switch with its kind, the outgoing scene (null for the first) and the
@@ -127,7 +129,7 @@ public:
 
     // ================================================================== other threads
     // Hands work to the main thread: it runs at the start of the next frame. Any thread.
-    void postTask(std::function<void()> task) { tasks_.post(std::move(task)); }
+    void postTask(std::function<void()> task) override { tasks_.post(std::move(task)); }
 
     // ================================================================== input
     // A touch from the front end, in view coordinates (window pixels, y down). Delivered at
@@ -158,7 +160,7 @@ public:
     // plus the whole seconds of dt of every frame, paused or not, so waiting 61 s passes 61
     // epoch seconds even in the background, as it would on a phone's clock.
     // With setEpochFollowsRealClock(true), the real clock instead.
-    std::int64_t time() const;
+    std::int64_t time() const override;
     // Default: the real time when the Director was made or last reset.
     void setEpochStart(std::int64_t secondsSinceEpoch) { epochStart_ = secondsSinceEpoch; }
     std::int64_t getEpochStart() const { return epochStart_; }

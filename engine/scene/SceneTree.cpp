@@ -1,5 +1,7 @@
 #include "engine/scene/SceneTree.hpp"
 
+#include <ctime>
+
 #include "engine/services/Log.hpp"
 
 namespace engine {
@@ -16,6 +18,12 @@ public:
     void replaceScene(Scene*) override { refuse(); }
     void pushScene(Scene*) override { refuse(); }
     void popScene() override { refuse(); }
+    Scene* runningScene() const override { return nullptr; }
+    std::size_t sceneCount() const override { return 0; }
+    std::int64_t time() const override { return static_cast<std::int64_t>(std::time(nullptr)); }
+    void postTask(std::function<void()>) override {
+        logError("tree", "task posted before the director exists; dropped");
+    }
 
 private:
     static void refuse() { logError("tree", "scene switch asked before the director exists; ignored"); }

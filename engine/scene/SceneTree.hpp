@@ -7,12 +7,15 @@
 //
 // The Director is the tree a game runs in (engine/base/Director.hpp). A node that has not entered
 // a tree yet — one being built in a screen's init — hands its actions and timers to the engine's
-// tree, primary(), where they wait until the node enters and starts them.
+// tree, primary(), where they wait until the node enters and starts them. Parts of the game that
+// are not nodes (the clock, the layout, the host bridge) ask primary() too.
 //
 //   SceneTree& tree = node->getSceneTree();
 //   tree.replaceScene(next);          // takes effect at the start of the next frame
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 
 #include "engine/math/Geometry.hpp"
 #include "engine/scheduler/ActionManager.hpp"
@@ -55,6 +58,16 @@ public:
     virtual void replaceScene(Scene* scene) = 0;
     virtual void pushScene(Scene* scene) = 0;
     virtual void popScene() = 0;
+    // The scene that runs now (this frame's switch not applied yet); null before the first.
+    [[nodiscard]] virtual Scene* runningScene() const = 0;
+    // Scenes on the stack: the running one and those covered by pushes.
+    [[nodiscard]] virtual std::size_t sceneCount() const = 0;
+
+    // ============================================================== time and threads
+    // Seconds since the epoch as the game reads them (Director.hpp: the game's clock).
+    [[nodiscard]] virtual std::int64_t time() const = 0;
+    // Hands work to the main thread, to run at the start of the next frame. Any thread.
+    virtual void postTask(std::function<void()> task) = 0;
 
 protected:
     SceneTree() = default;
