@@ -28,7 +28,7 @@ private:
     unsigned refCount_ = 1;
 };
 
-// Holds references handed over by autorelease() until drain(); the Director drains it after
+// Holds references handed over by autorelease() until drain(); the frame loop drains it after
 // every frame. Draining may release objects that add more to the pool: those wait for the next drain.
 class AutoreleasePool {
 public:

@@ -4,8 +4,8 @@
 // files never race each other.
 //
 // A job sees none of the scene graph: it takes plain values (pixels, paths), and hands its result
-// back with Director::postTask, which runs it on the main thread at the start of a frame. Nothing
-// reference-counted (nodes, textures) may be created, kept or released inside a job.
+// back with the tree's postTask (engine/scene/SceneTree.hpp), which runs it on the main thread at
+// the start of a frame. Nothing reference-counted (nodes, textures) may be created, kept or released inside a job.
 //
 // The thread starts with the first job. Leaving the process finishes every job already posted
 // (a cake half written when the window closes is written whole) before the thread is joined.

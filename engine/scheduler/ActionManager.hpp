@@ -51,7 +51,7 @@ public:
     void removeActionByTag(int tag, Node* target);
     // Forgets every action of a target that is being destroyed (without touching it).
     void forgetTarget(const Node* target);
-    // Stops everything (Director::reset).
+    // Stops everything (the frame loop's reset).
     void removeAllActions();
 
     // First action of the target with the tag that is not done yet, or null.
@@ -67,7 +67,7 @@ public:
     bool isTargetPaused(const Node* target) const;
 
     // Marks the start of a frame: actions run from now on are first stepped next frame. The
-    // Director calls it; update() calls it itself when nobody did since the last update.
+    // frame loop calls it; update() calls it itself when nobody did since the last update.
     void beginFrame();
     // Advances every action that is due by dt (see Timing above).
     void update(float dt);
