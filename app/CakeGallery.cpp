@@ -10,10 +10,10 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/scene/SceneTree.hpp"
 #include "engine/core/Worker.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/render/Texture2D.hpp"
+#include "engine/scene/SceneTree.hpp"
 #include "engine/services/FileUtils.hpp"
 #include "engine/services/Log.hpp"
 

@@ -14,8 +14,8 @@
 #include "engine/actions/Repeat.hpp"
 #include "engine/actions/Sequence.hpp"
 #include "engine/input/EventDispatcher.hpp"
-#include "engine/scene/SceneTree.hpp"
 #include "engine/input/EventListener.hpp"
+#include "engine/scene/SceneTree.hpp"
 
 namespace {
 constexpr int kAnimationFrames = 4;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/scheduler/Action.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/render/Texture2D.hpp"
+#include "engine/scheduler/Action.hpp"
 
 namespace engine {
 

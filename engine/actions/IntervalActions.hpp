@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "engine/scheduler/Action.hpp"
 #include "engine/math/Geometry.hpp"
+#include "engine/scheduler/Action.hpp"
 
 namespace engine {
 

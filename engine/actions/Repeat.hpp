@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/scheduler/Action.hpp"
 #include "engine/core/Ref.hpp"
+#include "engine/scheduler/Action.hpp"
 
 namespace engine {
 

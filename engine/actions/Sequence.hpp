@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/scheduler/Action.hpp"
 #include "engine/core/Ref.hpp"
+#include "engine/scheduler/Action.hpp"
 
 namespace engine {
 

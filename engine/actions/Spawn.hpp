@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/scheduler/Action.hpp"
 #include "engine/core/Ref.hpp"
+#include "engine/scheduler/Action.hpp"
 
 namespace engine {
 

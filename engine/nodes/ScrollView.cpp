@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Touch.hpp"
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/input/EventListener.hpp"
-#include "engine/core/Touch.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace engine {

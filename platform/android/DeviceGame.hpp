@@ -18,10 +18,10 @@
 #include <string>
 
 #include "engine/core/Ref.hpp"
+#include "platform/WindowFrame.hpp"
 #include "platform/android/FrameClock.hpp"
 #include "platform/android/FramePixels.hpp"
 #include "platform/android/OneFinger.hpp"
-#include "platform/WindowFrame.hpp"
 
 namespace engine {
 class FrameRenderer;
