@@ -27,6 +27,8 @@ const char* sceneSwitchName(SceneSwitch kind) {
     return "?";
 }
 
+// The engine's one handle, like a window library's one core: the front ends, which own the
+// engine, hold it here; nodes reach the same director as the tree they entered.
 Director* Director::getInstance() {
     // Never destroyed: nodes released during static destruction still reach their managers.
     static Director* const instance = new Director();
