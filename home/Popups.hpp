@@ -8,7 +8,7 @@
 //
 // The popups know nothing of the screen that shows them: it hands them the node they open over
 // and the node whose running action is its touch lock (attachPopups), and asks them whether a
-// touch was theirs. The home screen is one (home/MainScreen.hpp).
+// touch was theirs.
 //
 // Main thread only, like every screen.
 
