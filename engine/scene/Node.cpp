@@ -227,9 +227,18 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 
 SceneTree& Node::getSceneTree() const { return tree_ ? *tree_ : SceneTree::primary(); }
 
+void Node::setSceneTree(SceneTree* tree) {
+    SceneTree& before = getSceneTree();
+    tree_ = tree;
+    SceneTree& now = getSceneTree();
+    if (&now == &before) return;
+    before.actions().handOver(this, now.actions());
+    before.scheduler().handOver(this, now.scheduler());
+}
+
 void Node::onEnter() {
     // The tree comes down from the parent; a scene was given its own by the director.
-    if (parent_ && parent_->tree_) tree_ = parent_->tree_;
+    if (parent_ && parent_->tree_ && parent_->tree_ != tree_) setSceneTree(parent_->tree_);
     running_ = true;
     getSceneTree().scheduler().resumeTarget(this);
     getSceneTree().actions().resumeTarget(this);

@@ -207,8 +207,9 @@ protected:
     friend T* createAutoreleased(Args&&... args);
     // Called after the transform-relevant state changed.
     void markTransformDirty() { transformDirty_ = true; }
-    // The tree a root gets from the one that runs it (Scene::enterTree).
-    void setSceneTree(SceneTree* tree) { tree_ = tree; }
+    // Moves the node into `tree` (a root, from the one that runs it: Scene::enterTree). What it
+    // left waiting in the tree it had goes along; its listeners stay with their dispatcher.
+    void setSceneTree(SceneTree* tree);
 
 private:
     void sortChildrenIfNeeded() const;

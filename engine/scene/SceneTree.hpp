@@ -9,8 +9,8 @@
 // a tree yet — one being built in a screen's init — hands its actions and timers to the engine's
 // tree, primary(), where they wait until the node enters and starts them. Parts of the game that
 // are not nodes (the clock, the layout, the host bridge) ask primary() too.
-// Actions and timers stay in the tree where they were started: a node meant for a tree other
-// than the engine's enters it before it runs any (the game has one tree, the Director).
+// Entering another tree than the one it had, a node takes its waiting actions and timers along;
+// its listeners stay with the dispatcher they were registered with (the game has one tree).
 //
 //   SceneTree& tree = node->getSceneTree();
 //   tree.replaceScene(next);          // takes effect at the start of the next frame

@@ -69,6 +69,31 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     if (!updating_) compact();
 }
 
+void ActionManager::handOver(const Node* target, ActionManager& to) {
+    Entry* e = find(target);
+    if (!e || &to == this) return;
+    for (Slot& s : e->slots) {
+        if (s.removed) continue;
+        Entry* there = to.find(target);
+        if (!there) {
+            to.entries_.push_back(std::make_unique<Entry>());
+            there = to.entries_.back().get();
+            there->target = e->target;
+            there->holder = e->holder;
+            there->paused = e->paused;
+            to.index_[target] = there;
+        }
+        Slot moved;
+        moved.action = s.action;
+        // Run during this frame: waits for the next one there too; otherwise due at once.
+        const bool runThisFrame = s.bornFrame >= frame_;
+        moved.bornFrame = runThisFrame || to.frame_ == 0 ? to.frame_ : to.frame_ - 1;
+        there->slots.push_back(std::move(moved));
+        s.removed = true;  // not stopped: it goes on there
+    }
+    if (!updating_) compact();
+}
+
 void ActionManager::forgetTarget(const Node* target) {
     Entry* e = find(target);
     if (!e) return;

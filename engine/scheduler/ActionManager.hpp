@@ -49,6 +49,9 @@ public:
     void removeAllActionsFromTarget(Node* target);
     // Stops the first action of the target with the tag.
     void removeActionByTag(int tag, Node* target);
+    // Moves the target's actions, as they stand, to another manager (a node entering another
+    // tree): none is stopped or restarted, and each is due there when it would have been due here.
+    void handOver(const Node* target, ActionManager& to);
     // Forgets every action of a target that is being destroyed (without touching it).
     void forgetTarget(const Node* target);
     // Stops everything (the frame loop's reset).

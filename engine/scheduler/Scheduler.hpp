@@ -49,6 +49,10 @@ public:
     void unschedule(const std::string& key, const void* target);
     // Removes every timer of the target.
     void unscheduleAllForTarget(const void* target);
+    // Moves the target's timers, as they stand, to another scheduler (a node entering another
+    // tree): each keeps its interval, repeats and time to its next call; a key the other
+    // scheduler already has for the target stays as it is there.
+    void handOver(const void* target, Scheduler& to);
     // Removes every timer (the frame loop's reset).
     void unscheduleAll();
     bool isScheduled(const std::string& key, const void* target) const;

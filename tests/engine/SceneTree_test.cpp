@@ -66,6 +66,8 @@ protected:
 TEST_F(SceneTreeTest, NodesLearnTheTreeOfTheSceneTheyEnterAndRunTheirActionsThere) {
     Node* built = Node::create();  // built before entering, as in a screen's init
     built->runAction(engine::MoveTo::create(1.0f, {10, 0}));
+    int calls = 0;
+    built->scheduleOnce([&calls](float) { ++calls; }, 0.5f, "once");
     Scene* scene = enterSpyScene();
     scene->addChild(built);
     Node* added = addNode(scene);  // added to the running scene later
@@ -76,15 +78,26 @@ TEST_F(SceneTreeTest, NodesLearnTheTreeOfTheSceneTheyEnterAndRunTheirActionsTher
     EXPECT_EQ(&built->getSceneTree(), &spy_);
     EXPECT_EQ(spy_.actions().getNumberOfRunningActionsInTarget(added), 1u);
     EXPECT_EQ(director()->getActionManager()->getNumberOfRunningActionsInTarget(added), 0u);
+    // What it started before entering came along.
+    EXPECT_EQ(spy_.actions().getNumberOfRunningActionsInTarget(built), 1u);
+    EXPECT_EQ(director()->getActionManager()->getNumberOfRunningActionsInTarget(built), 0u);
+    EXPECT_TRUE(spy_.scheduler().isScheduled("once", built));
+    EXPECT_FALSE(director()->getScheduler()->isScheduled("once", built));
 
     // The Director's frames do not move it; its own tree's do.
     frames(30);
     EXPECT_FLOAT_EQ(added->getPositionY(), 0.0f);
-    spy_.actions().beginFrame();
-    spy_.actions().update(0.5f);
-    spy_.actions().beginFrame();
-    spy_.actions().update(0.5f);
+    EXPECT_FLOAT_EQ(built->getPositionX(), 0.0f);
+    EXPECT_EQ(calls, 0);
+    for (int i = 0; i < 2; ++i) {
+        spy_.actions().beginFrame();
+        spy_.scheduler().beginFrame();
+        spy_.actions().update(0.5f);
+        spy_.scheduler().update(0.5f);
+    }
     EXPECT_FLOAT_EQ(added->getPositionY(), 10.0f);
+    EXPECT_FLOAT_EQ(built->getPositionX(), 10.0f);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(SceneTreeTest, ANodeAsksItsOwnTreeForSwitchesAndKeepsItAfterLeaving) {
