@@ -118,6 +118,28 @@ TEST_F(SceneTreeTest, ANodeAsksItsOwnTreeForSwitchesAndKeepsItAfterLeaving) {
     EXPECT_EQ(spy_.actions().getNumberOfRunningActionsInTarget(node), 0u);
 }
 
+TEST_F(SceneTreeTest, ATimerThatMovesItsOwnNodeIntoAnotherTreeGoesOnThere) {
+    Scene* home = runScene();
+    Scene* other = enterSpyScene();
+    Node* node = addNode(home);
+    int calls = 0;
+    node->schedule(
+        [&calls, node, other](float) {
+            ++calls;
+            if (node->getParent() == other) return;
+            Ptr<Node> keep(node);
+            node->removeFromParentAndCleanup(false);
+            other->addChild(node);
+        },
+        "hop");
+    frames(3);
+    EXPECT_EQ(calls, 1) << "called once by the director, then never again there";
+    EXPECT_EQ(&node->getSceneTree(), &spy_);
+    spy_.scheduler().beginFrame();
+    spy_.scheduler().update(scenetest::kFrame);
+    EXPECT_EQ(calls, 2);
+}
+
 TEST_F(SceneTreeTest, TheDirectorIsTheEnginesTreeAndTheTreeOfTheScenesItRuns) {
     EXPECT_EQ(&engine::SceneTree::primary(), director());
     Scene* scene = runScene();
