@@ -1,4 +1,3 @@
 #pragma once
-// References live in engine/core/Ref.hpp; this address stays for the game's files that still
-// name it.
+// References live in engine/core/Ref.hpp now; this address stays for files that still name it.
 #include "engine/core/Ref.hpp"
