@@ -10,10 +10,10 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/base/Director.hpp"
-#include "engine/base/Worker.hpp"
+#include "engine/core/Worker.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/render/Texture2D.hpp"
+#include "engine/scene/SceneTree.hpp"
 #include "engine/services/FileUtils.hpp"
 #include "engine/services/Log.hpp"
 
@@ -216,7 +216,7 @@ void report(const std::string& dir, const KeepOutcome& out) {
                                   std::to_string(kKeptCakes));
 }
 
-void onMainThread(std::function<void()> task) { engine::Director::getInstance()->postTask(std::move(task)); }
+void onMainThread(std::function<void()> task) { engine::SceneTree::primary().postTask(std::move(task)); }
 
 }  // namespace
 
@@ -232,7 +232,7 @@ void keepCake(const engine::Texture2D& picture) {
         return;
     }
     const std::string dir = folder();
-    const std::string stamp = stampOf(engine::Director::getInstance()->time());
+    const std::string stamp = stampOf(engine::SceneTree::primary().time());
     engine::Worker::instance().post([dir, stamp, w, h, pixels] {
         KeepOutcome out;
         try {

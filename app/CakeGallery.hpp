@@ -10,7 +10,7 @@
 // oldest, with its thumbnail.
 //
 // Encoding a whole picture takes longer than a frame, so keepCake only copies the pixels and
-// hands the rest to the worker thread (engine/base/Worker.hpp); the outcome comes back to the
+// hands the rest to the worker thread (engine/core/Worker.hpp); the outcome comes back to the
 // main thread as one log line. A folder that cannot be written (a full disk, a read-only
 // folder) costs one error line and nothing more: that cake is simply not kept. Every change
 // to the folder (keeping, removing, rebuilding a thumbnail) runs on that one thread, one after

@@ -1,5 +1,5 @@
 #include "app/EpochClock.hpp"
 
-#include "engine/base/Director.hpp"
+#include "engine/scene/SceneTree.hpp"
 
-std::int64_t epochSecondsNow() { return engine::Director::getInstance()->time(); }
+std::int64_t epochSecondsNow() { return engine::SceneTree::primary().time(); }

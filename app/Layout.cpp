@@ -1,12 +1,12 @@
 #include "app/Layout.hpp"
 
-#include "engine/base/Director.hpp"
+#include "engine/scene/SceneTree.hpp"
 
 namespace {
 constexpr float kShortSide = 768.0f;
 constexpr float kLongSide = 1024.0f;
 
-engine::Size windowSize() { return engine::Director::getInstance()->getVisibleSize(); }
+engine::Size windowSize() { return engine::SceneTree::primary().visibleSize(); }
 }  // namespace
 
 float designRatioX() {

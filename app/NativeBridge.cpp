@@ -4,6 +4,7 @@
 #include "app/HostActivity.hpp"
 #include "engine/actions/IntervalActions.hpp"
 #include "engine/base/Director.hpp"
+#include "engine/scene/SceneTree.hpp"
 #include "engine/services/AudioEngine.hpp"
 #include "engine/services/Log.hpp"
 #include "engine/services/UserDefault.hpp"
@@ -99,26 +100,25 @@ void NativeBridge::GameAdsScaleSet(float scale, int source) {
 }
 
 void NativeBridge::resetGameAdsScale() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    engine::Scene* scene = engine::SceneTree::primary().runningScene();
     if (!scene) return;
     pinToTheTop(scene);
     scene->runAction(engine::ScaleTo::create(kViewScaleSeconds, 1.0f, storedViewScale()));
 }
 
 engine::Vec2 NativeBridge::sceneSpacePoint(engine::Vec2 glPoint) {
-    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    const engine::Scene* scene = engine::SceneTree::primary().runningScene();
     return scene ? scene->convertToNodeSpace(glPoint) : glPoint;
 }
 
-void NativeBridge::installViewScaleHooks() {
+void NativeBridge::installViewScaleHooks(engine::Director& director) {
     using engine::SceneSwitch;
-    engine::Director* director = engine::Director::getInstance();
-    director->setBeforeSceneSwitchHook([](SceneSwitch kind, engine::Scene* outgoing, engine::Scene*) {
+    director.setBeforeSceneSwitchHook([](SceneSwitch kind, engine::Scene* outgoing, engine::Scene*) {
         // A scene that leaves for good, or is popped, goes back to full height; one covered by
         // a push keeps its scale for its return.
         if (outgoing && kind != SceneSwitch::Push) outgoing->setScaleY(1.0f);
     });
-    director->setAfterSceneSwitchHook([](SceneSwitch kind, engine::Scene*, engine::Scene* incoming) {
+    director.setAfterSceneSwitchHook([](SceneSwitch kind, engine::Scene*, engine::Scene* incoming) {
         if (!incoming) return;
         pinToTheTop(incoming);
         const float scale = storedViewScale();

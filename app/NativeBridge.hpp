@@ -13,6 +13,10 @@
 
 #include "engine/scene/Layer.hpp"
 
+namespace engine {
+class Director;
+}  // namespace engine
+
 // A layer only so that it shares the engine's object model; it is never added to a scene.
 class NativeBridge : public engine::Layer {
 public:
@@ -63,11 +67,11 @@ public:
     // Runs on the running scene a 1 s scale to (1.0, stored "AdScale"); nothing without one.
     void resetGameAdsScale();
 
-    // Hooks the Director's scene switches so that every scene shows the stored view scale:
+    // Hooks the director's scene switches so that every scene shows the stored view scale:
     // the outgoing scene goes back to vertical scale 1.0, the incoming one takes "AdScale"
     // at once (no animation) when it is below 1.0. Launch installs them; installing twice
     // is harmless.
-    static void installViewScaleHooks();
+    static void installViewScaleHooks(engine::Director& director);
 
     // The point under a finger at `glPoint` (a touch's location, GL / world coordinates) in the
     // running scene's own design space: the banner's shrink undone, during its animation too.

@@ -12,7 +12,7 @@
 #include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"
 #include "engine/actions/Sequence.hpp"
-#include "engine/base/Director.hpp"
+#include "engine/input/EventDispatcher.hpp"
 #include "engine/input/EventListener.hpp"
 #include "engine/services/AudioEngine.hpp"
 #include "engine/services/UserDefault.hpp"
@@ -165,7 +165,7 @@ void ParentalGate::build() {
 }
 
 void ParentalGate::listenToInput() {
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    engine::EventDispatcher* dispatcher = getEventDispatcher();
     // On top and swallowing: nothing beneath hears a touch while the gate is shown.
     auto* touches = engine::EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(true);

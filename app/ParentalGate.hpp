@@ -1,7 +1,8 @@
 #pragma once
 // The parental gate: what stands between a child and anything that leaves the game (a store
-// page, the developer's page, the privacy page, the share sheet) or cannot be undone (deleting a
-// kept cake from the gallery). It asks what an adult can do
+// page, the developer's page, the privacy page, the share sheet) or cannot be undone (a delete).
+// It knows nothing of the screens that ask it: a screen hands it the node to cover and what to
+// do once an adult has answered, and asks isShown() while it waits. It asks what an adult can do
 // and a child who cannot read yet cannot: three numbers are written as words ("seven", "two",
 // "five") over a keypad of the numerals 1 to 9, to be tapped in that order.
 //

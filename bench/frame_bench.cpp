@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "BenchRatio.hpp"
+#include "engine/base/FrameRenderer.hpp"
 #include "engine/render/CairoTexture.hpp"
-#include "engine/render/FrameRenderer.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
 

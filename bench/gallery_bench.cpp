@@ -20,7 +20,7 @@
 #include "BenchRatio.hpp"
 #include "app/CakeGallery.hpp"
 #include "engine/base/Director.hpp"
-#include "engine/base/Worker.hpp"
+#include "engine/core/Worker.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/services/FileUtils.hpp"
 #include "home/GalleryScreen.hpp"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/base/Director.hpp"
-#include "engine/render/FrameRenderer.hpp"
+#include "engine/base/FrameRenderer.hpp"
 #include "engine/scene/Layer.hpp"
 #include "platform/Paths.hpp"
 #include "platform/autoplay/Autoplay.hpp"

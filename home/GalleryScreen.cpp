@@ -4,21 +4,22 @@
 #include <cmath>
 #include <functional>
 
-#include "app/SceneRoutes.hpp"
 #include "app/Layout.hpp"
 #include "app/ParentalGate.hpp"
+#include "app/SceneRoutes.hpp"
 #include "app/SoundNames.hpp"
 #include "engine/actions/EaseActions.hpp"
 #include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"
 #include "engine/actions/Repeat.hpp"
 #include "engine/actions/Sequence.hpp"
-#include "engine/base/Director.hpp"
+#include "engine/core/Touch.hpp"
 #include "engine/input/Event.hpp"
+#include "engine/input/EventDispatcher.hpp"
 #include "engine/input/EventListener.hpp"
-#include "engine/input/Touch.hpp"
 #include "engine/nodes/ScrollView.hpp"
 #include "engine/render/PngIO.hpp"
+#include "engine/scene/SceneTree.hpp"
 #include "engine/services/AudioEngine.hpp"
 #include "engine/services/Log.hpp"
 #include "home/ButtonHit.hpp"
@@ -205,7 +206,7 @@ void GalleryScreen::addEmptyTable() {
 }
 
 void GalleryScreen::listenToInput() {
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    engine::EventDispatcher* dispatcher = getEventDispatcher();
     auto* touches = engine::EventListenerTouchOneByOne::create();
     touches->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchesBegan(t, e); };
     touches->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
@@ -403,11 +404,11 @@ void GalleryScreen::press(engine::Sprite* button, const char* sound, void (Galle
 
 // Back to the home screen as it was left, or a new one when the gallery was opened on its own.
 void GalleryScreen::leave() {
-    engine::Director* director = engine::Director::getInstance();
-    if (director->getSceneCount() > 1)
-        director->popScene();
+    engine::SceneTree& tree = getSceneTree();
+    if (tree.sceneCount() > 1)
+        tree.popScene();
     else if (engine::Scene* home = createHomeScene())
-        director->replaceScene(home);
+        tree.replaceScene(home);
 }
 
 // ================================================================== the full-size cake

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,15 @@
 #include "engine/actions/Repeat.hpp"
 #include "engine/actions/Sequence.hpp"
 #include "engine/actions/Spawn.hpp"
-#include "engine/base/Director.hpp"
+#include "engine/input/EventDispatcher.hpp"
 #include "engine/input/EventListener.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "engine/scene/SceneTree.hpp"
 #include "engine/services/AudioEngine.hpp"
 #include "home/ButtonHit.hpp"
 #include "home/GalleryScreen.hpp"
+#include "home/Popups.hpp"
 #include "kitchen/Tortivo.hpp"
 
 namespace {
@@ -120,6 +123,7 @@ bool MainScreen::init() {
     theCake().stage = Stage::Milling;
 
     addBackground();
+    attachPopups(this, homeBackground);
     addTitle();
     addPlayButton();
     addShareButton();
@@ -271,7 +275,7 @@ void MainScreen::addBottomStrip() {
 }
 
 void MainScreen::listenToInput() {
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    engine::EventDispatcher* dispatcher = getEventDispatcher();
 
     auto* touchListener = engine::EventListenerTouchOneByOne::create();
     touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchesBegan(t, e); };
@@ -310,9 +314,8 @@ bool MainScreen::onTouchesBegan(engine::Touch* touch, engine::Event*) {
     if (homeBackground->getNumberOfRunningActions() > 0) return true;
 
     // Popups are modal: while one is shown the home buttons below it are not tested.
-    if (ratePopupShown) ratePopupTouched(homeTouchWorldPoint);
-    if (quitPopupShown) quitPopupTouched(homeTouchWorldPoint);
-    if (ratePopupShown || quitPopupShown) return true;
+    popupsTouched(homeTouchWorldPoint);
+    if (isPopupShown()) return true;
 
     homeButtonsTouched();
     return true;
@@ -332,18 +335,17 @@ void MainScreen::homeButtonsTouched() {
     if (playTouched()) {
         pressPlay();
     } else if (buttonTouched(moreAppsButton, homeTouchPoint)) {
-        pressButton(moreAppsButton, kHomeLockAfterPress, kPressedScale * x, kPressedScale * y, &MainScreen::OpenMoreApp);
+        pressButton(moreAppsButton, kHomeLockAfterPress, kPressedScale * x, kPressedScale * y, &HomePopups::OpenMoreApp);
     } else if (buttonTouched(rateUsButton, homeTouchPoint)) {
-        pressButton(rateUsButton, kHomeLockAfterPress, kPressedScale * x, kPressedScale * y, &MainScreen::rateUs);
+        pressButton(rateUsButton, kHomeLockAfterPress, kPressedScale * x, kPressedScale * y, &HomePopups::rateUs);
     } else if (buttonTouched(shareButton, homeTouchPoint)) {
         // Both axes take the horizontal ratio here, and share sets no lock: every tap shares.
-        pressButton(shareButton, 0.0f, kPressedScale * x, kPressedScale * x, &MainScreen::shareGame);
+        pressButton(shareButton, 0.0f, kPressedScale * x, kPressedScale * x, &HomePopups::shareGame);
     } else if (buttonTouched(privacyButton, homeTouchPoint)) {
         pressButton(privacyButton, kHomeLockAfterPress, kPressedScale * x, kPressedScale * x,
-                    &MainScreen::openPrivacyPolicy);
+                    &HomePopups::openPrivacyPolicy);
     } else if (buttonTouched(galleryButton, homeTouchPoint)) {
-        pressButton(galleryButton, kHomeLockAfterPress, kPressedScale * x, kPressedScale * y, &MainScreen::openGallery,
-                    false);
+        pressButton(galleryButton, kHomeLockAfterPress, kPressedScale * x, kPressedScale * y, [this] { openGallery(); }, false);
     }
 }
 
@@ -357,7 +359,7 @@ bool MainScreen::playTouched() const {
 
 void MainScreen::pressPlay() {
     // Nothing may reach any listener any more: a second press would start a second kitchen.
-    engine::Director::getInstance()->getEventDispatcher()->setEnabled(false);
+    getEventDispatcher()->setEnabled(false);
     engine::TextureCache& cache = engine::TextureCache::instance();
     cache.removeAllTextures();
     cache.removeUnusedTextures();
@@ -367,14 +369,14 @@ void MainScreen::pressPlay() {
         engine::RotateBy::create(kPlaySpinSeconds, 360.0f),
         engine::DelayTime::create(kPlayBeforeKitchen),
         // The kitchen builds stage 0: init set the stage index.
-        engine::CallFunc::create([] {
-            if (engine::Scene* kitchen = Tortivo::createScene(theCake())) engine::Director::getInstance()->replaceScene(kitchen);
+        engine::CallFunc::create([this] {
+            if (engine::Scene* kitchen = Tortivo::createScene(theCake())) getSceneTree().replaceScene(kitchen);
         }),
     }));
 }
 
 void MainScreen::pressButton(engine::Sprite* button, float lockSeconds, float pressedX, float pressedY,
-                             void (MainScreen::*action)(), bool leavesTheGame) {
+                             std::function<void()> action, bool leavesTheGame) {
     engine::Audio::instance().playEffect(kButtonSound);
     if (lockSeconds > 0) lockHome(lockSeconds);
     // Beside the idle wobble: neither stops the other. A button that leaves the game waits for
@@ -382,17 +384,25 @@ void MainScreen::pressButton(engine::Sprite* button, float lockSeconds, float pr
     button->runAction(engine::Sequence::create({
         engine::ScaleTo::create(kPressHalfSeconds, pressedX, pressedY),
         engine::ScaleTo::create(kPressHalfSeconds, designRatioX(), designRatioY()),
-        engine::CallFunc::create([this, action, leavesTheGame] {
+        engine::CallFunc::create([this, action = std::move(action), leavesTheGame] {
             if (leavesTheGame)
-                ParentalGate::guard(this, [this, action] { (this->*action)(); });
+                ParentalGate::guard(this, action);
             else
-                (this->*action)();
+                action();
         }),
     }));
 }
 
 void MainScreen::openGallery() {
-    if (engine::Scene* gallery = GalleryScreen::createScene()) engine::Director::getInstance()->pushScene(gallery);
+    if (engine::Scene* gallery = GalleryScreen::createScene()) getSceneTree().pushScene(gallery);
+}
+
+void MainScreen::onKeyReleased(engine::KeyCode key, engine::Event*) {
+    if (key != engine::KeyCode::Back) return;
+    // The back key closes a parental gate, and only that.
+    if (ParentalGate::isShown()) return;
+    if (homeBackground->getNumberOfRunningActions() > 0 || quitPopupShown) return;
+    QuitPoupCreate();
 }
 
 void MainScreen::lockHome(float seconds) { homeBackground->runAction(engine::DelayTime::create(seconds)); }

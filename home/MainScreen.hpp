@@ -4,7 +4,7 @@
 // privacy policy), each with its own entrance and an endless idle wobble, and the gallery
 // button that opens the cakes the child has made (home/GalleryScreen.hpp); the background
 // music, started once per process; the rate popup after a decorated cake and the quit popup
-// behind the back key.
+// behind the back key (home/Popups.hpp, whose state the screen carries).
 //
 // Touch locks are state, not swallowed touches: while homeBackground runs any action (3 s
 // after creation, and a short while after most presses) touches and the back key are ignored;
@@ -14,10 +14,12 @@
 // One instance per visit; main thread only, like every screen.
 
 #include <array>
+#include <functional>
 
 #include "engine/math/Geometry.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
+#include "home/Popups.hpp"
 
 namespace engine {
 class Event;
@@ -27,7 +29,7 @@ class Touch;
 enum class KeyCode;
 }  // namespace engine
 
-class MainScreen : public engine::Layer {
+class MainScreen : public engine::Layer, public HomePopups {
 public:
     // ============================================================== creation
     // An empty scene holding one new home screen (left out when it cannot be built). The
@@ -59,15 +61,6 @@ public:
     // 1.0 when sound is on (left alone when it is off). Runs once, 1 s after init.
     void LoadBgMusic();
 
-    // ============================================================== popups and outward actions
-    // (home/Popups.cpp)
-    // Opens the rate popup (it owns the play area until it closes).
-    void RatePopupOpen();
-    // Opens the quit popup.
-    void QuitPoupCreate();
-    // The developer's page in the store, through the open-URL service.
-    void OpenMoreApp();
-
     // ============================================================== members
     // Last touch in the home layer's space (began, moved or ended).
     engine::Vec2 homeTouchPoint;
@@ -83,21 +76,6 @@ public:
     engine::Sprite* privacyButton = nullptr;   // "Privacy_Policy.png"
     engine::Sprite* galleryButton = nullptr;   // "HS_gallery.png"; opens the gallery over the home screen
     engine::ParticleSystem* playBurst = nullptr;  // "explosion_0.plist", fired by play
-
-    bool quitPopupShown = false;
-    engine::Layer* quitPopupLayer = nullptr;       // carries the panel and the buttons; stays at scale 0 when closed
-    engine::ColorLayer* quitPopupShade = nullptr;  // removes itself 0.3 s after closing
-    engine::Sprite* quitPopupPanel = nullptr;      // "QuitPopup.png"
-    // Buttons 1 (quit) and 2 (stay) in slots 0 and 1: "QuitPopupBtn_1.png", "QuitPopupBtn_2.png".
-    std::array<engine::Sprite*, 2> quitButtons{};
-    // Number of the quit button pressed last.
-    int quitChoice = 0;
-    engine::Layer* ratePopupLayer = nullptr;       // stays at scale 0 when closed
-    engine::ColorLayer* ratePopupShade = nullptr;  // removes itself 0.3 s after closing
-    bool ratePopupShown = false;
-    engine::Sprite* ratePopupPanel = nullptr;   // "RatePopup.png"
-    engine::Sprite* rateNowButton = nullptr;    // "RatePopupBtn.png"
-    engine::Sprite* rateLaterButton = nullptr;  // "RatePopupBtn1.png"
 
 protected:
     MainScreen() = default;
@@ -127,20 +105,7 @@ private:
     // (pressedX, pressedY) and back to (X, Y), then the button's action: past the parental gate
     // when it leaves the game.
     void pressButton(engine::Sprite* button, float lockSeconds, float pressedX, float pressedY,
-                     void (MainScreen::*action)(), bool leavesTheGame = true);
+                     std::function<void()> action, bool leavesTheGame = true);
     // The gallery, over the home screen: its back returns here as it was left.
     void openGallery();
-
-    // (home/Popups.cpp)
-    // The popups' buttons for a began touch at the world point.
-    void ratePopupTouched(engine::Vec2 worldPoint);
-    void quitPopupTouched(engine::Vec2 worldPoint);
-    void rateNow();
-    void rateLater();
-    void closeRatePopup();
-    void quitChosen();
-    void closeQuitPopup();
-    void rateUs();
-    void shareGame();
-    void openPrivacyPolicy();
 };

@@ -1,9 +1,4 @@
-// The home screen's two popups and the actions that leave the game.
-//
-// The rate popup opens by itself after a decorated cake and stops coming once the player has
-// chosen to rate; the quit popup opens on the back key. Both are modal: while one is shown,
-// only the buttons of the open popups answer. A closed popup layer stays in the scene at
-// scale 0 until the next opening replaces it; its shade removes itself 0.3 s after closing.
+#include "home/Popups.hpp"
 
 #include "app/BuildSettings.hpp"
 #include "app/GameState.hpp"
@@ -16,11 +11,9 @@
 #include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"
 #include "engine/actions/Sequence.hpp"
-#include "engine/input/Event.hpp"
 #include "engine/services/AudioEngine.hpp"
 #include "engine/services/Log.hpp"
 #include "home/ButtonHit.hpp"
-#include "home/MainScreen.hpp"
 
 namespace {
 
@@ -101,22 +94,31 @@ void closePopupLayer(engine::Layer* layer) {
 
 }  // namespace
 
+// ================================================================== touches
+
+void HomePopups::popupsTouched(engine::Vec2 worldPoint) {
+    if (ratePopupShown) ratePopupTouched(worldPoint);
+    if (quitPopupShown) quitPopupTouched(worldPoint);
+}
+
+void HomePopups::lockScreen(float seconds) { lock_->runAction(engine::DelayTime::create(seconds)); }
+
 // ================================================================== rate popup
 
-void MainScreen::RatePopupOpen() {
+void HomePopups::RatePopupOpen() {
     isPlayAreaPopupOpen = true;
     ratePopupShown = true;
-    if (ratePopupLayer) removeChild(ratePopupLayer, true);
+    if (ratePopupLayer) screen_->removeChild(ratePopupLayer, true);
 
-    runAction(engine::Sequence::create({
+    screen_->runAction(engine::Sequence::create({
         engine::DelayTime::create(kRateSoundAfterOpening),
         engine::CallFunc::create([] { engine::Audio::instance().playEffect(kPopupOpenSound); }),
     }));
 
     const float x = designRatioX();
     const float y = designRatioY();
-    ratePopupShade = addShade(this, "ratePopupShade", kRatePopupZ);
-    ratePopupLayer = addPopupLayer(this, "ratePopupLayer", kRatePopupZ);
+    ratePopupShade = addShade(screen_, "ratePopupShade", kRatePopupZ);
+    ratePopupLayer = addPopupLayer(screen_, "ratePopupLayer", kRatePopupZ);
     ratePopupPanel = addPopupSprite(ratePopupLayer, "RatePopup.png", "ratePopupPanel", {375 * x, 477 * y});
     rateNowButton = addPopupSprite(ratePopupLayer, "RatePopupBtn.png", "rateNowButton", {375 * x, 270 * y});
     rateLaterButton = addPopupSprite(ratePopupLayer, "RatePopupBtn1.png", "rateLaterButton", {375 * x, 170 * y});
@@ -125,32 +127,32 @@ void MainScreen::RatePopupOpen() {
         engine::ScaleTo::create(kRateOpenSeconds, x, kRateSettledScaleY * y), kElasticPeriod));
 }
 
-void MainScreen::ratePopupTouched(engine::Vec2 worldPoint) {
+void HomePopups::ratePopupTouched(engine::Vec2 worldPoint) {
     const engine::Vec2 p = ratePopupLayer->convertToNodeSpace(worldPoint);
     engine::Sprite* pressed = nullptr;
     float lock = 0.0f;
-    void (MainScreen::*then)() = nullptr;
+    void (HomePopups::*then)() = nullptr;
     if (buttonTouched(rateNowButton, p)) {
         pressed = rateNowButton;
         lock = kLockAfterRateNow;
-        then = &MainScreen::rateNow;
+        then = &HomePopups::rateNow;
     } else if (buttonTouched(rateLaterButton, p)) {
         pressed = rateLaterButton;
         lock = kLockAfterRateLater;
-        then = &MainScreen::rateLater;
+        then = &HomePopups::rateLater;
     } else {
         return;
     }
-    homeBackground->stopAllActions();
-    lockHome(lock);
+    lock_->stopAllActions();
+    lockScreen(lock);
     engine::Audio::instance().playEffect(kTapButtonSound);
     pressed->runAction(pressBounce(kRatePressHalfSeconds, [this, then] { (this->*then)(); }));
 }
 
 // The store page is outside the game: past the parental gate only. Refused there, the rate
 // popup stays open and its buttons answer again.
-void MainScreen::rateNow() {
-    ParentalGate::guard(this, [this] {
+void HomePopups::rateNow() {
+    ParentalGate::guard(screen_, [this] {
         openWebPage(BuildSettings::appStorePage, "the game's store page");
         engine::Audio::instance().playEffect(kPopupCloseSound);
         // For good: the prompt never comes back.
@@ -160,12 +162,12 @@ void MainScreen::rateNow() {
 }
 
 // The prompt returns after the next decorated cake: opening already consumed LevelRateCount.
-void MainScreen::rateLater() {
+void HomePopups::rateLater() {
     engine::Audio::instance().playEffect(kPopupCloseSound);
     closeRatePopup();
 }
 
-void MainScreen::closeRatePopup() {
+void HomePopups::closeRatePopup() {
     closePopupLayer(ratePopupLayer);
     removeShadeLater(ratePopupShade);
     isPlayAreaPopupOpen = false;
@@ -174,22 +176,14 @@ void MainScreen::closeRatePopup() {
 
 // ================================================================== quit popup
 
-void MainScreen::onKeyReleased(engine::KeyCode key, engine::Event*) {
-    if (key != engine::KeyCode::Back) return;
-    // The back key closes a parental gate, and only that.
-    if (ParentalGate::isShown()) return;
-    if (homeBackground->getNumberOfRunningActions() > 0 || quitPopupShown) return;
-    QuitPoupCreate();
-}
-
-void MainScreen::QuitPoupCreate() {
+void HomePopups::QuitPoupCreate() {
     quitPopupShown = true;
-    if (quitPopupLayer) removeChild(quitPopupLayer, true);
+    if (quitPopupLayer) screen_->removeChild(quitPopupLayer, true);
 
     const float x = designRatioX();
     const float y = designRatioY();
-    quitPopupShade = addShade(this, "quitPopupShade", kQuitPopupZ);
-    quitPopupLayer = addPopupLayer(this, "quitPopupLayer", kQuitPopupZ);
+    quitPopupShade = addShade(screen_, "quitPopupShade", kQuitPopupZ);
+    quitPopupLayer = addPopupLayer(screen_, "quitPopupLayer", kQuitPopupZ);
     quitPopupPanel = addPopupSprite(quitPopupLayer, "QuitPopup.png", "quitPopupPanel", {384 * x, 512 * y});
     const engine::Vec2 places[] = {{265 * x, 425 * y}, {500 * x, 425 * y}};
     for (int n = 1; n <= 2; ++n) {
@@ -203,14 +197,14 @@ void MainScreen::QuitPoupCreate() {
     }));
 }
 
-void MainScreen::quitPopupTouched(engine::Vec2 worldPoint) {
+void HomePopups::quitPopupTouched(engine::Vec2 worldPoint) {
     const engine::Vec2 p = quitPopupLayer->convertToNodeSpace(worldPoint);
     // Both buttons are tested: a hit does not end the test.
     for (int n = 1; n <= 2; ++n) {
         engine::Sprite* button = quitButtons[n - 1];
         if (!buttonTouched(button, p)) continue;
         quitChoice = n;
-        lockHome(kLockAfterQuitButton);
+        lockScreen(kLockAfterQuitButton);
         engine::Audio::instance().playEffect("click_btn.mp3");
         button->runAction(pressBounce(kQuitPressHalfSeconds, [this] { quitChosen(); }));
     }
@@ -218,7 +212,7 @@ void MainScreen::quitPopupTouched(engine::Vec2 worldPoint) {
 
 // Quitting is up to the host activity: the popup stays open meanwhile (and for good when the
 // host cannot quit), so a later back key does nothing.
-void MainScreen::quitChosen() {
+void HomePopups::quitChosen() {
     if (quitChoice == kQuitButton) {
         NativeBridge::getInstance()->QuitGame();
         return;
@@ -226,7 +220,7 @@ void MainScreen::quitChosen() {
     closeQuitPopup();
 }
 
-void MainScreen::closeQuitPopup() {
+void HomePopups::closeQuitPopup() {
     closePopupLayer(quitPopupLayer);
     removeShadeLater(quitPopupShade);
     quitPopupShown = false;
@@ -234,13 +228,13 @@ void MainScreen::closeQuitPopup() {
 
 // ================================================================== outward actions
 
-void MainScreen::OpenMoreApp() { openWebPage(BuildSettings::developerStorePage, "the developer's store page"); }
+void HomePopups::OpenMoreApp() { openWebPage(BuildSettings::developerStorePage, "the developer's store page"); }
 
 // Nothing is stored: only the rate popup's rate now ends the prompts.
-void MainScreen::rateUs() { openWebPage(BuildSettings::appStorePage, "the game's store page"); }
+void HomePopups::rateUs() { openWebPage(BuildSettings::appStorePage, "the game's store page"); }
 
 // The address alone, as plain text: the host's share sheet words the message.
-void MainScreen::shareGame() {
+void HomePopups::shareGame() {
     if (!isSafeWebAddress(BuildSettings::appStorePage)) {
         engine::logError("home", std::string("not sharing the game's store page \"") +
                                      printableAddress(BuildSettings::appStorePage) + "\": not an https address");
@@ -249,4 +243,4 @@ void MainScreen::shareGame() {
     NativeBridge::getInstance()->openShareGameLink(BuildSettings::appStorePage);
 }
 
-void MainScreen::openPrivacyPolicy() { openWebPage(BuildSettings::privacyPolicyPage, "the privacy-policy page"); }
+void HomePopups::openPrivacyPolicy() { openWebPage(BuildSettings::privacyPolicyPage, "the privacy-policy page"); }

@@ -48,7 +48,7 @@ bool GameApp::applicationDidFinishLaunching() {
     setHomeSceneFactory(&MainScreen::createScene);
     setKitchenSceneFactory(&Tortivo::createScene);
 
-    engine::Director* director = engine::Director::getInstance();
+    engine::Director* director = &this->director();
     engine::UserDefault& store = engine::UserDefault::instance();
 
     // Before the first picture: the splash already has words.
@@ -107,19 +107,19 @@ bool GameApp::applicationDidFinishLaunching() {
     I5_Height = kPortraitTopBarHeight;
 
     // Every scene, the first one included, keeps the banner's view scale.
-    NativeBridge::installViewScaleHooks();
+    NativeBridge::installViewScaleHooks(*director);
     director->runWithScene(SplashScreen::createScene());
     return true;
 }
 
 void GameApp::applicationDidEnterBackground() {
-    engine::Director::getInstance()->pause();
+    director().pause();
     engine::Audio::instance().setBackgroundMusicVolume(0.0f);
     engine::Audio::instance().setEffectsVolume(0.0f);
 }
 
 void GameApp::applicationWillEnterForeground() {
-    engine::Director::getInstance()->resume();
+    director().resume();
     if (isBG_Sound) {
         engine::Audio::instance().setBackgroundMusicVolume(kMusicVolumeOn);
         engine::Audio::instance().setEffectsVolume(kEffectsVolumeOn);

@@ -7,14 +7,14 @@
 #include "app/GameState.hpp"
 #include "app/NativeBridge.hpp"
 #include "app/Secrets.hpp"
-#include "engine/base/Director.hpp"
+#include "engine/scene/SceneTree.hpp"
 
 // ------------------------------------------------------------ natives the host calls
 
 namespace {
 
 // The host's UI thread must not touch the game's variables or the store: hand the work over.
-void onMainThread(std::function<void()> work) { engine::Director::getInstance()->postTask(std::move(work)); }
+void onMainThread(std::function<void()> work) { engine::SceneTree::primary().postTask(std::move(work)); }
 
 }  // namespace
 

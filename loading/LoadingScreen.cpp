@@ -13,8 +13,9 @@
 #include "engine/actions/IntervalActions.hpp"
 #include "engine/actions/Repeat.hpp"
 #include "engine/actions/Sequence.hpp"
-#include "engine/base/Director.hpp"
+#include "engine/input/EventDispatcher.hpp"
 #include "engine/input/EventListener.hpp"
+#include "engine/scene/SceneTree.hpp"
 
 namespace {
 constexpr int kAnimationFrames = 4;
@@ -77,7 +78,7 @@ bool LoadingScreen::init() {
     listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchesBegan(t, e); };
     listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchesMoved(t, e); };
     listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     return true;
 }
 
@@ -88,8 +89,8 @@ void LoadingScreen::runLastStagePath() {
     if (isIphone5) setScaleY(kTallLayerScaleY);
     IsLastViewOpn = false;
 
-    auto goHome = engine::CallFunc::create([] {
-        if (engine::Scene* home = createHomeScene()) engine::Director::getInstance()->replaceScene(home);
+    auto goHome = engine::CallFunc::create([this] {
+        if (engine::Scene* home = createHomeScene()) getSceneTree().replaceScene(home);
     });
     if (due) {
         loadingPicture->runAction(engine::Sequence::create(

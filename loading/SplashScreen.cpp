@@ -7,7 +7,7 @@
 #include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"
 #include "engine/actions/Sequence.hpp"
-#include "engine/base/Director.hpp"
+#include "engine/scene/SceneTree.hpp"
 
 namespace {
 constexpr float kHostAdsAfter = 2.0f;      // from init: the host loads its ads
@@ -27,7 +27,7 @@ SplashScreen* SplashScreen::create() { return engine::createAutoreleased<SplashS
 
 bool SplashScreen::init() {
     if (!Layer::init()) return false;
-    const engine::Size window = engine::Director::getInstance()->getVisibleSize();
+    const engine::Size window = getSceneTree().visibleSize();
     const engine::Vec2 centre{window.width * 0.5f, window.height * 0.5f};
 
     firstSplash = engine::Sprite::create("SplashScreen.png");
@@ -59,5 +59,5 @@ void SplashScreen::setPackageName() {
 }
 
 void SplashScreen::CallMethod() {
-    if (engine::Scene* next = createSceneAfterSplash()) engine::Director::getInstance()->replaceScene(next);
+    if (engine::Scene* next = createSceneAfterSplash()) getSceneTree().replaceScene(next);
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/base/GLView.hpp"
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/render/Texture2D.hpp"
 
 namespace platform {

@@ -1,8 +1,6 @@
 #pragma once
 // Every action in one include.
 
-#include "engine/actions/Action.hpp"
-#include "engine/actions/ActionManager.hpp"
 #include "engine/actions/Animate.hpp"
 #include "engine/actions/EaseActions.hpp"
 #include "engine/actions/Easing.hpp"
@@ -11,3 +9,5 @@
 #include "engine/actions/Repeat.hpp"
 #include "engine/actions/Sequence.hpp"
 #include "engine/actions/Spawn.hpp"
+#include "engine/scheduler/Action.hpp"
+#include "engine/scheduler/ActionManager.hpp"

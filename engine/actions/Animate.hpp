@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions/Action.hpp"
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/render/Texture2D.hpp"
+#include "engine/scheduler/Action.hpp"
 
 namespace engine {
 

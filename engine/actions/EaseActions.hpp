@@ -6,8 +6,8 @@
 // A Sequence or Repeat inside an easing only moves forward: its progress follows the curve
 // while it rises and holds while the curve falls back.
 
-#include "engine/actions/Action.hpp"
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/scheduler/Action.hpp"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "engine/actions/Action.hpp"
 #include "engine/math/Geometry.hpp"
+#include "engine/scheduler/Action.hpp"
 
 namespace engine {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/nodes/ProgressTimer.hpp"
 #include "engine/scene/Node.hpp"
 
 namespace engine {
@@ -200,22 +199,5 @@ void FadeTo::update(float t) {
 FadeIn* FadeIn::create(float seconds) { return createAutoreleased<FadeIn>(seconds, std::uint8_t{255}); }
 
 FadeOut* FadeOut::create(float seconds) { return createAutoreleased<FadeOut>(seconds, std::uint8_t{0}); }
-
-// ------------------------------------------------------------------------------ ProgressFromTo
-
-ProgressFromTo* ProgressFromTo::create(float seconds, float fromPercentage, float toPercentage) {
-    return createAutoreleased<ProgressFromTo>(seconds, fromPercentage, toPercentage);
-}
-
-bool ProgressFromTo::init(float seconds, float fromPercentage, float toPercentage) {
-    setDuration(seconds);
-    from_ = fromPercentage;
-    to_ = toPercentage;
-    return true;
-}
-
-void ProgressFromTo::update(float t) {
-    if (auto* bar = dynamic_cast<ProgressTimer*>(target_)) bar->setPercentage(lerp(from_, to_, t));
-}
 
 }  // namespace engine

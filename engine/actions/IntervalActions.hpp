@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "engine/actions/Action.hpp"
 #include "engine/math/Geometry.hpp"
+#include "engine/scheduler/Action.hpp"
 
 namespace engine {
 
@@ -187,24 +187,6 @@ protected:
     FadeOut() = default;
     template <class T, class... Args>
     friend T* createAutoreleased(Args&&... args);
-};
-
-// Runs a progress bar (ProgressTimer) from one percentage to another. On any other node it
-// does nothing.
-class ProgressFromTo : public ActionInterval {
-public:
-    static ProgressFromTo* create(float seconds, float fromPercentage, float toPercentage);
-    bool init(float seconds, float fromPercentage, float toPercentage);
-    void update(float t) override;
-    const char* typeName() const override { return "ProgressFromTo"; }
-
-protected:
-    ProgressFromTo() = default;
-    template <class T, class... Args>
-    friend T* createAutoreleased(Args&&... args);
-
-private:
-    float from_ = 0.0f, to_ = 100.0f;
 };
 
 }  // namespace engine

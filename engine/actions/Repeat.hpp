@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "engine/actions/Action.hpp"
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/scheduler/Action.hpp"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/actions/Action.hpp"
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/scheduler/Action.hpp"
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 #include "engine/base/Application.hpp"
 
+#include "engine/base/Director.hpp"
+
 namespace engine {
 namespace {
 
@@ -14,5 +16,8 @@ Application::~Application() {
 }
 
 Application* Application::getInstance() { return gCurrent; }
+
+// The front ends hold the engine at the director's one entry point; the application is theirs.
+Director& Application::director() const { return *Director::getInstance(); }
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class Director;
+
 class Application {
 public:
     Application();
@@ -14,6 +16,9 @@ public:
 
     // The application constructed last and still alive, or null.
     static Application* getInstance();
+    // The engine the front end runs this application in: its director, for the launch work
+    // (the view, the first scene, pausing in the background).
+    Director& director() const;
 
     // Passes the surface attributes to GLView::setGLContextAttrs. Default: keeps the defaults.
     virtual void initGLContextAttrs() {}

@@ -27,13 +27,18 @@ const char* sceneSwitchName(SceneSwitch kind) {
     return "?";
 }
 
+// The engine's one handle, like a window library's one core: the front ends, which own the
+// engine, hold it here; nodes reach the same director as the tree they entered.
 Director* Director::getInstance() {
     // Never destroyed: nodes released during static destruction still reach their managers.
     static Director* const instance = new Director();
     return instance;
 }
 
-Director::Director() : epochStart_(realNow()) {}
+// The engine's tree is the Director, made the first time anything asks for it.
+const bool Director::kOfferedAsTree = (installPrimaryMaker([]() -> SceneTree& { return *getInstance(); }), true);
+
+Director::Director() : epochStart_(realNow()) { installPrimary(this); }
 Director::~Director() = default;
 
 // ------------------------------------------------------------------------------ reset
@@ -163,6 +168,7 @@ void Director::applySwitch(SceneSwitch kind, Scene* incoming) {
     }
     if (kind != SceneSwitch::Pop) stack_.emplace_back(incoming);
     running_ = incoming;
+    incoming->enterTree(this);
     incoming->onEnter();
     if (afterSwitch_) afterSwitch_(kind, outgoing, incoming);
 }
@@ -211,7 +217,7 @@ void Director::deliverTouch(const QueuedInput& in) {
             dispatcher_.dispatchTouchEvent(TouchPhase::Cancelled, old.get(), running_);
         }
         if (view_ && !view_->isInViewport(in.point)) return;  // on a bar: not the game's
-        Ptr<Touch> touch(Touch::create(in.id, in.point));
+        Ptr<Touch> touch(Touch::create(in.id, in.point, convertToGL(in.point)));
         if (!touch) return;
         touches_.push_back(touch);
         dispatcher_.dispatchTouchEvent(TouchPhase::Began, touch.get(), running_);
@@ -219,7 +225,7 @@ void Director::deliverTouch(const QueuedInput& in) {
     }
     if (it == touches_.end()) return;  // moved or ended without a beginning: nobody to tell
     Ptr<Touch> touch = *it;
-    if (touch->getLocationInView() != in.point) touch->moveTo(in.point);
+    if (touch->getLocationInView() != in.point) touch->moveTo(in.point, convertToGL(in.point));
     if (in.phase != TouchPhase::Moved) touches_.erase(it);
     dispatcher_.dispatchTouchEvent(in.phase, touch.get(), running_);
 }

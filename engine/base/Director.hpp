@@ -1,6 +1,11 @@
 #pragma once
 // The Director runs the game: the frame loop, the scene stack, the view, input delivery,
-// work handed over from other threads, and the clocks. One per process (getInstance).
+// work handed over from other threads, and the clocks. It is the tree the game's nodes live in
+// (SceneTree.hpp): a scene learns it when the Director switches it in, every node from its
+// scene when it enters, and nodes ask it through getSceneTree(), never through getInstance().
+// getInstance() is the front ends' entry point: the desktop window, the headless driver, the
+// Android glue and the stand-in own the engine and hold it there (and the game's files that
+// have not yet moved to their tree).
 //
 // One frame, mainLoop(dt), in this order:
 //   1. run the tasks posted from other threads (posted meanwhile: next frame);
@@ -26,14 +31,15 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/actions/ActionManager.hpp"
 #include "engine/base/GLView.hpp"
-#include "engine/base/Ref.hpp"
-#include "engine/base/TaskQueue.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/core/TaskQueue.hpp"
+#include "engine/core/Touch.hpp"
 #include "engine/input/Event.hpp"
 #include "engine/input/EventDispatcher.hpp"
-#include "engine/input/Touch.hpp"
 #include "engine/math/Geometry.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "engine/scheduler/ActionManager.hpp"
 #include "engine/scheduler/Scheduler.hpp"
 
 namespace engine {
@@ -45,10 +51,11 @@ enum class SceneSwitch { Run, Replace, Push, Pop };
 // "run", "replace", "push" or "pop".
 const char* sceneSwitchName(SceneSwitch kind);
 
-class Director {
+class Director final : public SceneTree {
 public:
-    // The one Director (created on first use, never destroyed, so that nodes freed at exit can
-    // still unregister themselves).
+    // The one Director, for the front ends that own the engine (created on first use, never
+    // destroyed, so that nodes freed at exit can still unregister themselves). It becomes the
+    // engine's tree (SceneTree::primary()) when it is made. Nodes ask getSceneTree() instead.
     static Director* getInstance();
 
     // Back to a fresh state (tests): the scene stack exits and is cleaned up, pending switches,
@@ -83,16 +90,18 @@ public:
     // Each takes effect at the start of the next frame, in the order asked. runWithScene is
     // for the first scene (on a running one it replaces). A null scene is ignored.
     void runWithScene(Scene* scene);
-    void replaceScene(Scene* scene);
+    void replaceScene(Scene* scene) override;
     // Covers the running scene (it exits, keeps its state and comes back with popScene).
-    void pushScene(Scene* scene);
+    void pushScene(Scene* scene) override;
     // Ends the running scene and returns to the one it covered; with nothing below it the
     // request is reported and ignored.
-    void popScene();
+    void popScene() override;
     // The scene that is running now (the switch of this frame's request not yet applied).
     Scene* getRunningScene() const { return running_; }
+    Scene* runningScene() const override { return running_; }
     // Scenes on the stack (the running one and those covered by pushes).
     std::size_t getSceneCount() const { return stack_.size(); }
+    std::size_t sceneCount() const override { return stack_.size(); }
     bool hasPendingSceneSwitch() const { return !pending_.empty(); }
 
     // Called around every switch with its kind, the outgoing scene (null for the first) and the
@@ -120,7 +129,7 @@ public:
 
     // ================================================================== other threads
     // Hands work to the main thread: it runs at the start of the next frame. Any thread.
-    void postTask(std::function<void()> task) { tasks_.post(std::move(task)); }
+    void postTask(std::function<void()> task) override { tasks_.post(std::move(task)); }
 
     // ================================================================== input
     // A touch from the front end, in view coordinates (window pixels, y down). Delivered at
@@ -151,7 +160,7 @@ public:
     // plus the whole seconds of dt of every frame, paused or not, so waiting 61 s passes 61
     // epoch seconds even in the background, as it would on a phone's clock.
     // With setEpochFollowsRealClock(true), the real clock instead.
-    std::int64_t time() const;
+    std::int64_t time() const override;
     // Default: the real time when the Director was made or last reset.
     void setEpochStart(std::int64_t secondsSinceEpoch) { epochStart_ = secondsSinceEpoch; }
     std::int64_t getEpochStart() const { return epochStart_; }
@@ -166,9 +175,17 @@ public:
     Scheduler* getScheduler() { return &scheduler_; }
     EventDispatcher* getEventDispatcher() { return &dispatcher_; }
 
+    // ================================================================== the tree (SceneTree.hpp)
+    ActionManager& actions() override { return actions_; }
+    Scheduler& scheduler() override { return scheduler_; }
+    EventDispatcher* eventDispatcher() override { return &dispatcher_; }
+    void forgetListenersOf(const Node* node) override { dispatcher_.removeEventListenersForTarget(node); }
+    Size visibleSize() const override { return getVisibleSize(); }
+
 private:
     Director();
     ~Director();
+    static const bool kOfferedAsTree;
 
     struct PendingSwitch {
         SceneSwitch kind;

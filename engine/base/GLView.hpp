@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/math/Geometry.hpp"
 
 namespace engine {

@@ -2,7 +2,7 @@
 // What listeners receive along with a touch or a key: the kind of event, its phase and the
 // node whose listener is being called.
 
-#include "engine/input/Touch.hpp"
+#include "engine/core/Touch.hpp"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/input/Event.hpp"
 #include "engine/input/EventListener.hpp"
 
@@ -33,7 +33,7 @@ public:
     void removeEventListener(EventListener* listener);
     // Unregisters every listener bound to the node (Node::cleanup and ~Node call it).
     void removeEventListenersForTarget(const Node* node);
-    // Unregisters everything (Director::reset).
+    // Unregisters everything (the frame loop's reset).
     void removeAllEventListeners();
 
     // While disabled nothing reaches any listener (default enabled). Touches claimed before

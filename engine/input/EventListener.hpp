@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/input/Event.hpp"
 
 namespace engine {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "engine/math/Geometry.hpp"
-#include "engine/scene/Sprite.hpp"  // BlendFunc
+#include "engine/render/BlendFunc.hpp"
 
 namespace engine {
 

@@ -54,4 +54,21 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToTarget
     renderer.popClip();
 }
 
+// ------------------------------------------------------------------------------ ProgressFromTo
+
+ProgressFromTo* ProgressFromTo::create(float seconds, float fromPercentage, float toPercentage) {
+    return createAutoreleased<ProgressFromTo>(seconds, fromPercentage, toPercentage);
+}
+
+bool ProgressFromTo::init(float seconds, float fromPercentage, float toPercentage) {
+    setDuration(seconds);
+    from_ = fromPercentage;
+    to_ = toPercentage;
+    return true;
+}
+
+void ProgressFromTo::update(float t) {
+    if (auto* bar = dynamic_cast<ProgressTimer*>(target_)) bar->setPercentage(lerp(from_, to_, t));
+}
+
 }  // namespace engine

@@ -8,7 +8,8 @@
 // colour and opacity (multiplied by the timer's own opacity). Anchor (0.5, 0.5), content size =
 // the sprite's.
 
-#include "engine/base/Ref.hpp"
+#include "engine/actions/IntervalActions.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/scene/Node.hpp"
 #include "engine/scene/Sprite.hpp"
 
@@ -53,6 +54,24 @@ private:
     Vec2 midpoint_{0.5f, 0.5f};
     Vec2 rate_{1.0f, 1.0f};
     float percentage_ = 0.0f;
+};
+
+// An action that runs a progress bar from one percentage to another. On any other node it
+// does nothing.
+class ProgressFromTo : public ActionInterval {
+public:
+    static ProgressFromTo* create(float seconds, float fromPercentage, float toPercentage);
+    bool init(float seconds, float fromPercentage, float toPercentage);
+    void update(float t) override;
+    const char* typeName() const override { return "ProgressFromTo"; }
+
+protected:
+    ProgressFromTo() = default;
+    template <class T, class... Args>
+    friend T* createAutoreleased(Args&&... args);
+
+private:
+    float from_ = 0.0f, to_ = 100.0f;
 };
 
 }  // namespace engine

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/base/Director.hpp"
+#include "engine/core/Touch.hpp"
+#include "engine/input/EventDispatcher.hpp"
 #include "engine/input/EventListener.hpp"
-#include "engine/input/Touch.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace engine {
@@ -204,7 +204,7 @@ void ScrollView::onEnter() {
         };
     }
     if (!listener_->isRegistered())
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(), this);
+        getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(), this);
 }
 
 void ScrollView::onExit() {

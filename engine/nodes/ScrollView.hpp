@@ -14,7 +14,7 @@
 #include <functional>
 #include <utility>
 
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/scene/Node.hpp"
 
 namespace engine {

@@ -65,7 +65,7 @@ bool savePng(const Texture2D& texture, const std::string& path, std::string& err
 
 // ---- Plain pixels, for worker threads -------------------------------------------------------
 // Reading and writing without a texture: nothing reference-counted is made, and each thread
-// decodes with its own inflater, so these are safe on any thread (engine/base/Worker.hpp).
+// decodes with its own inflater, so these are safe on any thread (engine/core/Worker.hpp).
 
 // A decoded picture in a texture's layout (premultiplied native ARGB32, top row first).
 struct PngPixels {

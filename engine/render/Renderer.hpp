@@ -20,12 +20,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/math/AffineTransform.hpp"
 #include "engine/math/Geometry.hpp"
 #include "engine/math/PixelRect.hpp"
+#include "engine/render/BlendFunc.hpp"
 #include "engine/render/Texture2D.hpp"
-#include "engine/scene/Sprite.hpp"  // BlendFunc
 
 struct _cairo;
 

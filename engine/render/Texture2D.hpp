@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/math/Geometry.hpp"
 #include "engine/math/PixelRect.hpp"
 

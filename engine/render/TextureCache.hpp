@@ -12,7 +12,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/render/Texture2D.hpp"
 

@@ -1,6 +1,6 @@
 #include "engine/scene/Layer.hpp"
 
-#include "engine/base/Director.hpp"
+#include "engine/scene/SceneTree.hpp"
 
 namespace engine {
 namespace {
@@ -9,7 +9,7 @@ namespace {
 void shapeLikeTheWindow(Node& node) {
     node.setIgnoreAnchorPointForPosition(true);
     node.setAnchorPoint({0.5f, 0.5f});
-    node.setContentSize(Director::getInstance()->getVisibleSize());
+    node.setContentSize(SceneTree::primary().visibleSize());
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ ColorLayer* ColorLayer::create(Color4B color, float width, float height) {
 bool ColorLayer::init() { return init(Color4B{0, 0, 0, 0}); }
 
 bool ColorLayer::init(Color4B color) {
-    const Size s = Director::getInstance()->getVisibleSize();
+    const Size s = SceneTree::primary().visibleSize();
     return init(color, s.width, s.height);
 }
 

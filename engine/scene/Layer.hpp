@@ -9,8 +9,8 @@ namespace engine {
 class Layer : public Node {
 public:
     static Layer* create();
-    // Content size = the Director's visible size at this moment; anchor (0.5, 0.5), ignored
-    // for the position.
+    // Content size = the visible size of the engine's tree (SceneTree::primary()) at this moment:
+    // a layer is made before it enters a tree. Anchor (0.5, 0.5), ignored for the position.
     bool init() override;
     const char* typeName() const override { return "Layer"; }
 
@@ -45,6 +45,9 @@ public:
     static Scene* create();
     bool init() override;
     const char* typeName() const override { return "Scene"; }
+    // The tree that runs the scene (the director, as it switches the scene in); every node
+    // learns it from the scene when it enters.
+    void enterTree(SceneTree* tree) { setSceneTree(tree); }
 
 protected:
     Scene() = default;

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/actions/Action.hpp"
-#include "engine/actions/ActionManager.hpp"
-#include "engine/base/Director.hpp"
-#include "engine/input/EventDispatcher.hpp"
-#include "engine/input/Touch.hpp"
+#include "engine/core/Touch.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "engine/scheduler/Action.hpp"
+#include "engine/scheduler/ActionManager.hpp"
 #include "engine/scheduler/Scheduler.hpp"
 #include "engine/services/Log.hpp"
 
@@ -17,10 +16,6 @@ namespace engine {
 namespace {
 
 std::uint64_t gNextArrival = 0;
-
-ActionManager& actions() { return *Director::getInstance()->getActionManager(); }
-Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
-EventDispatcher& dispatcher() { return *Director::getInstance()->getEventDispatcher(); }
 
 // cos and sin of a clockwise angle, exact at the quarter turns (so that a node rotated by 90°
 // has a bounding box without rounding dust).
@@ -47,9 +42,10 @@ Node::~Node() {
     }
     children_.clear();
     // Whatever still refers to this node lets go of it without touching it.
-    actions().forgetTarget(this);
-    scheduler().unscheduleAllForTarget(this);
-    dispatcher().removeEventListenersForTarget(this);
+    SceneTree& tree = getSceneTree();
+    tree.actions().forgetTarget(this);
+    tree.scheduler().unscheduleAllForTarget(this);
+    tree.forgetListenersOf(this);
 }
 
 Node* Node::create() { return createAutoreleased<Node>(); }
@@ -229,18 +225,31 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
     if (parent_) parent_->removeChild(this, cleanup);
 }
 
+SceneTree& Node::getSceneTree() const { return tree_ ? *tree_ : SceneTree::primary(); }
+
+void Node::setSceneTree(SceneTree* tree) {
+    SceneTree& before = getSceneTree();
+    tree_ = tree;
+    SceneTree& now = getSceneTree();
+    if (&now == &before) return;
+    before.actions().handOver(this, now.actions());
+    before.scheduler().handOver(this, now.scheduler());
+}
+
 void Node::onEnter() {
+    // The tree comes down from the parent; a scene was given its own by the director.
+    if (parent_ && parent_->tree_ && parent_->tree_ != tree_) setSceneTree(parent_->tree_);
     running_ = true;
-    scheduler().resumeTarget(this);
-    actions().resumeTarget(this);
+    getSceneTree().scheduler().resumeTarget(this);
+    getSceneTree().actions().resumeTarget(this);
     std::vector<Ptr<Node>> copy(children_.begin(), children_.end());
     for (auto& c : copy)
         if (c->parent_ == this && !c->running_) c->onEnter();
 }
 
 void Node::onExit() {
-    scheduler().pauseTarget(this);
-    actions().pauseTarget(this);
+    getSceneTree().scheduler().pauseTarget(this);
+    getSceneTree().actions().pauseTarget(this);
     running_ = false;
     std::vector<Ptr<Node>> copy(children_.begin(), children_.end());
     for (auto& c : copy)
@@ -248,9 +257,9 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
-    actions().removeAllActionsFromTarget(this);
-    scheduler().unscheduleAllForTarget(this);
-    dispatcher().removeEventListenersForTarget(this);
+    getSceneTree().actions().removeAllActionsFromTarget(this);
+    getSceneTree().scheduler().unscheduleAllForTarget(this);
+    getSceneTree().forgetListenersOf(this);
     std::vector<Ptr<Node>> copy(children_.begin(), children_.end());
     for (auto& c : copy) c->cleanup();
 }
@@ -259,37 +268,37 @@ void Node::cleanup() {
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
-    actions().addAction(action, this, !running_);
+    getSceneTree().actions().addAction(action, this, !running_);
     return action;
 }
 
-void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() { getSceneTree().actions().removeAllActionsFromTarget(this); }
 
-void Node::stopAction(Action* action) { actions().removeAction(action); }
+void Node::stopAction(Action* action) { getSceneTree().actions().removeAction(action); }
 
-void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) { getSceneTree().actions().removeActionByTag(tag, this); }
 
-Action* Node::getActionByTag(int tag) const { return actions().getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const { return getSceneTree().actions().getActionByTag(tag, this); }
 
-std::size_t Node::getNumberOfRunningActions() const { return actions().getNumberOfRunningActionsInTarget(this); }
+std::size_t Node::getNumberOfRunningActions() const { return getSceneTree().actions().getNumberOfRunningActionsInTarget(this); }
 
 // ------------------------------------------------------------------------------ timers
 
 void Node::schedule(TimerCallback cb, const std::string& key, float interval, unsigned repeat, float delay) {
-    scheduler().schedule(std::move(cb), this, key, interval, repeat, delay, !running_);
+    getSceneTree().scheduler().schedule(std::move(cb), this, key, interval, repeat, delay, !running_);
 }
 
 void Node::scheduleOnce(TimerCallback cb, float delay, const std::string& key) {
-    scheduler().scheduleOnce(std::move(cb), this, key, delay, !running_);
+    getSceneTree().scheduler().scheduleOnce(std::move(cb), this, key, delay, !running_);
 }
 
-void Node::unschedule(const std::string& key) { scheduler().unschedule(key, this); }
+void Node::unschedule(const std::string& key) { getSceneTree().scheduler().unschedule(key, this); }
 
-void Node::unscheduleAllCallbacks() { scheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() { getSceneTree().scheduler().unscheduleAllForTarget(this); }
 
-bool Node::isScheduled(const std::string& key) const { return scheduler().isScheduled(key, this); }
+bool Node::isScheduled(const std::string& key) const { return getSceneTree().scheduler().isScheduled(key, this); }
 
-EventDispatcher* Node::getEventDispatcher() const { return &dispatcher(); }
+EventDispatcher* Node::getEventDispatcher() const { return getSceneTree().eventDispatcher(); }
 
 // ------------------------------------------------------------------------------ drawing
 

@@ -1,5 +1,7 @@
 #pragma once
-// The scene-graph node: transform, tree, actions and timers.
+// The scene-graph node: transform, tree, actions and timers. A node asks the tree it is in
+// (SceneTree.hpp) for the runners of its actions and timers and for its dispatcher; it learns
+// that tree when it enters it, as the scene learns it from the director that runs it.
 //
 // Space conventions: positions are in the parent's space, origin bottom-left, y up; rotation in
 // degrees, positive clockwise. The content rectangle is (0, 0, width, height) in node space; the
@@ -16,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/math/AffineTransform.hpp"
 #include "engine/math/Geometry.hpp"
 
@@ -26,6 +28,7 @@ class Action;
 class EventDispatcher;
 class Renderer;
 class Scene;
+class SceneTree;
 class Touch;
 
 class Node : public Ref {
@@ -126,8 +129,12 @@ public:
 
     // True while the node is part of the running scene.
     bool isRunning() const { return running_; }
-    // Entering the running scene: the node and then its subtree become running, and their
-    // waiting actions and timers start. Overrides call the base first.
+    // The tree the node entered last (SceneTree.hpp): its actions, timers, listeners and scene
+    // switches go there. Before its first entering, the engine's tree (SceneTree::primary()).
+    SceneTree& getSceneTree() const;
+    // Entering the running scene: the node learns its parent's tree, then the node and its
+    // subtree become running, and their waiting actions and timers start. Overrides call the
+    // base first.
     virtual void onEnter();
     // Leaving it: actions and timers of the node and its subtree pause. Overrides call the base
     // last.
@@ -182,7 +189,8 @@ public:
     bool isScheduled(const std::string& key) const;
 
     // ------------------------------------------------------------------ events
-    // The Director's dispatcher, for registering this node's listeners.
+    // The dispatcher of the node's tree, for registering this node's listeners (null in a
+    // detached tree, before the engine has a director).
     EventDispatcher* getEventDispatcher() const;
 
     // ----------------------------------------------------------------- drawing
@@ -199,6 +207,9 @@ protected:
     friend T* createAutoreleased(Args&&... args);
     // Called after the transform-relevant state changed.
     void markTransformDirty() { transformDirty_ = true; }
+    // Moves the node into `tree` (a root, from the one that runs it: Scene::enterTree). What it
+    // left waiting in the tree it had goes along; its listeners stay with their dispatcher.
+    void setSceneTree(SceneTree* tree);
 
 private:
     void sortChildrenIfNeeded() const;
@@ -221,6 +232,7 @@ private:
     mutable std::vector<Node*> children_;  // each retained; sorted lazily
     mutable bool childrenDirty_ = false;
     bool running_ = false;
+    SceneTree* tree_ = nullptr;  // learnt on entering; kept after leaving
     mutable bool transformDirty_ = true;
     mutable AffineTransform transform_;
 };

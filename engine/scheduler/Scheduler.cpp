@@ -65,6 +65,32 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
     if (!updating_) compact();
 }
 
+void Scheduler::handOver(const void* target, Scheduler& to) {
+    Entry* e = find(target);
+    if (!e || &to == this) return;
+    for (auto& t : e->timers) {
+        if (t->removed) continue;
+        t->removed = true;
+        if (to.findTimer(t->key, target)) continue;
+        Entry* there = to.find(target);
+        if (!there) {
+            to.entries_.push_back(std::make_unique<Entry>());
+            there = to.entries_.back().get();
+            there->target = target;
+            there->paused = e->paused;
+            to.index_[target] = there;
+        }
+        // A copy: the function may be the one running now (a timer that moves its own node).
+        auto moved = std::make_shared<Timer>(*t);
+        moved->removed = false;
+        // Scheduled during this frame: waits for the next one there too; otherwise due at once.
+        const bool thisFrame = moved->bornFrame >= frame_;
+        moved->bornFrame = thisFrame || to.frame_ == 0 ? to.frame_ : to.frame_ - 1;
+        there->timers.push_back(std::move(moved));
+    }
+    if (!updating_) compact();
+}
+
 void Scheduler::unscheduleAll() {
     for (auto& e : entries_)
         for (auto& t : e->timers) t->removed = true;

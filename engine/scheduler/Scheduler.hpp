@@ -49,7 +49,11 @@ public:
     void unschedule(const std::string& key, const void* target);
     // Removes every timer of the target.
     void unscheduleAllForTarget(const void* target);
-    // Removes every timer (Director::reset).
+    // Moves the target's timers, as they stand, to another scheduler (a node entering another
+    // tree): each keeps its interval, repeats and time to its next call; a key the other
+    // scheduler already has for the target stays as it is there.
+    void handOver(const void* target, Scheduler& to);
+    // Removes every timer (the frame loop's reset).
     void unscheduleAll();
     bool isScheduled(const std::string& key, const void* target) const;
     // Timers of the target that are still to fire.
@@ -60,7 +64,7 @@ public:
     bool isTargetPaused(const void* target) const;
 
     // Marks the start of a frame: timers scheduled from now on count from next frame. The
-    // Director calls it; update() calls it itself when nobody did since the last update.
+    // frame loop calls it; update() calls it itself when nobody did since the last update.
     void beginFrame();
     // Advances every timer by dt and calls those that are due, in the order they were scheduled
     // (per target, targets in the order of their first timer).

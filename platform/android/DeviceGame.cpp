@@ -4,7 +4,7 @@
 
 #include "engine/base/Application.hpp"
 #include "engine/base/Director.hpp"
-#include "engine/render/FrameRenderer.hpp"
+#include "engine/base/FrameRenderer.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/services/FileUtils.hpp"

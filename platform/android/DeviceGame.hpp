@@ -17,11 +17,11 @@
 #include <mutex>
 #include <string>
 
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
+#include "platform/WindowFrame.hpp"
 #include "platform/android/FrameClock.hpp"
 #include "platform/android/FramePixels.hpp"
 #include "platform/android/OneFinger.hpp"
-#include "platform/WindowFrame.hpp"
 
 namespace engine {
 class FrameRenderer;

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "engine/input/Touch.hpp"
+#include "engine/core/Touch.hpp"
 
 namespace platform::android {
 

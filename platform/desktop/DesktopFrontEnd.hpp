@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/render/FrameRenderer.hpp"
+#include "engine/base/FrameRenderer.hpp"
 #include "platform/GameHands.hpp"
 #include "platform/GameHooks.hpp"
 #include "platform/headless/EventLog.hpp"

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "engine/base/Director.hpp"
-#include "engine/base/Worker.hpp"
-#include "engine/render/FrameRenderer.hpp"
+#include "engine/base/FrameRenderer.hpp"
+#include "engine/core/Worker.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/services/AudioEngine.hpp"

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "platform/GameHands.hpp"
 #include "platform/GameHooks.hpp"
 #include "platform/headless/EventLog.hpp"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/render/FrameRenderer.hpp"
+#include "engine/base/FrameRenderer.hpp"
 #include "platform/sim/SimAds.hpp"
 #include "platform/sim/SimHost.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/render/Texture2D.hpp"
 
 using platform::android::clampToFrame;

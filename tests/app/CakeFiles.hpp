@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/CakeGallery.hpp"
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/services/FileUtils.hpp"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/GameState.hpp"
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/render/Texture2D.hpp"
 #include "engine/services/FileUtils.hpp"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "RenderTestSupport.hpp"
+#include "engine/base/FrameRenderer.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/nodes/ProgressTimer.hpp"
 #include "engine/nodes/RenderTexture.hpp"
 #include "engine/nodes/ScrollView.hpp"
-#include "engine/render/FrameRenderer.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/scene/Layer.hpp"

@@ -8,10 +8,10 @@
 
 #include "RenderTestSupport.hpp"
 #include "SceneTestSupport.hpp"
+#include "engine/base/FrameRenderer.hpp"
 #include "engine/nodes/ParticleDefinition.hpp"
 #include "engine/nodes/ParticleEmitter.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
-#include "engine/render/FrameRenderer.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/scene/Layer.hpp"

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "RenderTestSupport.hpp"
-#include "engine/render/FrameRenderer.hpp"
+#include "engine/base/FrameRenderer.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/scene/Layer.hpp"

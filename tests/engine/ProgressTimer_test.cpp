@@ -5,8 +5,8 @@
 #include "RenderTestSupport.hpp"
 #include "SceneTestSupport.hpp"
 #include "engine/actions/IntervalActions.hpp"
+#include "engine/base/FrameRenderer.hpp"
 #include "engine/nodes/ProgressTimer.hpp"
-#include "engine/render/FrameRenderer.hpp"
 #include "engine/scene/Layer.hpp"
 
 using namespace engine;

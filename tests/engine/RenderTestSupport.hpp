@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/render/Texture2D.hpp"
 #include "engine/services/FileUtils.hpp"
 #include "engine/services/Log.hpp"

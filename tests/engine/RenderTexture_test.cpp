@@ -8,8 +8,8 @@
 #include <iterator>
 
 #include "RenderTestSupport.hpp"
+#include "engine/base/FrameRenderer.hpp"
 #include "engine/nodes/RenderTexture.hpp"
-#include "engine/render/FrameRenderer.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "RenderTestSupport.hpp"
-#include "engine/render/Renderer.hpp"
-#include "engine/render/FrameRenderer.hpp"
+#include "engine/base/FrameRenderer.hpp"
 #include "engine/render/PngIO.hpp"
+#include "engine/render/Renderer.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
 

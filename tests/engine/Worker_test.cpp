@@ -1,4 +1,4 @@
-#include "engine/base/Worker.hpp"
+#include "engine/core/Worker.hpp"
 
 #include <gtest/gtest.h>
 

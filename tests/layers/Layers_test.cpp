@@ -1,6 +1,8 @@
 // The layers stay honest: a file may include its own folder and the folders below it in the
 // layer order, never one above it, and never a folder outside the order (a front end, the
-// tests). Each fault is reported as "file:line: ..." so that it reads like a compiler's.
+// tests). Each fault is reported as "file:line: ..." so that it reads like a compiler's. Two
+// orders are read: the game's folders on top of the engine, and the engine's own folders
+// (engine/math up to engine/base).
 
 #include <gtest/gtest.h>
 
@@ -30,9 +32,11 @@ bool isSource(const fs::path& file) {
     return ext == ".cpp" || ext == ".hpp" || ext == ".h" || ext == ".in";
 }
 
-// The folder of a quoted include with one (`#include "kitchen/Tortivo.hpp"` → "kitchen"); empty
-// for any other line, an include without a folder, or one in angle brackets.
-std::string includedFolder(const std::string& line) {
+// The folder of a quoted include with one (`#include "kitchen/Tortivo.hpp"` → "kitchen"), to
+// `depth` folders deep (depth 2: `#include "engine/scene/Node.hpp"` → "engine/scene"; a path
+// with fewer folders gives those it has); empty for any other line, an include without a folder,
+// or one in angle brackets.
+std::string includedFolder(const std::string& line, int depth = 1) {
     std::size_t at = line.find_first_not_of(" \t");
     if (at == std::string::npos || line[at] != '#') return {};
     at = line.find_first_not_of(" \t", at + 1);
@@ -40,15 +44,23 @@ std::string includedFolder(const std::string& line) {
     at = line.find_first_not_of(" \t", at + 7);
     if (at == std::string::npos || line[at] != '"') return {};
     const std::size_t close = line.find('"', at + 1);
-    const std::size_t slash = line.find('/', at + 1);
-    if (close == std::string::npos || slash == std::string::npos || slash > close) return {};
-    return line.substr(at + 1, slash - at - 1);
+    if (close == std::string::npos) return {};
+    std::size_t end = std::string::npos;
+    for (std::size_t from = at + 1; depth > 0; --depth) {
+        const std::size_t slash = line.find('/', from);
+        if (slash == std::string::npos || slash > close) break;
+        end = slash;
+        from = slash + 1;
+    }
+    if (end == std::string::npos) return {};
+    return line.substr(at + 1, end - at - 1);
 }
 
 // Every include of another folder that reaches above the including file's own layer, or out of
-// the order, under `root`; `order` is lowest first. Includes without a folder are the file's
-// neighbours and always allowed.
-std::vector<std::string> layerFaults(const fs::path& root, const std::vector<std::string>& order) {
+// the order, under `root`; `order` is lowest first, each layer a folder `depth` deep ("app", or
+// "engine/scene" at depth 2). Includes without a folder are the file's neighbours and always
+// allowed.
+std::vector<std::string> layerFaults(const fs::path& root, const std::vector<std::string>& order, int depth = 1) {
     const auto rankOf = [&](const std::string& folder) {
         return static_cast<long>(std::find(order.begin(), order.end(), folder) - order.begin());
     };
@@ -65,14 +77,14 @@ std::vector<std::string> layerFaults(const fs::path& root, const std::vector<std
             int number = 0;
             for (std::string line; std::getline(in, line);) {
                 ++number;
-                const std::string target = includedFolder(line);
+                const std::string target = includedFolder(line, depth);
                 if (target.empty()) continue;
                 const long rank = rankOf(target);
                 if (rank <= rankOf(layer)) continue;
                 std::ostringstream fault;
                 fault << fs::relative(file, root).string() << ":" << number << ": includes \"" << target << "/\", ";
                 if (rank == outside)
-                    fault << "which is not a layer of the game";
+                    fault << "which is not a layer of the " << (depth == 1 ? "game" : "order");
                 else
                     fault << "which sits above " << layer << "/ in the order";
                 faults.push_back(fault.str());
@@ -97,6 +109,21 @@ TEST(Layers, EveryGameFileIncludesOnlyItsOwnFolderOrOnesBelow) {
     EXPECT_TRUE(faults.empty()) << lines(faults);
 }
 
+TEST(Layers, EveryEngineFileIncludesOnlyItsOwnFolderOrOnesBelow) {
+    const std::vector<std::string> order = split(TORTIVO_ENGINE_LAYER_ORDER, ',');
+    ASSERT_GE(order.size(), 2u) << "no engine layer order given";
+    for (const std::string& layer : order)
+        EXPECT_TRUE(fs::is_directory(fs::path(TORTIVO_SOURCE_DIR) / layer)) << layer << "/ is in the order but missing";
+    // Every engine folder has its place: a new one must be put into the order.
+    for (const auto& entry : fs::directory_iterator(fs::path(TORTIVO_SOURCE_DIR) / "engine")) {
+        if (!entry.is_directory()) continue;
+        const std::string folder = "engine/" + entry.path().filename().string();
+        EXPECT_NE(std::find(order.begin(), order.end(), folder), order.end()) << folder << "/ is not in the engine's order";
+    }
+    const std::vector<std::string> faults = layerFaults(TORTIVO_SOURCE_DIR, order, 2);
+    EXPECT_TRUE(faults.empty()) << lines(faults);
+}
+
 TEST(Layers, AnUpwardOrOutsideIncludeIsNamedByFileAndLine) {
     tortivo_test::TempFolder tree;
     tree.write("low/Base.hpp", "#pragma once\n#include <string>\n#include \"low/Other.hpp\"\n");
@@ -115,6 +142,26 @@ TEST(Layers, AnUpwardOrOutsideIncludeIsNamedByFileAndLine) {
     EXPECT_EQ(faults, (std::vector<std::string>{
                           "mid/Screen.cpp:5: includes \"top/\", which sits above mid/ in the order",
                           "mid/sub/Deep.hpp:1: includes \"platform/\", which is not a layer of the game",
+                      }));
+}
+
+TEST(Layers, AnEngineIncludeThatReachesUpOrOutIsNamedByFileAndLine) {
+    tortivo_test::TempFolder tree;
+    tree.write("engine/low/Ref.hpp", "#pragma once\n");
+    tree.write("engine/mid/Node.cpp",
+               "#include \"engine/mid/Node.hpp\"\n"
+               "#include \"engine/low/Ref.hpp\"\n"
+               "#include \"engine/top/Director.hpp\"\n"
+               "#include \"app/Layout.hpp\"\n"
+               "#include \"engine/Loose.hpp\"\n"
+               "#include \"Neighbour.hpp\"\n");
+    tree.write("engine/top/Director.cpp", "#include \"engine/mid/Node.hpp\"\n#include \"engine/low/Ref.hpp\"\n");
+
+    const std::vector<std::string> faults = layerFaults(tree.path(), {"engine/low", "engine/mid", "engine/top"}, 2);
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          "engine/mid/Node.cpp:3: includes \"engine/top/\", which sits above engine/mid/ in the order",
+                          "engine/mid/Node.cpp:4: includes \"app/\", which is not a layer of the order",
+                          "engine/mid/Node.cpp:5: includes \"engine/\", which is not a layer of the order",
                       }));
 }
 

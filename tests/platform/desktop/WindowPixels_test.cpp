@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "platform/desktop/DesktopWindow.hpp"
 
 using platform::desktop::DesktopWindow;

@@ -19,8 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/actions/Action.hpp"
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
+#include "engine/scheduler/Action.hpp"
 
 namespace engine {
 
@@ -36,7 +36,12 @@ public:
     // Starts the action on the target and keeps it until it is done or stopped. `paused` holds
     // it (and every other action of the target) until resumeTarget. An action already running
     // is not added twice.
-    void addAction(Action* action, Node* target, bool paused);
+    // (A template so that this layer, below the nodes, needs no more of a node than that it is
+    // a reference: the node's own file, which knows it, instantiates it.)
+    template <class Target>
+    void addAction(Action* action, Target* target, bool paused) {
+        addAction(action, target, static_cast<Ref*>(target), paused);
+    }
 
     // Stops one action (Action::stop), wherever it runs.
     void removeAction(Action* action);
@@ -44,9 +49,12 @@ public:
     void removeAllActionsFromTarget(Node* target);
     // Stops the first action of the target with the tag.
     void removeActionByTag(int tag, Node* target);
+    // Moves the target's actions, as they stand, to another manager (a node entering another
+    // tree): none is stopped or restarted, and each is due there when it would have been due here.
+    void handOver(const Node* target, ActionManager& to);
     // Forgets every action of a target that is being destroyed (without touching it).
     void forgetTarget(const Node* target);
-    // Stops everything (Director::reset).
+    // Stops everything (the frame loop's reset).
     void removeAllActions();
 
     // First action of the target with the tag that is not done yet, or null.
@@ -62,7 +70,7 @@ public:
     bool isTargetPaused(const Node* target) const;
 
     // Marks the start of a frame: actions run from now on are first stepped next frame. The
-    // Director calls it; update() calls it itself when nobody did since the last update.
+    // frame loop calls it; update() calls it itself when nobody did since the last update.
     void beginFrame();
     // Advances every action that is due by dt (see Timing above).
     void update(float dt);
@@ -75,11 +83,14 @@ private:
     };
     struct Entry {
         Node* target = nullptr;
+        Ref* holder = nullptr;  // the same node, as the reference it is
         std::vector<Slot> slots;
         bool paused = false;
         bool dead = false;  // target gone; erased after the pass
     };
 
+    // `holder` is the target as a reference, kept alive while its actions step.
+    void addAction(Action* action, Node* target, Ref* holder, bool paused);
     Entry* find(const Node* target) const;
     void stopSlot(Slot& slot);
     void compact();

@@ -1,4 +1,4 @@
-#include "engine/render/FrameRenderer.hpp"
+#include "engine/base/FrameRenderer.hpp"
 
 #include <algorithm>
 

@@ -1,9 +1,8 @@
-#include "engine/actions/ActionManager.hpp"
+#include "engine/scheduler/ActionManager.hpp"
 
 #include <algorithm>
 
-#include "engine/actions/Action.hpp"
-#include "engine/scene/Node.hpp"
+#include "engine/scheduler/Action.hpp"
 
 namespace engine {
 
@@ -14,13 +13,14 @@ ActionManager::Entry* ActionManager::find(const Node* target) const {
     return it == index_.end() ? nullptr : it->second;
 }
 
-void ActionManager::addAction(Action* action, Node* target, bool paused) {
+void ActionManager::addAction(Action* action, Node* target, Ref* holder, bool paused) {
     if (!action || !target) return;
     Entry* e = find(target);
     if (!e) {
         entries_.push_back(std::make_unique<Entry>());
         e = entries_.back().get();
         e->target = target;
+        e->holder = holder;
         e->paused = paused;
         index_[target] = e;
     }
@@ -65,6 +65,31 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
             stopSlot(s);
             break;
         }
+    }
+    if (!updating_) compact();
+}
+
+void ActionManager::handOver(const Node* target, ActionManager& to) {
+    Entry* e = find(target);
+    if (!e || &to == this) return;
+    for (Slot& s : e->slots) {
+        if (s.removed) continue;
+        Entry* there = to.find(target);
+        if (!there) {
+            to.entries_.push_back(std::make_unique<Entry>());
+            there = to.entries_.back().get();
+            there->target = e->target;
+            there->holder = e->holder;
+            there->paused = e->paused;
+            to.index_[target] = there;
+        }
+        Slot moved;
+        moved.action = s.action;
+        // Run during this frame: waits for the next one there too; otherwise due at once.
+        const bool runThisFrame = s.bornFrame >= frame_;
+        moved.bornFrame = runThisFrame || to.frame_ == 0 ? to.frame_ : to.frame_ - 1;
+        there->slots.push_back(std::move(moved));
+        s.removed = true;  // not stopped: it goes on there
     }
     if (!updating_) compact();
 }
@@ -142,7 +167,7 @@ void ActionManager::update(float dt) {
         Entry* e = entries_[i].get();
         if (e->dead || e->paused) continue;
         // The node must outlive its own actions' call-backs, whatever they release.
-        Ptr<Node> keepTarget(e->target);
+        Ptr<Ref> keepTarget(e->holder);
         for (std::size_t j = 0; j < e->slots.size(); ++j) {
             if (e->dead || e->paused) break;
             if (e->slots[j].removed || e->slots[j].bornFrame >= frame_) continue;

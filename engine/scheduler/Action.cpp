@@ -1,4 +1,4 @@
-#include "engine/actions/Action.hpp"
+#include "engine/scheduler/Action.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 
 namespace engine {
 

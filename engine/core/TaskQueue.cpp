@@ -1,4 +1,4 @@
-#include "engine/base/TaskQueue.hpp"
+#include "engine/core/TaskQueue.hpp"
 
 namespace engine {
 
