@@ -8,7 +8,7 @@
 #include "app/Language.hpp"
 #include "app/Layout.hpp"
 #include "app/NativeBridge.hpp"
-#include "engine/base/Director.hpp"
+#include "engine/scene/SceneTree.hpp"
 #include "engine/nodes/RenderTexture.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/services/Log.hpp"
@@ -45,7 +45,7 @@ engine::RenderTexture* SettingPanel::RenderKitchen() {
     engine::Node* kitchen = getParent();
     if (!kitchen) return nullptr;
 
-    const engine::Size window = engine::Director::getInstance()->getVisibleSize();
+    const engine::Size window = getSceneTree().visibleSize();
     const float height = designRatioY() * (isIphone5 ? kTallPhotoHeight : kPhotoHeight);
     engine::RenderTexture* canvas = engine::RenderTexture::create(static_cast<int>(window.width), static_cast<int>(height));
     if (!canvas) return nullptr;

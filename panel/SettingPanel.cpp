@@ -14,10 +14,11 @@
 #include "engine/actions/Repeat.hpp"
 #include "engine/actions/Sequence.hpp"
 #include "engine/actions/Spawn.hpp"
-#include "engine/base/Director.hpp"
+#include "engine/input/EventDispatcher.hpp"
 #include "engine/input/EventListener.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "engine/scene/SceneTree.hpp"
 #include "engine/services/AudioEngine.hpp"
 #include "loading/LoadingScreen.hpp"
 #include "panel/PanelKitchen.hpp"
@@ -75,8 +76,8 @@ engine::Sprite* addButton(engine::Node* panel, const char* picture, const char* 
     return button;
 }
 
-void replaceRunningScene(engine::Scene* scene) {
-    if (scene) engine::Director::getInstance()->replaceScene(scene);
+void replaceRunningScene(engine::SceneTree& tree, engine::Scene* scene) {
+    if (scene) tree.replaceScene(scene);
 }
 
 }  // namespace
@@ -135,7 +136,7 @@ bool SettingPanel::init() {
 }
 
 void SettingPanel::listenToInput() {
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    engine::EventDispatcher* dispatcher = getEventDispatcher();
 
     // Not swallowing: the kitchen underneath gets the same touches.
     auto* touches = engine::EventListenerTouchOneByOne::create();
@@ -295,9 +296,9 @@ void SettingPanel::pressHome() {
     leaveKitchen();
     panelLock->runAction(engine::Sequence::create({
         engine::DelayTime::create(kHomeBeforeLeaving),
-        engine::CallFunc::create([] {
+        engine::CallFunc::create([this] {
             // After the last stage the way home passes the loading screen and its ad.
-            replaceRunningScene(IsLastViewOpn ? LoadingScreen::createScene() : createHomeScene());
+            replaceRunningScene(getSceneTree(), IsLastViewOpn ? LoadingScreen::createScene() : createHomeScene());
         }),
     }));
 }
