@@ -5,12 +5,11 @@
 
 #include "engine/render/Texture2D.hpp"
 #include "engine/services/Log.hpp"
+#include "engine/services/UserDefault.hpp"
 
-#include "app/BuildSettings.hpp"
 #include "app/EpochClock.hpp"
 #include "app/HostActivity.hpp"
 #include "app/Language.hpp"
-#include "app/NativeBridge.hpp"
 
 
 bool isBG_Sound = true;
@@ -44,7 +43,6 @@ engine::Ptr<engine::Texture2D> lastFinalSnapshot;
 bool lastCakeSnapshotUnwritten = false;
 bool lastFinalSnapshotUnwritten = false;
 
-const char* const hostActivityClassPath = BuildSettings::hostActivityClassPath;
 
 std::int32_t storedAdClock(std::int64_t epochSeconds) {
     // Keep the low 32 bits (C++20 defines the conversion as modular); see the 2038 note in
@@ -58,7 +56,7 @@ bool adSpacingElapsed() {
 
 bool isFullScreenAdDue() {
     AdDisplayTime = epochSecondsNow();
-    AdCounter = static_cast<std::int64_t>(NativeBridge::GetUserDefaultInt(StoredKey::AdCounter));
+    AdCounter = static_cast<std::int64_t>(engine::UserDefault::instance().getInt(StoredKey::AdCounter));
     if (IsHomeScreen) return false;
     if (!HostActivity::isNetworkConnected()) return false;
     return adSpacingElapsed();

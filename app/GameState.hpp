@@ -8,6 +8,7 @@
 //
 // The variables keep the names every screen uses for them; there are no accessors.
 
+#include "app/StoredKeys.hpp"
 #include <cstdint>
 
 #include "app/Cake.hpp"
@@ -91,28 +92,6 @@ extern engine::Ptr<engine::Texture2D> lastFinalSnapshot;
 extern bool lastCakeSnapshotUnwritten;
 extern bool lastFinalSnapshotUnwritten;
 
-// ============================================================== host activity
-
-// Class path of the host activity in slash notation (a build setting).
-extern const char* const hostActivityClassPath;
-
-// ============================================================== stored keys
-
-// Keys of the stored-settings store; the host activity shares the store, so the spellings
-// are fixed forever.
-namespace StoredKey {
-inline constexpr const char* isGameLaunchFirstTime1 = "isGameLaunchFirstTime1";
-inline constexpr const char* IsRivewDone = "IsRivewDone";
-inline constexpr const char* IsVideoComplated = "IsVideoComplated";
-inline constexpr const char* SECOND_AFTER_AD = "SECOND_AFTER_AD";
-inline constexpr const char* AdCounter = "AdCounter";
-inline constexpr const char* AdDisplayTime = "AdDisplayTime";
-inline constexpr const char* AdScale = "AdScale";
-// Whether a parental gate stands before everything that leaves the game; true when absent.
-inline constexpr const char* ParentalGate = "ParentalGate";
-// The player's language by code ("es", "pt-BR"); absent: the system's (app/Language.hpp).
-inline constexpr const char* Language = "Language";
-}  // namespace StoredKey
 
 // Spacing of full-screen ads when the store holds none (or a value below 1).
 inline constexpr int kDefaultSecondsAfterAd = 60;

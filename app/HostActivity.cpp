@@ -1,7 +1,9 @@
 #include "app/HostActivity.hpp"
 
-#include "app/GameState.hpp"
+#include "app/BuildSettings.hpp"
 #include "engine/services/HostCalls.hpp"
+
+const char* const hostActivityClassPath = BuildSettings::hostActivityClassPath;
 
 // ---------------------------------------------------------------- calls into the host
 

@@ -6,6 +6,9 @@
 
 #include <string>
 
+// Class path of the host activity in slash notation (a build setting).
+extern const char* const hostActivityClassPath;
+
 // Host static method names and JNI signatures.
 namespace HostMethod {
 inline constexpr const char* NetworkisConnected = "NetworkisConnected";

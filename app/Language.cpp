@@ -3,7 +3,7 @@
 #include <deque>
 
 #include "app/BuiltInStrings.hpp"
-#include "app/GameState.hpp"
+#include "app/StoredKeys.hpp"
 #include "engine/services/FileUtils.hpp"
 #include "engine/services/Log.hpp"
 #include "engine/services/UserDefault.hpp"

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/GameState.hpp"
+#include "app/HostActivity.hpp"
 #include "app/Language.hpp"
 #include "app/SceneRoutes.hpp"
 #include "engine/base/Director.hpp"
