@@ -153,7 +153,7 @@ void BatterStage::build(StageServices& kitchen) {
     lock(kitchen, 1.0f);
 
     // ---------------------------------------------------------------- the bowl and its contents
-    mixBowl = addSprite(&kitchen.node(), "cake_p2_bowlback.png", "mixBowl", kBowlZ, D(374, 315), 0);
+    mixBowl = addSprite(kitchen, "cake_p2_bowlback.png", "mixBowl", kBowlZ, D(374, 315), 0);
     mixBowl->runAction(engine::Sequence::create(
         engine::DelayTime::create(1.0f),
         engine::Spawn::create(engine::EaseBackOut::create(engine::ScaleTo::create(d, scale)), playing(kEntrySound))));
@@ -187,7 +187,7 @@ void BatterStage::build(StageServices& kitchen) {
         const engine::Vec2 home = toolHomes[n];
         const float away = n <= kLeftTools ? -kScreenWidth : kScreenWidth;
         const std::string art = n == kFruitTool ? "cake_p1_fruibowlback.png" : numbered("cake_p2_sidetool%d.png", n);
-        sideTools[n] = addSprite(&kitchen.node(), art, numbered("sideTools[%d]", n), kToolZ, {home.x + away, home.y}, scale);
+        sideTools[n] = addSprite(kitchen, art, numbered("sideTools[%d]", n), kToolZ, {home.x + away, home.y}, scale);
         sideTools[n]->runAction(engine::Sequence::create(
             engine::DelayTime::create(1.0f), engine::DelayTime::create(static_cast<float>(n - 1) * kToolsApart),
             engine::Spawn::create(engine::EaseBackOut::create(engine::MoveTo::create(d, home)), playing(kEntrySound))));
@@ -212,7 +212,7 @@ void BatterStage::build(StageServices& kitchen) {
     // ---------------------------------------------------------------- the hand, blender, egg
     // This hand points with its fingertip from the tub's mouth (the middle of its picture at
     // home) to the middle of the bowl's opening (the bowl at its full size).
-    toolHintHand = addSprite(&kitchen.node(), "Common_hand.png", "toolHintHand", kToolZ, toolHomes[kPowderTool], scale);
+    toolHintHand = addSprite(kitchen, "Common_hand.png", "toolHintHand", kToolZ, toolHomes[kPowderTool], scale);
     const engine::Vec2 powderMouth = handFor(toolHintHand, toolHomes[kPowderTool]);
     const engine::Vec2 opening = handFor(
         toolHintHand, mixBowl->getPosition() + engine::Vec2{kOpening.x - kBowlPicture.width / 2, kOpening.y - kBowlPicture.height / 2} * scale);
@@ -224,9 +224,9 @@ void BatterStage::build(StageServices& kitchen) {
                 engine::MoveTo::create(1.0f, opening), engine::Place::create(powderMouth))));
         })));
 
-    blender = addSprite(&kitchen.node(), kBlenderArt, "blender", kToolZ, D(400, 425), scale);
+    blender = addSprite(kitchen, kBlenderArt, "blender", kToolZ, D(400, 425), scale);
     blender->setOpacity(0);
-    eggSprite = addSprite(&kitchen.node(), kEggArt, "eggSprite", kEggZ, kParkPosition, scale);
+    eggSprite = addSprite(kitchen, kEggArt, "eggSprite", kEggZ, kParkPosition, scale);
 
     auto particles = [&kitchen, scale](const std::string& file, const char* name, engine::Vec2 at) {
         engine::ParticleSystem* system = engine::ParticleSystem::create(file);

@@ -64,18 +64,18 @@ void CreamStage::build(StageServices& kitchen) {
     const float scale = layoutScale();
     const int shape = kitchen.cake().shape;
 
-    creamStand = addSprite(&kitchen.node(), "cake_p5_stend.png", "creamStand", 0, {384 * X(), 300 * Y() - 2}, 0);
-    tableCake = addSprite(&kitchen.node(), numbered("cake_p5_tblcake_%d_%d.png", kitchen.cake().fruit, shape), "tableCake", 0,
+    creamStand = addSprite(kitchen, "cake_p5_stend.png", "creamStand", 0, {384 * X(), 300 * Y() - 2}, 0);
+    tableCake = addSprite(kitchen, numbered("cake_p5_tblcake_%d_%d.png", kitchen.cake().fruit, shape), "tableCake", 0,
                           tableCakePlace(shape), 0);
     creamCoat = addSprite(tableCake, numbered("cake_p5_tblcake_cream_%d.png", shape), "creamCoat", 0,
                           centreOf(tableCake), 1);
     creamCoat->setVisible(false);
 
-    creamBowl = addSprite(&kitchen.node(), "cake_p5_bowlback.png", "creamBowl", 5, {130 * X() - kOffScreen, 210 * Y()}, scale);
+    creamBowl = addSprite(kitchen, "cake_p5_bowlback.png", "creamBowl", 5, {130 * X() - kOffScreen, 210 * Y()}, scale);
     creamBowlCream = addSprite(creamBowl, "cake_p5_bowlcream.png", "creamBowlCream", 0, centreOf(creamBowl), 1);
     creamBowlFront = addSprite(creamBowl, "cake_p5_bowlfront.png", "creamBowlFront", 0, centreOf(creamBowl), 1);
 
-    creamSpoon = addSprite(&kitchen.node(), "cake_p5_spoon.png", "creamSpoon", 5, D(222, 345), scale);
+    creamSpoon = addSprite(kitchen, "cake_p5_spoon.png", "creamSpoon", 5, D(222, 345), scale);
     creamSpoon->setOpacity(0);
     creamSpoonLoad = addSprite(creamSpoon, "cake_p5_spooncream.png", "creamSpoonLoad", 0, {50, 63}, 1);
     creamSpoonLoad->setOpacity(0);
@@ -84,7 +84,7 @@ void CreamStage::build(StageServices& kitchen) {
     rubbedSize = engine::Sprite::create(kEraserDotArt)->getContentSize();
 
     for (int k = 1; k <= kMarkers; ++k)
-        creamCheckpoints[k] = addSprite(&kitchen.node(), "SettingItem2.png", numbered("creamCheckpoints[%d]", k), -50,
+        creamCheckpoints[k] = addSprite(kitchen, "SettingItem2.png", numbered("creamCheckpoints[%d]", k), -50,
                                         markerPlace(shape, k), scale * kMarkerScale);
     creamCheckpointCount = 0;
 

@@ -109,7 +109,7 @@ engine::Sprite* DecorationStage::activePiece(const StageServices& kitchen) const
 
 void DecorationStage::buildSidePanel(StageServices& kitchen) {
     const float scale = layoutScale();
-    sidePanelLayer = addLayer(&kitchen.node(), "sidePanelLayer", kSidePanelZ, kSidePanelOut);
+    sidePanelLayer = addLayer(kitchen, "sidePanelLayer", kSidePanelZ, kSidePanelOut);
     sidePanelBack = addSprite(sidePanelLayer, "nailinner_sidepanel.png", "sidePanelBack", kSidePanelPartsZ, D(668, 548),
                               scale);
     for (int n = 1; n <= kSidePanelButtons; ++n) {
@@ -228,7 +228,7 @@ void DecorationStage::newPiece(StageServices& kitchen, int category, int item) {
     kind.active = kind.count;
 
     const float x = X() * static_cast<float>(kPieceLeftmostX + kPieceSpread * unitRandom());
-    engine::Sprite* piece = addSprite(&kitchen.node(), numbered(kind.art, item), numbered(kind.name, kind.count), kPieceZ,
+    engine::Sprite* piece = addSprite(kitchen, numbered(kind.art, item), numbered(kind.name, kind.count), kPieceZ,
                                       {x, Y() * kPieceY}, 0);
     piece->setTag(kind.tagBase + kind.count);
     piece->runAction(
@@ -292,7 +292,7 @@ bool DecorationStage::placeFruit(StageServices& kitchen, const StageTouch& touch
         kitchen.HandIndication_StopAction();
     }
     ++fruitCount;
-    engine::Sprite* piece = addSprite(&kitchen.node(), numbered(kFruitArt, selectedItem[kFruitCategory]),
+    engine::Sprite* piece = addSprite(kitchen, numbered(kFruitArt, selectedItem[kFruitCategory]),
                                       numbered("fruitPieces[%d]", fruitCount), kPieceZ, touch.finger, 0);
     piece->setTag(kFruitTagBase + fruitCount);
     piece->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(kPieceGrowSeconds, layoutScale())));

@@ -152,7 +152,7 @@ void DecorationStage::build(StageServices& kitchen) {
 
 void DecorationStage::buildItemPanel(StageServices& kitchen) {
     const float scale = layoutScale();
-    itemPanelLayer = addLayer(&kitchen.node(), "itemPanelLayer", kItemPanelZ, {0, kPanelRise});
+    itemPanelLayer = addLayer(kitchen, "itemPanelLayer", kItemPanelZ, {0, kPanelRise});
     itemPanel = addSprite(itemPanelLayer, "cake_p1_panel.png", "itemPanel", 0, D(384, 805), scale);
     itemDoneButton = addSprite(itemPanelLayer, "cake_p6_donebtn.png", "itemDoneButton", 0, D(638, 912), 0);
 
@@ -197,9 +197,9 @@ void DecorationStage::buildCake(StageServices& kitchen) {
     const int shape = kitchen.cake().shape;
     const ShapePlaces places = placesOf(shape);
 
-    tableCover = addSprite(&kitchen.node(), "cake_p6_tableapply_1_1.png", "tableCover", kTableZ,
+    tableCover = addSprite(kitchen, "cake_p6_tableapply_1_1.png", "tableCover", kTableZ,
                            {384 * X(), 300 * Y() - 5}, 0);
-    tableCake = addSprite(&kitchen.node(), numbered("cake_p5_tblcake_%d_%d.png", kitchen.cake().fruit, shape), "tableCake", kTableZ,
+    tableCake = addSprite(kitchen, numbered("cake_p5_tblcake_%d_%d.png", kitchen.cake().fruit, shape), "tableCake", kTableZ,
                           D(384, 410), 0);
     creamCoat = addSprite(tableCake, numbered("cake_p5_tblcake_cream_%d.png", shape), "creamCoat", 0,
                           centreOf(tableCake), shape == 1 ? 1.01f : 1.0f);
@@ -210,13 +210,13 @@ void DecorationStage::buildCake(StageServices& kitchen) {
     snapshotSprite->setScale(scale);
     kitchen.node().addChild(snapshotSprite, kTableZ);
 
-    colourCake = addSprite(&kitchen.node(), numbered("cake_p6_colorcake_%d_1.png", shape), "colourCake", kColourCakeZ,
+    colourCake = addSprite(kitchen, numbered("cake_p6_colorcake_%d_1.png", shape), "colourCake", kColourCakeZ,
                            D(places.colourCake.x, places.colourCake.y), scale);
     colourCake->setVisible(false);
-    cakeTopping = addSprite(&kitchen.node(), numbered("cake_p6_caketopping_%d_1.png", shape), "cakeTopping", kPieceZ,
+    cakeTopping = addSprite(kitchen, numbered("cake_p6_caketopping_%d_1.png", shape), "cakeTopping", kPieceZ,
                             D(places.topping.x, places.topping.y), scale);
     cakeTopping->setVisible(false);
-    candle = addSprite(&kitchen.node(), "cake_p6_apply_candle_1.png", "candle", kCandleZ, D(places.candle.x, places.candle.y),
+    candle = addSprite(kitchen, "cake_p6_apply_candle_1.png", "candle", kCandleZ, D(places.candle.x, places.candle.y),
                        scale);
     candle->setVisible(false);
 }

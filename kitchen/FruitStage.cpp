@@ -64,7 +64,7 @@ void FruitStage::build(StageServices& kitchen) {
     const float scale = layoutScale();
 
     // ---------------------------------------------------------------- the panel and its strip
-    fruitPanelLayer = addLayer(&kitchen.node(), "fruitPanelLayer", kPanelZ, {0, kPanelRise});
+    fruitPanelLayer = addLayer(kitchen, "fruitPanelLayer", kPanelZ, {0, kPanelRise});
     fruitPanel = addSprite(fruitPanelLayer, "cake_p1_panel.png", "fruitPanel", 0, D(384, 805), scale);
 
     // Sized in the panel's own (unscaled) units: the strip scales with the panel.
@@ -88,19 +88,19 @@ void FruitStage::build(StageServices& kitchen) {
     }
 
     // ---------------------------------------------------------------- the board
-    cuttingBoard = addSprite(&kitchen.node(), "cake_p1_board.png", "cuttingBoard", kBoardZ, D(384, 285), scale);
-    boardFruit[3] = addSprite(&kitchen.node(), "cake_p1_board_fruit_3_1.png", "boardFruit[3]", kBoardFruitZ, D(384, 305), scale);
+    cuttingBoard = addSprite(kitchen, "cake_p1_board.png", "cuttingBoard", kBoardZ, D(384, 285), scale);
+    boardFruit[3] = addSprite(kitchen, "cake_p1_board_fruit_3_1.png", "boardFruit[3]", kBoardFruitZ, D(384, 305), scale);
     boardFruit[3]->setOpacity(0);
     // The banana's pictures are drawn 15 higher.
-    boardFruit[5] = addSprite(&kitchen.node(), "cake_p1_board_fruit_5_1.png", "boardFruit[5]", kBoardFruitZ,
+    boardFruit[5] = addSprite(kitchen, "cake_p1_board_fruit_5_1.png", "boardFruit[5]", kBoardFruitZ,
                               {384 * X(), 305 * Y() + 15}, scale);
     boardFruit[5]->setOpacity(0);
-    fruitPeel = addSprite(&kitchen.node(), "cake_p1_board_fruit_5_113.png", "fruitPeel", kBoardFruitZ,
+    fruitPeel = addSprite(kitchen, "cake_p1_board_fruit_5_113.png", "fruitPeel", kBoardFruitZ,
                           boardFruit[5]->getPosition(), scale);
     fruitPeel->setVisible(false);
 
     // ---------------------------------------------------------------- pieces and cut marks
-    piecesLayer = addLayer(&kitchen.node(), "piecesLayer", kPiecesLayerZ, {0, 0});
+    piecesLayer = addLayer(kitchen, "piecesLayer", kPiecesLayerZ, {0, 0});
     for (int k = 1; k <= kFruits; ++k) {
         for (int l = 1; l <= pieceCount(k); ++l) {
             // Piece 1 on top, except the apple's, which all lie side by side.
@@ -109,7 +109,7 @@ void FruitStage::build(StageServices& kitchen) {
                                           numbered("fruitPieces[%d][%d]", k, l), z, D(384, 305), scale);
             fruitPieces[k][l]->setOpacity(0);
 
-            cutMarks[k][l] = addSprite(&kitchen.node(), "SettingItem1.png", numbered("cutMarks[%d][%d]", k, l), kCutMarkZ,
+            cutMarks[k][l] = addSprite(kitchen, "SettingItem1.png", numbered("cutMarks[%d][%d]", k, l), kCutMarkZ,
                                        kMarks[k][l].at(), scale * kMarkScale);
             cutMarks[k][l]->setOpacity(l == 1 ? kNextCut : kNotNextCut);
         }
@@ -118,12 +118,12 @@ void FruitStage::build(StageServices& kitchen) {
     fruitPieces[4][4]->setLocalZOrder(kTopWedgeZ);
 
     // ---------------------------------------------------------------- the knife
-    knifeTool = addSprite(&kitchen.node(), kKnifeLaidDownPicture, "knifeTool", kKnifeToolZ,
+    knifeTool = addSprite(kitchen, kKnifeLaidDownPicture, "knifeTool", kKnifeToolZ,
                           {578 * X() + kScreenWidth, 395 * Y()}, scale);
-    knifeInHand = addSprite(&kitchen.node(), kKnifeInHandPicture, "knifeInHand", kKnifeInHandZ, kParkPosition, scale);
+    knifeInHand = addSprite(kitchen, kKnifeInHandPicture, "knifeInHand", kKnifeInHandZ, kParkPosition, scale);
 
     // ---------------------------------------------------------------- the bowl
-    fruitBowlLayer = addLayer(&kitchen.node(), "fruitBowlLayer", kBowlLayerZ, {0, 0});
+    fruitBowlLayer = addLayer(kitchen, "fruitBowlLayer", kBowlLayerZ, {0, 0});
     fruitBowl = addSprite(fruitBowlLayer, "cake_p1_fruibowlback.png", "fruitBowl", 0,
                           {610 * X() + kScreenWidth, 375 * Y()}, scale);
     fruitBowlFront = addSprite(fruitBowlLayer, "cake_p1_fruibowlfront.png", "fruitBowlFront", 2, D(610, 375), scale);

@@ -51,7 +51,7 @@ void slideIn(StageServices& kitchen, engine::Node* node, float dx) {
 void MillStage::build(StageServices& kitchen) {
     const float scale = layoutScale();
 
-    millMachine = addSprite(&kitchen.node(), "cake_p0_machineback.png", "millMachine", 0,
+    millMachine = addSprite(kitchen, "cake_p0_machineback.png", "millMachine", 0,
                             {230 * X() - kOffScreen, 287 * Y()}, scale);
     millWheat = addSprite(millMachine, "cake_p0_machinewheat.png", "millWheat", 0, {183, 234}, 0);
     millFlour = addSprite(millMachine, "cake_p0_machinewheat1.png", "millFlour", 0, {183, 234}, 1);
@@ -72,7 +72,7 @@ void MillStage::build(StageServices& kitchen) {
 
     millSwitch = addSprite(millMachine, kSwitchOffArt, "millSwitch", 0, {285, 162}, 1);
 
-    wheatBowl = addSprite(&kitchen.node(), "cake_p0_bowlback.png", "wheatBowl", 0, {565 * X() + kOffScreen, 300 * Y()}, scale);
+    wheatBowl = addSprite(kitchen, "cake_p0_bowlback.png", "wheatBowl", 0, {565 * X() + kOffScreen, 300 * Y()}, scale);
     wheatBowlGrain = addSprite(wheatBowl, "cake_p0_bowlwheat.png", "wheatBowlGrain", 0, {119, 107}, 1);
     wheatBowlFront = addSprite(wheatBowl, "cake_p0_bowlfront.png", "wheatBowlFront", 0, centreOf(wheatBowl), 1);
     wheatBowlShadow = addSprite(wheatBowl, "cake_p0_bowlshadow.png", "wheatBowlShadow", -1, {120, 18}, 1);
@@ -84,11 +84,11 @@ void MillStage::build(StageServices& kitchen) {
     kitchen.node().addChild(grainStream, 1);
     grainStream->stopSystem();
 
-    flourBowl = addSprite(&kitchen.node(), "cake_p0_bowlback11.png", "flourBowl", 0, {565 * X() + kOffScreen, 300 * Y()}, scale);
+    flourBowl = addSprite(kitchen, "cake_p0_bowlback11.png", "flourBowl", 0, {565 * X() + kOffScreen, 300 * Y()}, scale);
     flourBowlFlour = addSprite(flourBowl, "cake_p0_bowlflour11.png", "flourBowlFlour", 0, centreOf(flourBowl), 0);
     flourBowlFront = addSprite(flourBowl, "cake_p0_bowlfront11.png", "flourBowlFront", 0, centreOf(flourBowl), 1);
 
-    flourSpoon = addSprite(&kitchen.node(), "cake_p0_spoon.png", "flourSpoon", 0, D(285, 465), scale);
+    flourSpoon = addSprite(kitchen, "cake_p0_spoon.png", "flourSpoon", 0, D(285, 465), scale);
     flourSpoon->setOpacity(0);
     flourSpoonLoad = addSprite(flourSpoon, "cake_p0_spoonitem.png", "flourSpoonLoad", 0, {40, 45}, 1);
     flourSpoonLoad->setOpacity(0);

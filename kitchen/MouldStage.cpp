@@ -74,7 +74,7 @@ void MouldStage::build(StageServices& kitchen) {
     lock(kitchen, d + 1.0f + 0.2f + 3.0f);
 
     // ---------------------------------------------------------------- the panel and its strip
-    shapePanelLayer = addLayer(&kitchen.node(), "shapePanelLayer", kPanelZ, {0, kPanelRise});
+    shapePanelLayer = addLayer(kitchen, "shapePanelLayer", kPanelZ, {0, kPanelRise});
     shapePanelLayer->runAction(engine::Sequence::create(
         engine::DelayTime::create(kPanelArrivesAfter),
         engine::Spawn::create(engine::MoveBy::create(d, {0, -kPanelRise}), playing("Panel Entry.mp3"))));
@@ -109,7 +109,7 @@ void MouldStage::build(StageServices& kitchen) {
                                       {c.x, c.y - kBadgeBelowCentre}, 1);
         }
 
-        moulds[n] = addSprite(&kitchen.node(), numbered("cake_p3_shape_container_%d.png", n), numbered("moulds[%d]", n),
+        moulds[n] = addSprite(kitchen, numbered("cake_p3_shape_container_%d.png", n), numbered("moulds[%d]", n),
                               kMouldZ, mouldPlace(), 0);
         mouldFills[n] = addSprite(moulds[n], numbered("cake_p3_fruitshape_sel%d_%d.png", kitchen.cake().fruit, n),
                                   numbered("mouldFills[%d]", n), 0, centreOf(moulds[n]), 0);
@@ -118,12 +118,12 @@ void MouldStage::build(StageServices& kitchen) {
     }
 
     // ---------------------------------------------------------------- the batter
-    batterStream = addSprite(&kitchen.node(), numbered("cake_p3_fruit%d_1.png", kitchen.cake().fruit), "batterStream", kStreamZ,
+    batterStream = addSprite(kitchen, numbered("cake_p3_fruit%d_1.png", kitchen.cake().fruit), "batterStream", kStreamZ,
                              D(332, 417), scale);
     batterStream->setFlippedX(true);
     batterStream->setVisible(false);
 
-    batterBowl = addSprite(&kitchen.node(), "cake_p2_bowlback.png", "batterBowl", kBowlZ, bowlWaiting(), scale);
+    batterBowl = addSprite(kitchen, "cake_p2_bowlback.png", "batterBowl", kBowlZ, bowlWaiting(), scale);
     bowlBatter = addSprite(batterBowl, numbered("cake_p2_fruit_mix_ani%d_4.png", kitchen.cake().fruit), "bowlBatter", 0,
                            {140, 97}, 1);
     batterBowlFront = addSprite(batterBowl, "cake_p2_bowlfront.png", "batterBowlFront", 0, centreOf(batterBowl), 1);

@@ -111,16 +111,16 @@ void OvenStage::build(StageServices& kitchen) {
     const float scale = layoutScale();
     lock(kitchen, kEntryLockSeconds);
 
-    ovenBody = addSprite(&kitchen.node(), "cake_p4_oven.png", "ovenBody", 0, D(365, 355), scale);
-    ovenDoor = addSprite(&kitchen.node(), kDoorClosedArt, "ovenDoor", 0, D(365, 355), scale);
-    ovenSwitch = addSprite(&kitchen.node(), kSwitchOffArt, "ovenSwitch", 0, D(535, 410), scale);
-    ovenKnob1 = addSprite(&kitchen.node(), "cake_p4_oven_btn.png", "ovenKnob1", 0, D(540, 322), scale);
-    ovenKnob2 = addSprite(&kitchen.node(), "cake_p4_oven_btn.png", "ovenKnob2", 0, D(540, 247), scale);
+    ovenBody = addSprite(kitchen, "cake_p4_oven.png", "ovenBody", 0, D(365, 355), scale);
+    ovenDoor = addSprite(kitchen, kDoorClosedArt, "ovenDoor", 0, D(365, 355), scale);
+    ovenSwitch = addSprite(kitchen, kSwitchOffArt, "ovenSwitch", 0, D(535, 410), scale);
+    ovenKnob1 = addSprite(kitchen, "cake_p4_oven_btn.png", "ovenKnob1", 0, D(540, 322), scale);
+    ovenKnob2 = addSprite(kitchen, "cake_p4_oven_btn.png", "ovenKnob2", 0, D(540, 247), scale);
 
     // Added after the door, so that it draws over the open door on its way in.
-    mould = addSprite(&kitchen.node(), numbered("cake_p3_shape_container_%d.png", kitchen.cake().shape), "mould", 0,
+    mould = addSprite(kitchen, numbered("cake_p3_shape_container_%d.png", kitchen.cake().shape), "mould", 0,
                       {140 * X() - kScreenWidth, 215 * Y()}, scale * kMouldOutside);
-    ovenLight = addSprite(&kitchen.node(), "cake_p4_oven_light.png", "ovenLight", 0, D(290, 355), scale);
+    ovenLight = addSprite(kitchen, "cake_p4_oven_light.png", "ovenLight", 0, D(290, 355), scale);
     ovenLight->setOpacity(0);
     mouldFill = addSprite(mould, numbered("cake_p3_fruitshape_sel%d_%d.png", kitchen.cake().fruit, kitchen.cake().shape),
                           "mouldFill", 0, centreOf(mould), 1);
@@ -137,7 +137,7 @@ void OvenStage::build(StageServices& kitchen) {
         }
     }
 
-    clockLayer = addLayer(&kitchen.node(), "clockLayer", kClockZ, kClockAbove);
+    clockLayer = addLayer(kitchen, "clockLayer", kClockZ, kClockAbove);
     clockLayer->setScale(kClockScale);
     clockFace = addSprite(clockLayer, "CommonClock.png", "clockFace", 0, D(384, 512), scale);
     clockHourHand = addSprite(clockLayer, "CommonClockHour.png", "clockHourHand", 0, D(384, 410), scale);

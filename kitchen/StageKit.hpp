@@ -100,4 +100,13 @@ inline engine::Layer* addLayer(engine::Node* parent, const std::string& name, in
     return layer;
 }
 
+// The same two on the kitchen itself.
+inline engine::Sprite* addSprite(StageServices& kitchen, const std::string& art, const std::string& name, int z,
+                                 engine::Vec2 position, float scale) {
+    return addSprite(&kitchen.node(), art, name, z, position, scale);
+}
+inline engine::Layer* addLayer(StageServices& kitchen, const std::string& name, int z, engine::Vec2 position) {
+    return addLayer(&kitchen.node(), name, z, position);
+}
+
 }  // namespace stagekit

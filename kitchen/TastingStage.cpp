@@ -51,7 +51,7 @@ void TastingStage::build(StageServices& kitchen) {
     lock(kitchen, kEntranceSeconds);
     kitchen.scaleRateButton(scale);
 
-    tableCover = addSprite(&kitchen.node(), numbered("cake_p6_tableapply_%d_%d.png", 1, kitchen.cake().table), "tableCover", kTableZ,
+    tableCover = addSprite(kitchen, numbered("cake_p6_tableapply_%d_%d.png", 1, kitchen.cake().table), "tableCover", kTableZ,
                            {384 * X(), 300 * Y() - 5}, 0);
 
     finalCake = engine::Sprite::createWithTexture(kitchen.finalSnapshotPicture());
@@ -60,7 +60,7 @@ void TastingStage::build(StageServices& kitchen) {
     finalCake->setScale(0);
     kitchen.node().addChild(finalCake, kCakeZ);
 
-    candle = addSprite(&kitchen.node(), numbered("cake_p6_apply_candle_%d.png", kitchen.cake().candle), "candle", kCandleZ,
+    candle = addSprite(kitchen, numbered("cake_p6_apply_candle_%d.png", kitchen.cake().candle), "candle", kCandleZ,
                        candlePlace(kitchen.cake().shape), scale);
     candle->setVisible(false);
 
