@@ -59,12 +59,12 @@ public:
     virtual void unscheduleKey(const std::string& key) = 0;
 
     // ============================================================== the step panel (no-ops without one)
-    virtual void enableNext() = 0;                        // Next shown: the stage is done
-    virtual void viewComplete() = 0;                      // the stage's completion shown on the panel
-    virtual void openVideoPopup() = 0;                    // the rewarded-unlock popup, for a locked choice
-    virtual void keepCake() = 0;                          // the tasting cake kept for the gallery
-    virtual void showCameraButton() = 0;                  // the photo button of the tasting stage
-    virtual void scaleRateButton(float scale) = 0;        // the tasting stage's rate button to its scale
+    virtual void enableNext() = 0;                        // Next shown, pulsing: the stage is done
+    virtual void viewComplete() = 0;                      // the panel's celebration of a finished stage
+    virtual void openVideoPopup() = 0;                    // a locked item touched: the rewarded-unlock popup
+    virtual void keepCake() = 0;                          // the kitchen as it looks now kept in the gallery
+    virtual void showCameraButton() = 0;                  // photos can be taken from now on
+    virtual void scaleRateButton(float scale) = 0;        // the rate button shown at `scale`
 
     // ============================================================== the cover (stages 5 to 7; see Tortivo.hpp)
     virtual void addPaintTexture() = 0;                   // the cover, transparent, over the kitchen
