@@ -14,7 +14,6 @@
 #include "engine/actions/Spawn.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
 #include "kitchen/StageKit.hpp"
-#include "panel/SettingPanel.hpp"
 
 using namespace stagekit;
 
@@ -61,8 +60,8 @@ engine::Vec2 actingOn(const engine::Sprite* picture, int tool) {
     return centreOf(picture);
 }
 // A point of a node's picture in the kitchen's space, through the node's parents.
-engine::Vec2 inKitchen(const Tortivo& kitchen, const engine::Node* node, engine::Vec2 p) {
-    for (; node && node != &kitchen; node = node->getParent()) p = node->getNodeToParentTransform().apply(p);
+engine::Vec2 inKitchen(const StageServices& kitchen, const engine::Node* node, engine::Vec2 p) {
+    for (; node && node != &kitchen.node(); node = node->getParent()) p = node->getNodeToParentTransform().apply(p);
     return p;
 }
 
@@ -146,15 +145,15 @@ std::vector<std::string> frames(const char* format, int first, int last) {
 
 // ================================================================== set-up
 
-void BatterStage::build(Tortivo& kitchen) {
+void BatterStage::build(StageServices& kitchen) {
     const float scale = layoutScale();
-    const float d = kitchen.baseDelay;
+    const float d = kitchen.stageDelay();
     const int fruit = kitchen.cake().fruit;
 
     lock(kitchen, 1.0f);
 
     // ---------------------------------------------------------------- the bowl and its contents
-    mixBowl = addSprite(&kitchen, "cake_p2_bowlback.png", "mixBowl", kBowlZ, D(374, 315), 0);
+    mixBowl = addSprite(kitchen, "cake_p2_bowlback.png", "mixBowl", kBowlZ, D(374, 315), 0);
     mixBowl->runAction(engine::Sequence::create(
         engine::DelayTime::create(1.0f),
         engine::Spawn::create(engine::EaseBackOut::create(engine::ScaleTo::create(d, scale)), playing(kEntrySound))));
@@ -188,7 +187,7 @@ void BatterStage::build(Tortivo& kitchen) {
         const engine::Vec2 home = toolHomes[n];
         const float away = n <= kLeftTools ? -kScreenWidth : kScreenWidth;
         const std::string art = n == kFruitTool ? "cake_p1_fruibowlback.png" : numbered("cake_p2_sidetool%d.png", n);
-        sideTools[n] = addSprite(&kitchen, art, numbered("sideTools[%d]", n), kToolZ, {home.x + away, home.y}, scale);
+        sideTools[n] = addSprite(kitchen, art, numbered("sideTools[%d]", n), kToolZ, {home.x + away, home.y}, scale);
         sideTools[n]->runAction(engine::Sequence::create(
             engine::DelayTime::create(1.0f), engine::DelayTime::create(static_cast<float>(n - 1) * kToolsApart),
             engine::Spawn::create(engine::EaseBackOut::create(engine::MoveTo::create(d, home)), playing(kEntrySound))));
@@ -213,7 +212,7 @@ void BatterStage::build(Tortivo& kitchen) {
     // ---------------------------------------------------------------- the hand, blender, egg
     // This hand points with its fingertip from the tub's mouth (the middle of its picture at
     // home) to the middle of the bowl's opening (the bowl at its full size).
-    toolHintHand = addSprite(&kitchen, "Common_hand.png", "toolHintHand", kToolZ, toolHomes[kPowderTool], scale);
+    toolHintHand = addSprite(kitchen, "Common_hand.png", "toolHintHand", kToolZ, toolHomes[kPowderTool], scale);
     const engine::Vec2 powderMouth = handFor(toolHintHand, toolHomes[kPowderTool]);
     const engine::Vec2 opening = handFor(
         toolHintHand, mixBowl->getPosition() + engine::Vec2{kOpening.x - kBowlPicture.width / 2, kOpening.y - kBowlPicture.height / 2} * scale);
@@ -225,16 +224,16 @@ void BatterStage::build(Tortivo& kitchen) {
                 engine::MoveTo::create(1.0f, opening), engine::Place::create(powderMouth))));
         })));
 
-    blender = addSprite(&kitchen, kBlenderArt, "blender", kToolZ, D(400, 425), scale);
+    blender = addSprite(kitchen, kBlenderArt, "blender", kToolZ, D(400, 425), scale);
     blender->setOpacity(0);
-    eggSprite = addSprite(&kitchen, kEggArt, "eggSprite", kEggZ, kParkPosition, scale);
+    eggSprite = addSprite(kitchen, kEggArt, "eggSprite", kEggZ, kParkPosition, scale);
 
     auto particles = [&kitchen, scale](const std::string& file, const char* name, engine::Vec2 at) {
         engine::ParticleSystem* system = engine::ParticleSystem::create(file);
         system->setName(name);
         system->setScale(scale);
         system->setPosition(at);
-        kitchen.addChild(system, kParticlesZ);
+        kitchen.node().addChild(system, kParticlesZ);
         system->stopSystem();
         return system;
     };
@@ -248,19 +247,19 @@ void BatterStage::build(Tortivo& kitchen) {
 // ================================================================== touches
 
 // The hand points down in this stage (its first hint comes with the tools).
-void BatterStage::startHint(Tortivo& kitchen) { kitchen.handHint->setRotation(kStageHandRotation); }
+void BatterStage::startHint(StageServices& kitchen) { kitchen.hand().setRotation(kStageHandRotation); }
 
-void BatterStage::began(Tortivo& kitchen, const StageTouch& touch) {
+void BatterStage::began(StageServices& kitchen, const StageTouch& touch) {
     if (step == Step::Choosing) pickUpTool(kitchen, touch);
     else if (step == Step::BlenderWaiting) pickUpBlender(kitchen, touch);
 }
 
-void BatterStage::moved(Tortivo& kitchen, const StageTouch& touch) {
+void BatterStage::moved(StageServices& kitchen, const StageTouch& touch) {
     if (step == Step::Carrying) dragTool(kitchen, touch);
     else if (step == Step::Mixing) mix(kitchen, touch);
 }
 
-void BatterStage::ended(Tortivo& kitchen, const StageTouch& touch) {
+void BatterStage::ended(StageServices& kitchen, const StageTouch& touch) {
     if (step == Step::Carrying) {
         // Let go over the bowl, the tool pours as if it had been held there.
         const engine::Vec2 finger{touch.finger.x, std::max(touch.finger.y, kLowestDragY)};
@@ -280,12 +279,12 @@ engine::Sprite* BatterStage::heldSprite() const { return isEgg(selectedTool) ? e
 
 // ================================================================== where things act
 
-engine::Vec2 BatterStage::actingPart(const Tortivo& kitchen) const {
+engine::Vec2 BatterStage::actingPart(const StageServices& kitchen) const {
     const engine::Sprite* held = heldSprite();
     return inKitchen(kitchen, held, actingOn(held, selectedTool));
 }
 
-engine::Vec2 BatterStage::actingPartAtHome(const Tortivo& kitchen, int tool) const {
+engine::Vec2 BatterStage::actingPartAtHome(const StageServices& kitchen, int tool) const {
     if (tool == kSpareEgg) return inKitchen(kitchen, spareEgg, centreOf(spareEgg));
     const engine::Sprite* t = sideTools[tool];
     // The egg waiting in its tray acts with its middle, as the egg in hand does.
@@ -328,18 +327,18 @@ engine::Vec2 BatterStage::openingCentre() const {
     return mixBowl->getPosition() + engine::Vec2{fromMiddle.x * mixBowl->getScaleX(), fromMiddle.y * mixBowl->getScaleY()};
 }
 
-void BatterStage::showTheWay(Tortivo& kitchen, engine::Vec2 from, float delay) {
-    kitchen.HandIndication_Action(delay, handFor(kitchen.handHint, from), handFor(kitchen.handHint, openingCentre()));
+void BatterStage::showTheWay(StageServices& kitchen, engine::Vec2 from, float delay) {
+    kitchen.HandIndication_Action(delay, handFor(&kitchen.hand(), from), handFor(&kitchen.hand(), openingCentre()));
 }
 
 // From the blender's head, where it stirs, over the bowl.
-void BatterStage::showTheBlender(Tortivo& kitchen, float delay) { showTheWay(kitchen, blenderHead(), delay); }
+void BatterStage::showTheBlender(StageServices& kitchen, float delay) { showTheWay(kitchen, blenderHead(), delay); }
 
 engine::Vec2 BatterStage::blenderHead() const { return blender->getNodeToParentTransform().apply(kBlenderHead); }
 
 // ================================================================== carrying a tool
 
-void BatterStage::pickUpTool(Tortivo& kitchen, const StageTouch& touch) {
+void BatterStage::pickUpTool(StageServices& kitchen, const StageTouch& touch) {
     const engine::Vec2 finger = touch.finger;
     // The spare egg lies over tool 4 and is tested first, in tool 4's space.
     int tool = 0;
@@ -384,17 +383,17 @@ void BatterStage::pickUpTool(Tortivo& kitchen, const StageTouch& touch) {
     showTheWay(kitchen, actingPart(kitchen));
 }
 
-bool BatterStage::carryTo(Tortivo& kitchen, engine::Vec2 finger) {
+bool BatterStage::carryTo(StageServices& kitchen, engine::Vec2 finger) {
     heldSprite()->setPosition(finger + grabOffset);
     const engine::Vec2 acting = actingPart(kitchen);
-    kitchen.hitProbe->setPosition(acting);
+    kitchen.placeProbe(acting);
     const engine::Vec2 corner = mixBowl->getPosition() + (pouredOnTheLeft(selectedTool) ? kLeftTarget : kRightTarget);
     const engine::Rect square{corner.x, corner.y, kTargetSide, kTargetSide};
     // A child aims at the bowl, not at its rim: its front wall takes the drop too.
-    return overOpening(acting) || onBowlPicture(acting) || kitchen.hitProbe->getBoundingBox().intersectsRect(square);
+    return overOpening(acting) || onBowlPicture(acting) || kitchen.probeBox().intersectsRect(square);
 }
 
-void BatterStage::dragTool(Tortivo& kitchen, const StageTouch& touch) {
+void BatterStage::dragTool(StageServices& kitchen, const StageTouch& touch) {
     if (!carryTo(kitchen, touch.finger)) return;
     kitchen.IntersectCommon_Method();
     if (isEgg(selectedTool)) crackEgg(kitchen);
@@ -402,7 +401,7 @@ void BatterStage::dragTool(Tortivo& kitchen, const StageTouch& touch) {
 }
 
 // Home again, the hand shows the same tool carried over the bowl.
-void BatterStage::returnTool(Tortivo& kitchen) {
+void BatterStage::returnTool(StageServices& kitchen) {
     kitchen.IntersectCommon_Method();
     lock(kitchen, kLetGoLock);
     const int tool = selectedTool;
@@ -439,7 +438,7 @@ void BatterStage::returnTool(Tortivo& kitchen) {
 
 // ================================================================== pouring
 
-void BatterStage::pour(Tortivo& kitchen) {
+void BatterStage::pour(StageServices& kitchen) {
     const int tool = selectedTool;
     engine::Sprite* t = sideTools[tool];
     t->setLocalZOrder(kToolZ);
@@ -451,14 +450,14 @@ void BatterStage::pour(Tortivo& kitchen) {
         switch (tool) {
             case kFruitTool:
                 fruitFallParticles->resetSystem();
-                kitchen.backgroundSprite->runAction(engine::Repeat::create(
+                kitchen.lockWhile(engine::Repeat::create(
                     engine::Sequence::create(playing("Cucumber put.mp3"), engine::DelayTime::create(0.29f)), 7));
                 ingredientLayers[4]->runAction(engine::FadeIn::create(2.0f));
                 fruitBowlPieces[fruit]->runAction(engine::FadeOut::create(2.0f));
                 break;
             case kFlourTool:
                 flourParticles->resetSystem();
-                kitchen.backgroundSprite->runAction(engine::Repeat::create(
+                kitchen.lockWhile(engine::Repeat::create(
                     engine::Sequence::create(playing("flour pour.mp3"), engine::DelayTime::create(0.7f)), 3));
                 ingredientLayers[1]->runAction(engine::FadeIn::create(2.0f));
                 flourFill->runAction(engine::FadeOut::create(2.0f));
@@ -517,7 +516,7 @@ void BatterStage::pour(Tortivo& kitchen) {
     }));
 }
 
-void BatterStage::crackEgg(Tortivo& kitchen) {
+void BatterStage::crackEgg(StageServices& kitchen) {
     if (selectedTool == kEggTool) sideTools[kEggTool]->setLocalZOrder(kToolZ);
     auto* crackStart = engine::Animate::create(frames("cake_p2_egg_ani%d.png", 1, 2), kEggFrameSeconds);
     ++eggCount;
@@ -545,7 +544,7 @@ void BatterStage::crackEgg(Tortivo& kitchen) {
 
 // ================================================================== all six in
 
-void BatterStage::CheckToolDone(Tortivo& kitchen) {
+void BatterStage::CheckToolDone(StageServices& kitchen) {
     if (selectedTool >= 1 && selectedTool <= kSpareEgg) toolDone[selectedTool] = 1;
     for (int n = 1; n <= kTools; ++n) {
         if (toolDone[n] == 1) continue;
@@ -560,10 +559,10 @@ void BatterStage::CheckToolDone(Tortivo& kitchen) {
 
 // All six are in: the tools go back the way they came and the blender fades in where the hand
 // shows it.
-void BatterStage::toolsLeave(Tortivo& kitchen) {
+void BatterStage::toolsLeave(StageServices& kitchen) {
     step.lock();
-    const float d = kitchen.baseDelay;
-    kitchen.backgroundSprite->runAction(engine::Sequence::create({
+    const float d = kitchen.stageDelay();
+    kitchen.lockWhile(engine::Sequence::create({
         engine::DelayTime::create(d + 1.75f),
         engine::CallFunc::create([this, &kitchen] {
             blender->runAction(engine::FadeIn::create(0.5f));
@@ -585,7 +584,7 @@ void BatterStage::toolsLeave(Tortivo& kitchen) {
 // ================================================================== mixing
 
 // The blender is taken anywhere on it and keeps that point under the finger.
-void BatterStage::pickUpBlender(Tortivo& kitchen, const StageTouch& touch) {
+void BatterStage::pickUpBlender(StageServices& kitchen, const StageTouch& touch) {
     const engine::Vec2 finger = touch.finger;
     if (!blender->getBoundingBox().containsPoint(finger)) return;
     kitchen.Common_Method();
@@ -597,10 +596,10 @@ void BatterStage::pickUpBlender(Tortivo& kitchen, const StageTouch& touch) {
 // The blender follows the finger everywhere; it stirs while its head is in the bowl's opening,
 // or while the finger that holds it circles on the bowl's picture (a child holding it higher up
 // watches the bowl, not the head).
-void BatterStage::mix(Tortivo& kitchen, const StageTouch& touch) {
+void BatterStage::mix(StageServices& kitchen, const StageTouch& touch) {
     const engine::Vec2 finger = touch.finger;
     blender->setPosition(finger + grabOffset);
-    kitchen.hitProbe->setPosition(blenderHead());
+    kitchen.placeProbe(blenderHead());
     if (!inOpening(blenderHead()) && !onBowlPicture(finger)) return;
 
     if (blender->getNumberOfRunningActions() == 0)
@@ -643,7 +642,7 @@ void BatterStage::mix(Tortivo& kitchen, const StageTouch& touch) {
     if (batterSprite->getFileName() != frame) batterSprite->setTexture(frame);
 }
 
-void BatterStage::batterDone(Tortivo& kitchen) {
+void BatterStage::batterDone(StageServices& kitchen) {
     kitchen.IntersectCommon_Method();
     engine::Audio::instance().stopAllEffects();
     kitchen.ToolComplete_Par(mixBowl->getPosition());
@@ -652,14 +651,14 @@ void BatterStage::batterDone(Tortivo& kitchen) {
     blender->runAction(engine::Sequence::create({
         engine::MoveTo::create(0.5f, back),
         engine::MoveTo::create(0.5f, up),
-        engine::Spawn::create(engine::MoveTo::create(kitchen.baseDelay, {up.x + kScreenWidth, up.y}), playing(kEntrySound)),
+        engine::Spawn::create(engine::MoveTo::create(kitchen.stageDelay(), {up.x + kScreenWidth, up.y}), playing(kEntrySound)),
         engine::CallFunc::create([&kitchen] {
-            if (kitchen.stepPanel) kitchen.stepPanel->EnableNextButton();
+            kitchen.enableNext();
         }),
     }));
 }
 
-void BatterStage::returnBlender(Tortivo& kitchen) {
+void BatterStage::returnBlender(StageServices& kitchen) {
     kitchen.IntersectCommon_Method();
     lock(kitchen, kLetGoLock);
     blender->runAction(engine::Sequence::create(

@@ -32,7 +32,7 @@ namespace engine {
 class ParticleSystem;
 }
 
-class Tortivo;
+class StageServices;
 
 struct BatterStage final : KitchenStage {
     static constexpr int kTools = 6;
@@ -88,37 +88,37 @@ struct BatterStage final : KitchenStage {
     engine::Vec2 grabOffset{};
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
-    void build(Tortivo& kitchen) override;
+    void build(StageServices& kitchen) override;
     // The stage's part of each touch handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen, const StageTouch& touch) override;
-    void moved(Tortivo& kitchen, const StageTouch& touch) override;
-    void ended(Tortivo& kitchen, const StageTouch& touch) override;
-    void startHint(Tortivo& kitchen) override;
+    void began(StageServices& kitchen, const StageTouch& touch) override;
+    void moved(StageServices& kitchen, const StageTouch& touch) override;
+    void ended(StageServices& kitchen, const StageTouch& touch) override;
+    void startHint(StageServices& kitchen) override;
     WorkNodes workNodes() const override { return {sideTools[4], nullptr}; }
 
     // The selected tool is poured: once all six are, the tools leave and the blender comes.
     // The kitchen's CheckToolDone calls it in this stage.
-    void CheckToolDone(Tortivo& kitchen) override;
+    void CheckToolDone(StageServices& kitchen) override;
 
 private:
-    void pickUpTool(Tortivo& kitchen, const StageTouch& touch);
-    void dragTool(Tortivo& kitchen, const StageTouch& touch);
-    void pour(Tortivo& kitchen);
-    void crackEgg(Tortivo& kitchen);
-    void returnTool(Tortivo& kitchen);
-    void toolsLeave(Tortivo& kitchen);
-    void pickUpBlender(Tortivo& kitchen, const StageTouch& touch);
-    void mix(Tortivo& kitchen, const StageTouch& touch);
-    void batterDone(Tortivo& kitchen);
-    void returnBlender(Tortivo& kitchen);
+    void pickUpTool(StageServices& kitchen, const StageTouch& touch);
+    void dragTool(StageServices& kitchen, const StageTouch& touch);
+    void pour(StageServices& kitchen);
+    void crackEgg(StageServices& kitchen);
+    void returnTool(StageServices& kitchen);
+    void toolsLeave(StageServices& kitchen);
+    void pickUpBlender(StageServices& kitchen, const StageTouch& touch);
+    void mix(StageServices& kitchen, const StageTouch& touch);
+    void batterDone(StageServices& kitchen);
+    void returnBlender(StageServices& kitchen);
     // The sprite that follows the finger for the selected tool: the egg for tools 4 and 7.
     engine::Sprite* heldSprite() const;
     // Where the selected tool acts (its mouth, the carton's spout, the egg's crack), in the
     // kitchen's space, as it is drawn now: on the held sprite, or on the tool at home.
-    engine::Vec2 actingPart(const Tortivo& kitchen) const;
-    engine::Vec2 actingPartAtHome(const Tortivo& kitchen, int tool) const;
+    engine::Vec2 actingPart(const StageServices& kitchen) const;
+    engine::Vec2 actingPartAtHome(const StageServices& kitchen, int tool) const;
     // The held tool follows the finger; true when what acts is over the bowl.
-    bool carryTo(Tortivo& kitchen, engine::Vec2 finger);
+    bool carryTo(StageServices& kitchen, engine::Vec2 finger);
     // Kitchen points against the bowl as drawn: in its opening, over it (in it or above it, where
     // a pour falls into it), on the bowl's picture. q is the point in the bowl's pixels.
     bool inBowlPixels(engine::Vec2 p, engine::Vec2& q) const;
@@ -128,7 +128,7 @@ private:
     engine::Vec2 openingCentre() const;
     // The hand shows the tool taken where it acts and carried over the bowl; the blender taken by
     // its head.
-    void showTheWay(Tortivo& kitchen, engine::Vec2 from, float delay = 0);
-    void showTheBlender(Tortivo& kitchen, float delay);
+    void showTheWay(StageServices& kitchen, engine::Vec2 from, float delay = 0);
+    void showTheBlender(StageServices& kitchen, float delay);
     engine::Vec2 blenderHead() const;
 };

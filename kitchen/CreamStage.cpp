@@ -8,7 +8,6 @@
 #include "engine/actions/Spawn.hpp"
 #include "engine/nodes/RenderTexture.hpp"
 #include "kitchen/StageKit.hpp"
-#include "panel/SettingPanel.hpp"
 
 using namespace stagekit;
 
@@ -61,22 +60,22 @@ engine::Vec2 tableCakePlace(int shape) {
 
 // ================================================================== set-up
 
-void CreamStage::build(Tortivo& kitchen) {
+void CreamStage::build(StageServices& kitchen) {
     const float scale = layoutScale();
     const int shape = kitchen.cake().shape;
 
-    creamStand = addSprite(&kitchen, "cake_p5_stend.png", "creamStand", 0, {384 * X(), 300 * Y() - 2}, 0);
-    tableCake = addSprite(&kitchen, numbered("cake_p5_tblcake_%d_%d.png", kitchen.cake().fruit, shape), "tableCake", 0,
+    creamStand = addSprite(kitchen, "cake_p5_stend.png", "creamStand", 0, {384 * X(), 300 * Y() - 2}, 0);
+    tableCake = addSprite(kitchen, numbered("cake_p5_tblcake_%d_%d.png", kitchen.cake().fruit, shape), "tableCake", 0,
                           tableCakePlace(shape), 0);
     creamCoat = addSprite(tableCake, numbered("cake_p5_tblcake_cream_%d.png", shape), "creamCoat", 0,
                           centreOf(tableCake), 1);
     creamCoat->setVisible(false);
 
-    creamBowl = addSprite(&kitchen, "cake_p5_bowlback.png", "creamBowl", 5, {130 * X() - kOffScreen, 210 * Y()}, scale);
+    creamBowl = addSprite(kitchen, "cake_p5_bowlback.png", "creamBowl", 5, {130 * X() - kOffScreen, 210 * Y()}, scale);
     creamBowlCream = addSprite(creamBowl, "cake_p5_bowlcream.png", "creamBowlCream", 0, centreOf(creamBowl), 1);
     creamBowlFront = addSprite(creamBowl, "cake_p5_bowlfront.png", "creamBowlFront", 0, centreOf(creamBowl), 1);
 
-    creamSpoon = addSprite(&kitchen, "cake_p5_spoon.png", "creamSpoon", 5, D(222, 345), scale);
+    creamSpoon = addSprite(kitchen, "cake_p5_spoon.png", "creamSpoon", 5, D(222, 345), scale);
     creamSpoon->setOpacity(0);
     creamSpoonLoad = addSprite(creamSpoon, "cake_p5_spooncream.png", "creamSpoonLoad", 0, {50, 63}, 1);
     creamSpoonLoad->setOpacity(0);
@@ -85,12 +84,12 @@ void CreamStage::build(Tortivo& kitchen) {
     rubbedSize = engine::Sprite::create(kEraserDotArt)->getContentSize();
 
     for (int k = 1; k <= kMarkers; ++k)
-        creamCheckpoints[k] = addSprite(&kitchen, "SettingItem2.png", numbered("creamCheckpoints[%d]", k), -50,
+        creamCheckpoints[k] = addSprite(kitchen, "SettingItem2.png", numbered("creamCheckpoints[%d]", k), -50,
                                         markerPlace(shape, k), scale * kMarkerScale);
     creamCheckpointCount = 0;
 
     // Entrance: nothing answers until the spoon starts to show.
-    const float d = kitchen.baseDelay;
+    const float d = kitchen.stageDelay();
     lock(kitchen, d + 1.0f);
     creamStand->runAction(engine::Sequence::create(
         engine::DelayTime::create(1.0f),
@@ -103,28 +102,28 @@ void CreamStage::build(Tortivo& kitchen) {
         engine::Spawn::create(engine::MoveTo::create(d, {bowl.x + kOffScreen, bowl.y}), playing(kEntrySound))));
     creamSpoon->runAction(engine::Sequence::create(engine::DelayTime::create(d + 1.0f), engine::FadeIn::create(0.5f)));
 
-    kitchen.scheduleOnce([&kitchen](float dt) { kitchen.updateRT(dt); }, kFirstUpdateSeconds, "updateRT");
+    kitchen.scheduleAfter(kFirstUpdateSeconds, "updateRT", [&kitchen](float dt) { kitchen.updateRT(dt); });
 }
 
-void CreamStage::startHint(Tortivo& kitchen) {
-    kitchen.HandIndication_Action(static_cast<float>(static_cast<double>(kitchen.baseDelay) + 1),
+void CreamStage::startHint(StageServices& kitchen) {
+    kitchen.HandIndication_Action(static_cast<float>(static_cast<double>(kitchen.stageDelay()) + 1),
                                   {180 * X(), 310 * Y() - 30}, {125 * X(), 250 * Y() - 30});
 }
 
-void CreamStage::paintCover(Tortivo& kitchen) {
+void CreamStage::paintCover(StageServices& kitchen) {
     if (!tableCake) return;
     // As it stands once its entrance is over: the last frame of its bounce may still be to
     // come, and the cover must match the cake pixel for pixel.
     const engine::Vec2 scale{tableCake->getScaleX(), tableCake->getScaleY()};
     tableCake->setScale(layoutScale());
-    kitchen.paintTexture->drawNode(tableCake);
+    kitchen.drawOnCover(tableCake);
     tableCake->setScale(scale.x, scale.y);
     creamCoat->setVisible(true);
 }
 
 // ================================================================== touches
 
-void CreamStage::began(Tortivo& kitchen, const StageTouch& touch) {
+void CreamStage::began(StageServices& kitchen, const StageTouch& touch) {
     const engine::Vec2 finger = touch.finger;
     const bool onSpoon = creamSpoon->getBoundingBox().containsPoint(finger);
     if (step == Step::SpoonWaiting) {
@@ -143,18 +142,18 @@ void CreamStage::began(Tortivo& kitchen, const StageTouch& touch) {
     }
 }
 
-void CreamStage::moved(Tortivo& kitchen, const StageTouch& touch) {
+void CreamStage::moved(StageServices& kitchen, const StageTouch& touch) {
     if (step != Step::Spreading) return;
     holdSpoon(kitchen, touch);
     if (!rubbedArea(kitchen).intersectsRect(tableCake->getBoundingBox())) return;
     // The stroke the scoop made, however far it is from the finger.
-    const engine::Vec2 scoopFromFinger = kitchen.hitProbe->getPosition() - touch.finger;
+    const engine::Vec2 scoopFromFinger = kitchen.probePosition() - touch.finger;
     kitchen.draw_color_RT(touch.movedTo + scoopFromFinger, touch.movedFrom + scoopFromFinger,
                           0, 0);
     rubMarker(kitchen);
 }
 
-void CreamStage::ended(Tortivo& kitchen, const StageTouch&) {
+void CreamStage::ended(StageServices& kitchen, const StageTouch&) {
     if (step == Step::Spreading) returnSpoon(kitchen);
 }
 
@@ -164,16 +163,16 @@ engine::Vec2 CreamStage::scoopPoint() const {
 }
 
 // What the scoop rubs where it is: the eraser dot's square, and at least the probe's.
-engine::Rect CreamStage::rubbedArea(const Tortivo& kitchen) const {
-    const engine::Rect probe = kitchen.hitProbe->getBoundingBox();
-    const engine::Vec2 at = kitchen.hitProbe->getPosition();
+engine::Rect CreamStage::rubbedArea(const StageServices& kitchen) const {
+    const engine::Rect probe = kitchen.probeBox();
+    const engine::Vec2 at = kitchen.probePosition();
     const float w = std::max(rubbedSize.width, probe.size.width), h = std::max(rubbedSize.height, probe.size.height);
     return {at.x - w * 0.5f, at.y - h * 0.5f, w, h};
 }
 
 // ================================================================== the scoop
 
-void CreamStage::scoop(Tortivo& kitchen) {
+void CreamStage::scoop(StageServices& kitchen) {
     lock(kitchen, 0.7f);
     engine::MoveBy* dip = engine::MoveBy::create(0.3f, {-40, -10});
     creamSpoon->runAction(engine::Sequence::create(
@@ -191,13 +190,13 @@ void CreamStage::scoop(Tortivo& kitchen) {
 // ================================================================== spreading
 
 // The spoon follows the finger by the point it was taken at; the probe sits on its scoop.
-void CreamStage::holdSpoon(Tortivo& kitchen, const StageTouch& touch) {
+void CreamStage::holdSpoon(StageServices& kitchen, const StageTouch& touch) {
     creamSpoon->setPosition(touch.finger + spoonFromFinger);
-    kitchen.hitProbe->setPosition(scoopPoint());
+    kitchen.placeProbe(scoopPoint());
 }
 
 // The first marker under the scoop not rubbed yet counts, and only it: one marker a move.
-void CreamStage::rubMarker(Tortivo& kitchen) {
+void CreamStage::rubMarker(StageServices& kitchen) {
     const engine::Rect probe = rubbedArea(kitchen);
     for (int k = 1; k <= kMarkers; ++k) {
         engine::Sprite* marker = creamCheckpoints[k];
@@ -211,9 +210,9 @@ void CreamStage::rubMarker(Tortivo& kitchen) {
 }
 
 // However much was really rubbed, the whole cake turns creamed.
-void CreamStage::complete(Tortivo& kitchen) {
+void CreamStage::complete(StageServices& kitchen) {
     step.lock();
-    kitchen.paintTexture->clear(0, 0, 0, 0);
+    kitchen.clearCover();
     engine::Audio::instance().stopAllEffects();
     kitchen.ToolComplete_Par(tableCake->getPosition());
     creamSpoonLoad->setOpacity(0);
@@ -222,16 +221,16 @@ void CreamStage::complete(Tortivo& kitchen) {
         engine::MoveTo::create(kReturnSeconds, dragReturnPoint),
         engine::FadeOut::create(0.5f),
         engine::CallFunc::create([this, &kitchen] {
-            if (kitchen.stepPanel) kitchen.stepPanel->EnableNextButton();
+            kitchen.enableNext();
             const engine::Vec2 bowl = creamBowl->getPosition();
             creamBowl->runAction(engine::Spawn::create(
-                engine::MoveTo::create(kitchen.baseDelay, {bowl.x - kOffScreen, bowl.y}), playing(kEntrySound)));
+                engine::MoveTo::create(kitchen.stageDelay(), {bowl.x - kOffScreen, bowl.y}), playing(kEntrySound)));
         }),
     }));
 }
 
 // A finger lifted before the end: the spoon goes home, everything rubbed so far stays.
-void CreamStage::returnSpoon(Tortivo& kitchen) {
+void CreamStage::returnSpoon(StageServices& kitchen) {
     kitchen.IntersectCommon_Method();
     lock(kitchen, 0.7f);
     creamStand->stopAllActions();  // the next stroke starts the rub sound again

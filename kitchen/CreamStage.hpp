@@ -17,7 +17,7 @@
 #include "engine/scene/Sprite.hpp"
 #include "kitchen/KitchenStage.hpp"
 
-class Tortivo;
+class StageServices;
 
 struct CreamStage final : KitchenStage {
     static constexpr int kMarkers = 10;
@@ -53,24 +53,24 @@ struct CreamStage final : KitchenStage {
     engine::Vec2 dragReturnPoint;
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
-    void build(Tortivo& kitchen) override;
+    void build(StageServices& kitchen) override;
     // The stage's part of each touch handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen, const StageTouch& touch) override;
-    void moved(Tortivo& kitchen, const StageTouch& touch) override;
-    void ended(Tortivo& kitchen, const StageTouch& touch) override;
-    void startHint(Tortivo& kitchen) override;
+    void began(StageServices& kitchen, const StageTouch& touch) override;
+    void moved(StageServices& kitchen, const StageTouch& touch) override;
+    void ended(StageServices& kitchen, const StageTouch& touch) override;
+    void startHint(StageServices& kitchen) override;
     engine::Node* standSlot() const override { return creamStand; }
     // The bare table cake, as it stands once its entrance is over; then its cream coat shows.
-    void paintCover(Tortivo& kitchen) override;
+    void paintCover(StageServices& kitchen) override;
 
 private:
-    void scoop(Tortivo& kitchen);
-    void holdSpoon(Tortivo& kitchen, const StageTouch& touch);
+    void scoop(StageServices& kitchen);
+    void holdSpoon(StageServices& kitchen, const StageTouch& touch);
     // The middle of the spoon's scoop, where its cream sits, in kitchen space.
     engine::Vec2 scoopPoint() const;
     // The square a stroke rubs around the scoop.
-    engine::Rect rubbedArea(const Tortivo& kitchen) const;
-    void rubMarker(Tortivo& kitchen);
-    void complete(Tortivo& kitchen);
-    void returnSpoon(Tortivo& kitchen);
+    engine::Rect rubbedArea(const StageServices& kitchen) const;
+    void rubMarker(StageServices& kitchen);
+    void complete(StageServices& kitchen);
+    void returnSpoon(StageServices& kitchen);
 };

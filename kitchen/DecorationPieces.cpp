@@ -9,7 +9,6 @@
 #include "engine/actions/Spawn.hpp"
 #include "kitchen/DecorationStage.hpp"
 #include "kitchen/DecorationSupport.hpp"
-#include "panel/SettingPanel.hpp"
 
 using namespace decorationstage;
 
@@ -90,8 +89,8 @@ Kind kindOf(DecorationStage& d, int category) {
             kChocolateArt, "chocolatePieces[%d]"};
 }
 
-engine::Sprite* pieceTagged(const Tortivo& kitchen, int tag) {
-    return dynamic_cast<engine::Sprite*>(kitchen.getChildByTag(tag));
+engine::Sprite* pieceTagged(const StageServices& kitchen, int tag) {
+    return dynamic_cast<engine::Sprite*>(kitchen.node().getChildByTag(tag));
 }
 
 // The icon shows the piece the tools act on, in its picture.
@@ -101,16 +100,16 @@ void showOnIcon(engine::Sprite* icon, const engine::Sprite* piece) {
 
 }  // namespace
 
-engine::Sprite* DecorationStage::activePiece(const Tortivo& kitchen) const {
+engine::Sprite* DecorationStage::activePiece(const StageServices& kitchen) const {
     if (openCategory == kSprinkleCategory) return pieceTagged(kitchen, kSprinkleTagBase + activeSprinkle);
     return pieceTagged(kitchen, kChocolateTagBase + activeChocolate);
 }
 
 // ================================================================== the side panel
 
-void DecorationStage::buildSidePanel(Tortivo& kitchen) {
+void DecorationStage::buildSidePanel(StageServices& kitchen) {
     const float scale = layoutScale();
-    sidePanelLayer = addLayer(&kitchen, "sidePanelLayer", kSidePanelZ, kSidePanelOut);
+    sidePanelLayer = addLayer(kitchen, "sidePanelLayer", kSidePanelZ, kSidePanelOut);
     sidePanelBack = addSprite(sidePanelLayer, "nailinner_sidepanel.png", "sidePanelBack", kSidePanelPartsZ, D(668, 548),
                               scale);
     for (int n = 1; n <= kSidePanelButtons; ++n) {
@@ -130,24 +129,24 @@ void DecorationStage::buildSidePanel(Tortivo& kitchen) {
 
 bool DecorationStage::sidePanelIn() const { return sidePanelLayer->getPositionX() == 0.0f; }
 
-void DecorationStage::SidePanelCome(Tortivo& kitchen) {
+void DecorationStage::SidePanelCome(StageServices& kitchen) {
     if (sidePanelIn() || sidePanelLayer->getNumberOfRunningActions() > 0) return;
-    lock(kitchen, static_cast<float>(static_cast<double>(kitchen.baseDelay) + 0.1));
+    lock(kitchen, static_cast<float>(static_cast<double>(kitchen.stageDelay()) + 0.1));
     const engine::Vec2 p = sidePanelLayer->getPosition();
     sidePanelLayer->runAction(engine::Spawn::create(
-        engine::EaseBackOut::create(engine::MoveTo::create(kitchen.baseDelay, {p.x - kScreenWidth, p.y})),
+        engine::EaseBackOut::create(engine::MoveTo::create(kitchen.stageDelay(), {p.x - kScreenWidth, p.y})),
         playing(kPanelEntrySound)));
 }
 
-void DecorationStage::sidePanelLeave(Tortivo& kitchen) {
+void DecorationStage::sidePanelLeave(StageServices& kitchen) {
     if (!sidePanelIn()) return;
     const engine::Vec2 p = sidePanelLayer->getPosition();
     sidePanelLayer->runAction(engine::Spawn::create(
-        engine::EaseBackIn::create(engine::MoveTo::create(kitchen.baseDelay, {p.x + kScreenWidth, p.y})),
+        engine::EaseBackIn::create(engine::MoveTo::create(kitchen.stageDelay(), {p.x + kScreenWidth, p.y})),
         playing(kPanelExitSound)));
 }
 
-bool DecorationStage::pressSidePanel(Tortivo& kitchen, const StageTouch& touch) {
+bool DecorationStage::pressSidePanel(StageServices& kitchen, const StageTouch& touch) {
     if (!sidePanelIn() || sidePanelLayer->getNumberOfRunningActions() > 0) return false;
     int n = 0;
     for (int b : {kToggleButton, kTurnRightButton, kTurnLeftButton, kGrowButton, kShrinkButton, kDeleteButton}) {
@@ -177,7 +176,7 @@ bool DecorationStage::pressSidePanel(Tortivo& kitchen, const StageTouch& touch) 
         if (kind.count > 0) {
             // The freed number goes to the next new piece, which starts free.
             lockedPieces.erase(kind.tagBase + kind.count);
-            kitchen.removeChildByTag(kind.tagBase + kind.count);
+            kitchen.node().removeChildByTag(kind.tagBase + kind.count);
             --kind.count;
             if (kind.count == 0) kind.icon->setVisible(false);
             else showOnIcon(kind.icon, pieceTagged(kitchen, kind.tagBase + kind.count));
@@ -222,14 +221,14 @@ void DecorationStage::SidePanelFunctionaltiy(int button, engine::Sprite* piece) 
 
 // ================================================================== sprinkles and chocolates
 
-void DecorationStage::newPiece(Tortivo& kitchen, int category, int item) {
+void DecorationStage::newPiece(StageServices& kitchen, int category, int item) {
     Kind kind = kindOf(*this, category);
     step = Step::Idle;
     ++kind.count;
     kind.active = kind.count;
 
     const float x = X() * static_cast<float>(kPieceLeftmostX + kPieceSpread * unitRandom());
-    engine::Sprite* piece = addSprite(&kitchen, numbered(kind.art, item), numbered(kind.name, kind.count), kPieceZ,
+    engine::Sprite* piece = addSprite(kitchen, numbered(kind.art, item), numbered(kind.name, kind.count), kPieceZ,
                                       {x, Y() * kPieceY}, 0);
     piece->setTag(kind.tagBase + kind.count);
     piece->runAction(
@@ -244,7 +243,7 @@ void DecorationStage::newPiece(Tortivo& kitchen, int category, int item) {
     SidePanelCome(kitchen);
 }
 
-bool DecorationStage::pickUp(Tortivo& kitchen, const StageTouch& touch) {
+bool DecorationStage::pickUp(StageServices& kitchen, const StageTouch& touch) {
     if (step != Step::Idle) return false;
     Kind kind = kindOf(*this, openCategory);
     for (int n = kind.count; n >= 1; --n) {
@@ -262,27 +261,27 @@ bool DecorationStage::pickUp(Tortivo& kitchen, const StageTouch& touch) {
     return false;
 }
 
-void DecorationStage::drag(Tortivo& kitchen, const StageTouch& touch) {
+void DecorationStage::drag(StageServices& kitchen, const StageTouch& touch) {
     const engine::Rect cake = colourCake->getBoundingBox();
     const engine::Rect band{{cake.midX() - kBandLeftOfCentre, cake.midY() - kBandBelowCentre}, kBandSize};
     if (!fingerSquare(touch.finger).intersectsRect(band)) return;
     if (engine::Sprite* piece = activePiece(kitchen)) piece->setPosition(touch.finger);
 }
 
-void DecorationStage::drop(Tortivo& kitchen) {
+void DecorationStage::drop(StageServices& kitchen) {
     step = Step::Idle;
     if (engine::Sprite* piece = activePiece(kitchen)) piece->setLocalZOrder(kPieceZ);
 }
 
 // ================================================================== fruit
 
-void DecorationStage::fruitHint(Tortivo& kitchen) {
+void DecorationStage::fruitHint(StageServices& kitchen) {
     if (itemPanel->getOpacity() != kFruitHintNotShown) return;
     itemPanel->setOpacity(kFruitHintShowing);
     blinkHint(kitchen, 0, colourCake->getPosition());
 }
 
-bool DecorationStage::placeFruit(Tortivo& kitchen, const StageTouch& touch) {
+bool DecorationStage::placeFruit(StageServices& kitchen, const StageTouch& touch) {
     if (selectedItem[kFruitCategory] < 1) return false;
     // The cake's box counts while the colour cake is still hidden.
     if (!fingerSquare(touch.finger).intersectsRect(colourCake->getBoundingBox())) return false;
@@ -293,11 +292,11 @@ bool DecorationStage::placeFruit(Tortivo& kitchen, const StageTouch& touch) {
         kitchen.HandIndication_StopAction();
     }
     ++fruitCount;
-    engine::Sprite* piece = addSprite(&kitchen, numbered(kFruitArt, selectedItem[kFruitCategory]),
+    engine::Sprite* piece = addSprite(kitchen, numbered(kFruitArt, selectedItem[kFruitCategory]),
                                       numbered("fruitPieces[%d]", fruitCount), kPieceZ, touch.finger, 0);
     piece->setTag(kFruitTagBase + fruitCount);
     piece->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(kPieceGrowSeconds, layoutScale())));
     categoryDone[kFruitCategory] = 1;
-    if (std::rand() % 3 == 0) kitchen.praise.play();
+    if (std::rand() % 3 == 0) kitchen.sayPraise();
     return true;
 }

@@ -126,18 +126,18 @@ int DecorationStage::itemCount(int category) {
 
 // ================================================================== set-up
 
-void DecorationStage::build(Tortivo& kitchen) {
+void DecorationStage::build(StageServices& kitchen) {
     buildItemPanel(kitchen);
     buildCake(kitchen);
     kitchen.addPaintTexture();
     buildSidePanel(kitchen);
 
     // Entrance: the panel slides down while the table and the cake grow in.
-    lock(kitchen, kitchen.baseDelay + 1.0f);
+    lock(kitchen, kitchen.stageDelay() + 1.0f);
     const engine::Vec2 p = itemPanelLayer->getPosition();
     itemPanelLayer->runAction(engine::Sequence::create(
         engine::DelayTime::create(kEntranceAfter),
-        engine::Spawn::create(engine::MoveTo::create(kitchen.baseDelay, {p.x, p.y - kPanelRise}),
+        engine::Spawn::create(engine::MoveTo::create(kitchen.stageDelay(), {p.x, p.y - kPanelRise}),
                               playing(kPanelEntrySound))));
     tableCover->runAction(engine::Sequence::create(
         engine::DelayTime::create(kEntranceAfter),
@@ -147,12 +147,12 @@ void DecorationStage::build(Tortivo& kitchen) {
         engine::DelayTime::create(kEntranceAfter),
         engine::EaseBackOut::create(engine::ScaleTo::create(kEntranceScaleSeconds, layoutScale()))));
 
-    kitchen.schedule([&kitchen](float) { kitchen.CheckToolDone(); }, kCheckToolDoneKey, kCheckToolDoneSeconds);
+    kitchen.scheduleEvery(kCheckToolDoneKey, kCheckToolDoneSeconds, [&kitchen](float) { kitchen.CheckToolDone(); });
 }
 
-void DecorationStage::buildItemPanel(Tortivo& kitchen) {
+void DecorationStage::buildItemPanel(StageServices& kitchen) {
     const float scale = layoutScale();
-    itemPanelLayer = addLayer(&kitchen, "itemPanelLayer", kItemPanelZ, {0, kPanelRise});
+    itemPanelLayer = addLayer(kitchen, "itemPanelLayer", kItemPanelZ, {0, kPanelRise});
     itemPanel = addSprite(itemPanelLayer, "cake_p1_panel.png", "itemPanel", 0, D(384, 805), scale);
     itemDoneButton = addSprite(itemPanelLayer, "cake_p6_donebtn.png", "itemDoneButton", 0, D(638, 912), 0);
 
@@ -192,14 +192,14 @@ void DecorationStage::buildItemPanel(Tortivo& kitchen) {
     }
 }
 
-void DecorationStage::buildCake(Tortivo& kitchen) {
+void DecorationStage::buildCake(StageServices& kitchen) {
     const float scale = layoutScale();
     const int shape = kitchen.cake().shape;
     const ShapePlaces places = placesOf(shape);
 
-    tableCover = addSprite(&kitchen, "cake_p6_tableapply_1_1.png", "tableCover", kTableZ,
+    tableCover = addSprite(kitchen, "cake_p6_tableapply_1_1.png", "tableCover", kTableZ,
                            {384 * X(), 300 * Y() - 5}, 0);
-    tableCake = addSprite(&kitchen, numbered("cake_p5_tblcake_%d_%d.png", kitchen.cake().fruit, shape), "tableCake", kTableZ,
+    tableCake = addSprite(kitchen, numbered("cake_p5_tblcake_%d_%d.png", kitchen.cake().fruit, shape), "tableCake", kTableZ,
                           D(384, 410), 0);
     creamCoat = addSprite(tableCake, numbered("cake_p5_tblcake_cream_%d.png", shape), "creamCoat", 0,
                           centreOf(tableCake), shape == 1 ? 1.01f : 1.0f);
@@ -208,15 +208,15 @@ void DecorationStage::buildCake(Tortivo& kitchen) {
     snapshotSprite->setName("snapshotSprite");
     snapshotSprite->setPosition(384 * X(), 414 * Y() + 2);
     snapshotSprite->setScale(scale);
-    kitchen.addChild(snapshotSprite, kTableZ);
+    kitchen.node().addChild(snapshotSprite, kTableZ);
 
-    colourCake = addSprite(&kitchen, numbered("cake_p6_colorcake_%d_1.png", shape), "colourCake", kColourCakeZ,
+    colourCake = addSprite(kitchen, numbered("cake_p6_colorcake_%d_1.png", shape), "colourCake", kColourCakeZ,
                            D(places.colourCake.x, places.colourCake.y), scale);
     colourCake->setVisible(false);
-    cakeTopping = addSprite(&kitchen, numbered("cake_p6_caketopping_%d_1.png", shape), "cakeTopping", kPieceZ,
+    cakeTopping = addSprite(kitchen, numbered("cake_p6_caketopping_%d_1.png", shape), "cakeTopping", kPieceZ,
                             D(places.topping.x, places.topping.y), scale);
     cakeTopping->setVisible(false);
-    candle = addSprite(&kitchen, "cake_p6_apply_candle_1.png", "candle", kCandleZ, D(places.candle.x, places.candle.y),
+    candle = addSprite(kitchen, "cake_p6_apply_candle_1.png", "candle", kCandleZ, D(places.candle.x, places.candle.y),
                        scale);
     candle->setVisible(false);
 }
@@ -228,19 +228,19 @@ std::vector<engine::Sprite*> DecorationStage::videoLockBadges() const {
     return badges;
 }
 
-void DecorationStage::paintCover(Tortivo& kitchen) {
+void DecorationStage::paintCover(StageServices& kitchen) {
     if (!colourCake || !snapshotSprite) return;
     colourCake->setTexture(numbered("cake_p6_colorcake_%d_%d.png", kitchen.cake().shape, selectedItem[kColourCategory]));
     snapshotSprite->setVisible(true);
     snapshotSprite->setTexture(kitchen.cakeSnapshotPicture());
-    kitchen.paintTexture->drawNode(snapshotSprite);
+    kitchen.drawOnCover(snapshotSprite);
     colourCake->setVisible(true);
     snapshotSprite->setVisible(false);
 }
 
 // ================================================================== touches
 
-void DecorationStage::began(Tortivo& kitchen, const StageTouch& touch) {
+void DecorationStage::began(StageServices& kitchen, const StageTouch& touch) {
     if (openCategory == 0) return;
     if (pressSidePanel(kitchen, touch)) return;
     if (pressDone(kitchen, touch)) return;
@@ -251,7 +251,7 @@ void DecorationStage::began(Tortivo& kitchen, const StageTouch& touch) {
     }
 }
 
-void DecorationStage::moved(Tortivo& kitchen, const StageTouch& touch) {
+void DecorationStage::moved(StageServices& kitchen, const StageTouch& touch) {
     if (openCategory == kColourCategory && selectedItem[kColourCategory] >= 1) {
         paint(kitchen, touch);
     } else if (step == Step::Dragging) {
@@ -259,12 +259,12 @@ void DecorationStage::moved(Tortivo& kitchen, const StageTouch& touch) {
     }
 }
 
-void DecorationStage::ended(Tortivo& kitchen, const StageTouch& touch) {
+void DecorationStage::ended(StageServices& kitchen, const StageTouch& touch) {
     tapOnPanel(kitchen, touch);
     endOfTouch(kitchen);
 }
 
-void DecorationStage::endOfTouch(Tortivo& kitchen) {
+void DecorationStage::endOfTouch(StageServices& kitchen) {
     if (openCategory == kColourCategory && selectedItem[kColourCategory] >= 1) {
         // A lifted finger ends the rub sound, so that the next stroke starts it again at once.
         // Only while it counts as playing: a tap that chose a colour keeps its own sound.
@@ -279,7 +279,7 @@ void DecorationStage::endOfTouch(Tortivo& kitchen) {
 
 // ================================================================== the item panel
 
-void DecorationStage::tapOnPanel(Tortivo& kitchen, const StageTouch& touch) {
+void DecorationStage::tapOnPanel(StageServices& kitchen, const StageTouch& touch) {
     if (openCategory == 0) {
         if (const int c = tappedStripItem(kitchen, touch, itemPanel, itemScroll, categoryButtons, kCategoryTagBase))
             openCategoryOf(kitchen, c);
@@ -298,13 +298,13 @@ void DecorationStage::resizeStrip(float width) {
     itemScroll->setContentOffset({-(itemScroll->getContentSize().height - itemScroll->getViewSize().width), kOpenStripY});
 }
 
-void DecorationStage::openCategoryOf(Tortivo& kitchen, int category) {
+void DecorationStage::openCategoryOf(StageServices& kitchen, int category) {
     play(kTapSound);
     openCategory = category;
     itemScroll->setTouchEnabled(false);
     for (int c = 1; c <= kCategories; ++c) categoryButtons[c]->runAction(engine::ScaleTo::create(kButtonsGoSeconds, 0));
 
-    kitchen.backgroundSprite->runAction(engine::Sequence::create({
+    kitchen.lockWhile(engine::Sequence::create({
         engine::DelayTime::create(kButtonsGoSeconds),
         engine::CallFunc::create([this, category] {
             resizeStrip(stripWidthOf(category));
@@ -320,14 +320,14 @@ void DecorationStage::openCategoryOf(Tortivo& kitchen, int category) {
     }));
 }
 
-void DecorationStage::chooseItem(Tortivo& kitchen, int k) {
+void DecorationStage::chooseItem(StageServices& kitchen, int k) {
     const int c = openCategory;
     play(kTapSound);
 
     // Locked behind a video: the popup offers one, and nothing is chosen.
     const engine::Sprite* badge = itemLockBadges[c][k];
     if (k % 2 == 0 && badge && badge->getOpacity() == SettingPanel::kLockedBadge) {
-        if (kitchen.stepPanel) kitchen.stepPanel->OpenVideoPopup();
+        kitchen.openVideoPopup();
         return;
     }
     selectedItem[c] = k;
@@ -353,7 +353,7 @@ void DecorationStage::chooseItem(Tortivo& kitchen, int k) {
             colourStrokes = 0;
             // The cake as it is now goes onto the cover, over the new colour.
             kitchen.Maintaincake();
-            kitchen.scheduleOnce([&kitchen](float dt) { kitchen.updateRT(dt); }, kRefillAfterSnapshot, "updateRT");
+            kitchen.scheduleAfter(kRefillAfterSnapshot, "updateRT", [&kitchen](float dt) { kitchen.updateRT(dt); });
             break;
         case kToppingCategory:
             cakeTopping->setVisible(true);
@@ -375,7 +375,7 @@ void DecorationStage::chooseItem(Tortivo& kitchen, int k) {
     }
 }
 
-bool DecorationStage::pressDone(Tortivo& kitchen, const StageTouch& touch) {
+bool DecorationStage::pressDone(StageServices& kitchen, const StageTouch& touch) {
     if (!itemDoneButton->getBoundingBox().containsPoint(touch.inWork)) return false;
     if (itemDoneButton->getNumberOfRunningActions() > 0) return false;
 
@@ -386,7 +386,7 @@ bool DecorationStage::pressDone(Tortivo& kitchen, const StageTouch& touch) {
         engine::ScaleTo::create(kDonePressSeconds, static_cast<float>(scale * kDonePressedScale)),
         engine::ScaleTo::create(kDonePressSeconds, scale), engine::ScaleTo::create(kDonePressSeconds, 0)));
 
-    kitchen.backgroundSprite->runAction(engine::Sequence::create({
+    kitchen.lockWhile(engine::Sequence::create({
         engine::DelayTime::create(kDoneBeforeStrip),
         engine::CallFunc::create([this, &kitchen] {
             resizeStrip(kCategoryStripWidth);
@@ -410,7 +410,7 @@ bool DecorationStage::pressDone(Tortivo& kitchen, const StageTouch& touch) {
 
 // ================================================================== colour painting
 
-void DecorationStage::paint(Tortivo& kitchen, const StageTouch& touch) {
+void DecorationStage::paint(StageServices& kitchen, const StageTouch& touch) {
     if (!fingerSquare(touch.finger).intersectsRect(colourCake->getBoundingBox())) return;
     LevelRateCount = 1;
     kitchen.draw_color_RT(touch.movedTo, touch.movedFrom, 0, 0);
@@ -418,7 +418,7 @@ void DecorationStage::paint(Tortivo& kitchen, const StageTouch& touch) {
     if (++colourStrokes % kStrokesPerColour != 0) return;
     // The colour is painted in everywhere; painting waits for the next colour. The rub sound
     // stops with its timer, so that the next colour's first stroke starts it again.
-    kitchen.paintTexture->clear(0, 0, 0, 0);
+    kitchen.clearCover();
     categoryDone[kColourCategory] = 1;
     selectedItem[kColourCategory] = 0;
     tableCover->stopAllActions();
@@ -428,11 +428,10 @@ void DecorationStage::paint(Tortivo& kitchen, const StageTouch& touch) {
 
 // ================================================================== completion
 
-void DecorationStage::CheckToolDone(Tortivo& kitchen) {
+void DecorationStage::CheckToolDone(StageServices& kitchen) {
     for (int c = 1; c <= kCategories; ++c)
         if (categoryDone[c] != 1) return;
-    kitchen.unschedule(kCheckToolDoneKey);
-    if (!kitchen.stepPanel) return;
-    kitchen.stepPanel->ViewComplete();
-    kitchen.stepPanel->EnableNextButton();
+    kitchen.unscheduleKey(kCheckToolDoneKey);
+    kitchen.viewComplete();
+    kitchen.enableNext();
 }

@@ -30,7 +30,7 @@ namespace engine {
 class ScrollView;
 }
 
-class Tortivo;
+class StageServices;
 
 struct DecorationStage final : KitchenStage {
     // The steps, by the numbers the dumps show: pick-ups allowed, a sprinkle or chocolate
@@ -121,53 +121,53 @@ struct DecorationStage final : KitchenStage {
     engine::Sprite* chocolateIcon = nullptr;
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
-    void build(Tortivo& kitchen) override;
+    void build(StageServices& kitchen) override;
     // The stage's part of each touch handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen, const StageTouch& touch) override;
-    void moved(Tortivo& kitchen, const StageTouch& touch) override;
-    void ended(Tortivo& kitchen, const StageTouch& touch) override;
+    void began(StageServices& kitchen, const StageTouch& touch) override;
+    void moved(StageServices& kitchen, const StageTouch& touch) override;
+    void ended(StageServices& kitchen, const StageTouch& touch) override;
     WorkNodes workNodes() const override { return {itemPanelLayer, sidePanelLayer}; }
     // Only the even items of the open category carry a badge; no category open, none.
     std::vector<engine::Sprite*> videoLockBadges() const override;
     engine::Node* standSlot() const override { return tableCover; }
     // The cake snapshot under the cover; then the colour cake of the chosen colour shows.
-    void paintCover(Tortivo& kitchen) override;
+    void paintCover(StageServices& kitchen) override;
     // The completion test, every second: once every category has been used, the celebration
     // and Next (and the test stops).
-    void CheckToolDone(Tortivo& kitchen) override;
+    void CheckToolDone(StageServices& kitchen) override;
 
     // Brings the side panel in (with a 0.8 s touch lock) unless it is in or moving.
-    void SidePanelCome(Tortivo& kitchen);
+    void SidePanelCome(StageServices& kitchen);
     // What side panel button 2, 3, 5 or 6 does to a piece (nothing to a missing piece).
     void SidePanelFunctionaltiy(int button, engine::Sprite* piece);
 
 private:
     // ---------------------------------------------------------------- the item panel
-    void buildItemPanel(Tortivo& kitchen);
-    void buildCake(Tortivo& kitchen);
-    void buildSidePanel(Tortivo& kitchen);
-    void tapOnPanel(Tortivo& kitchen, const StageTouch& touch);
-    void openCategoryOf(Tortivo& kitchen, int category);
-    void chooseItem(Tortivo& kitchen, int item);
-    bool pressDone(Tortivo& kitchen, const StageTouch& touch);
-    void endOfTouch(Tortivo& kitchen);
-    void paint(Tortivo& kitchen, const StageTouch& touch);
+    void buildItemPanel(StageServices& kitchen);
+    void buildCake(StageServices& kitchen);
+    void buildSidePanel(StageServices& kitchen);
+    void tapOnPanel(StageServices& kitchen, const StageTouch& touch);
+    void openCategoryOf(StageServices& kitchen, int category);
+    void chooseItem(StageServices& kitchen, int item);
+    bool pressDone(StageServices& kitchen, const StageTouch& touch);
+    void endOfTouch(StageServices& kitchen);
+    void paint(StageServices& kitchen, const StageTouch& touch);
     // Content size, items shown and the offset that puts the strip just off to the right,
     // ready to slide in.
     void resizeStrip(float width);
 
     // ---------------------------------------------------------------- pieces (kitchen/DecorationPieces.cpp)
-    void newPiece(Tortivo& kitchen, int category, int item);
-    bool pressSidePanel(Tortivo& kitchen, const StageTouch& touch);
-    void sidePanelLeave(Tortivo& kitchen);
-    bool pickUp(Tortivo& kitchen, const StageTouch& touch);
-    void drag(Tortivo& kitchen, const StageTouch& touch);
-    void drop(Tortivo& kitchen);
-    void fruitHint(Tortivo& kitchen);
-    bool placeFruit(Tortivo& kitchen, const StageTouch& touch);
+    void newPiece(StageServices& kitchen, int category, int item);
+    bool pressSidePanel(StageServices& kitchen, const StageTouch& touch);
+    void sidePanelLeave(StageServices& kitchen);
+    bool pickUp(StageServices& kitchen, const StageTouch& touch);
+    void drag(StageServices& kitchen, const StageTouch& touch);
+    void drop(StageServices& kitchen);
+    void fruitHint(StageServices& kitchen);
+    bool placeFruit(StageServices& kitchen, const StageTouch& touch);
     bool sidePanelIn() const;
     // The side panel's tools as the piece's lock has them (free when there is no piece).
     void showLockOf(const engine::Node* piece);
     // The active piece of the open category's kind (sprinkles for 4, chocolates otherwise), or null.
-    engine::Sprite* activePiece(const Tortivo& kitchen) const;
+    engine::Sprite* activePiece(const StageServices& kitchen) const;
 };

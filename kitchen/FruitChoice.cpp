@@ -38,11 +38,11 @@ constexpr float kPeelHintLength = kFullPeelSwipe + 15.0f;
 
 // ================================================================== the choice
 
-void FruitStage::chooseFruit(Tortivo& kitchen, const StageTouch& touch) {
+void FruitStage::chooseFruit(StageServices& kitchen, const StageTouch& touch) {
     if (const int d = tappedStripItem(kitchen, touch, fruitPanel, fruitScroll, fruitPanelItems, kItemTagBase)) chose(kitchen, d);
 }
 
-void FruitStage::chose(Tortivo& kitchen, int fruit) {
+void FruitStage::chose(StageServices& kitchen, int fruit) {
     play(kTapSound);
     kitchen.HandIndication_StopAction();  // the swipe along the strip
     kitchen.cake().fruit = fruit;
@@ -51,7 +51,7 @@ void FruitStage::chose(Tortivo& kitchen, int fruit) {
     const engine::Vec2 p = fruitPanelLayer->getPosition();
     fruitPanelLayer->runAction(engine::Sequence::create(
         engine::DelayTime::create(kPanelLeavesAfter),
-        engine::Spawn::create(engine::MoveTo::create(kitchen.baseDelay, {p.x, p.y + kPanelRise}),
+        engine::Spawn::create(engine::MoveTo::create(kitchen.stageDelay(), {p.x, p.y + kPanelRise}),
                               playing("Panel Exit.mp3"))));
 
     // Orange and banana are one picture on the board; the others lie there in their pieces.
@@ -80,7 +80,7 @@ void FruitStage::chose(Tortivo& kitchen, int fruit) {
 
 // ================================================================== the watermelon
 
-void FruitStage::placeWedge(Tortivo& kitchen, const StageTouch& touch) {
+void FruitStage::placeWedge(StageServices& kitchen, const StageTouch& touch) {
     // The pile is tested from the top wedge down; placed and moving wedges are out of the game.
     engine::Sprite* wedge = nullptr;
     int l = pieceCount(kWatermelon);
@@ -110,7 +110,7 @@ void FruitStage::placeWedge(Tortivo& kitchen, const StageTouch& touch) {
     }
 }
 
-void FruitStage::wedgePlaced(Tortivo& kitchen) {
+void FruitStage::wedgePlaced(StageServices& kitchen) {
     for (int l = 1; l <= pieceCount(kWatermelon); ++l)
         if (fruitPieces[kWatermelon][l]->getOpacity() != kWedgePlaced) return;
 
@@ -120,15 +120,15 @@ void FruitStage::wedgePlaced(Tortivo& kitchen) {
     fruitPieces[kWatermelon][1]->setOpacity(kWedgesAllPlaced);
     kitchen.ToolComplete_Par(cuttingBoard->getPosition());
     // Also a touch lock while the bowl comes.
-    kitchen.backgroundSprite->runAction(engine::Sequence::create(
+    kitchen.lockWhile(engine::Sequence::create(
         engine::DelayTime::create(0.5f), engine::CallFunc::create([this, &kitchen] { FruitBowlCome(kitchen); }),
-        engine::DelayTime::create(kitchen.baseDelay + 0.21f),
+        engine::DelayTime::create(kitchen.stageDelay() + 0.21f),
         engine::CallFunc::create([this] { step = Step::PiecesWaiting; })));
 }
 
 // ================================================================== the banana
 
-void FruitStage::touchPeel(Tortivo& kitchen, const StageTouch& touch) {
+void FruitStage::touchPeel(StageServices& kitchen, const StageTouch& touch) {
     const engine::Rect finger{touch.finger, kFingerSize};
     if (!finger.intersectsRect({D(kPeelSpot.x, kPeelSpot.y), kPeelSpotSize})) return;
     kitchen.Common_Method();
@@ -137,7 +137,7 @@ void FruitStage::touchPeel(Tortivo& kitchen, const StageTouch& touch) {
     dragReturnPoint.x = touch.finger.x;
 }
 
-void FruitStage::swipePeel(Tortivo& kitchen, const StageTouch& touch) {
+void FruitStage::swipePeel(StageServices& kitchen, const StageTouch& touch) {
     const float swiped = dragReturnPoint.x - touch.finger.x;
     engine::Sprite* banana = boardFruit[kBanana];
 
@@ -159,6 +159,6 @@ void FruitStage::swipePeel(Tortivo& kitchen, const StageTouch& touch) {
             })));
         fruitPeel->runAction(engine::Sequence::create(engine::DelayTime::create(kPeelLeavesAfter),
                                                       engine::Show::create(),
-                                                      engine::MoveBy::create(kitchen.baseDelay, {-kScreenWidth, 0})));
+                                                      engine::MoveBy::create(kitchen.stageDelay(), {-kScreenWidth, 0})));
     }
 }

@@ -9,7 +9,6 @@
 #include "engine/actions/Spawn.hpp"
 #include "kitchen/FruitStage.hpp"
 #include "kitchen/FruitStageSupport.hpp"
-#include "panel/SettingPanel.hpp"
 
 using namespace fruitstage;
 
@@ -81,8 +80,8 @@ engine::Sprite* FruitStage::nextMark(int k) const {
 
 // ================================================================== the knife
 
-void FruitStage::KnifeCome(Tortivo& kitchen) {
-    const float d = kitchen.baseDelay;
+void FruitStage::KnifeCome(StageServices& kitchen) {
+    const float d = kitchen.stageDelay();
     // The hand shows the knife once it can be taken, not while touches are still locked.
     const float lockSeconds = d + 1.0f;
     lock(kitchen, lockSeconds);
@@ -94,7 +93,7 @@ void FruitStage::KnifeCome(Tortivo& kitchen) {
     blinkHint(kitchen, lockSeconds, overLaidBlade(rest));
 }
 
-void FruitStage::takeKnife(Tortivo& kitchen, const StageTouch& touch) {
+void FruitStage::takeKnife(StageServices& kitchen, const StageTouch& touch) {
     const engine::Vec2 finger = touch.finger;
     // Between cuts the knife rests in hand and the knife at rest is invisible: either takes it.
     const bool onKnife = knifeTool->getBoundingBox().containsPoint(finger) ||
@@ -107,20 +106,20 @@ void FruitStage::takeKnife(Tortivo& kitchen, const StageTouch& touch) {
     knifeTool->setOpacity(0);
     knifeInHand->setTexture(kKnifeInHandPicture);
     knifeInHand->setPosition(knifeHeldAt(finger));
-    kitchen.hitProbe->setPosition(finger);
+    kitchen.placeProbe(finger);
     // The fingertip on the next cut: the knife's edge goes where the hand points.
     if (engine::Sprite* mark = nextMark(kitchen.cake().fruit)) blinkHint(kitchen, 0, pointingAt(mark->getPosition()));
 }
 
-void FruitStage::dragKnife(Tortivo& kitchen, const StageTouch& touch) {
+void FruitStage::dragKnife(StageServices& kitchen, const StageTouch& touch) {
     const engine::Vec2 finger = touch.finger;
     knifeInHand->setPosition(knifeHeldAt(finger));
     const engine::Vec2 knife = knifeInHand->getPosition();
-    kitchen.hitProbe->setPosition(knife.x + kTipFromKnife.x, knife.y + kTipFromKnife.y * Y());
+    kitchen.placeProbe({knife.x + kTipFromKnife.x, knife.y + kTipFromKnife.y * Y()});
 
     // Only the next mark cuts: passing over a later one first does nothing.
     const int k = kitchen.cake().fruit;
-    const engine::Rect tip = kitchen.hitProbe->getBoundingBox();
+    const engine::Rect tip = kitchen.probeBox();
     for (int l = 1; l <= pieceCount(k); ++l) {
         engine::Sprite* mark = cutMarks[k][l];
         if (mark->getBoundingBox().intersectsRect(tip) && mark->getOpacity() == kNextCut) {
@@ -130,7 +129,7 @@ void FruitStage::dragKnife(Tortivo& kitchen, const StageTouch& touch) {
     }
 }
 
-void FruitStage::cut(Tortivo& kitchen) {
+void FruitStage::cut(StageServices& kitchen) {
     kitchen.IntersectCommon_Method();
     const int k = kitchen.cake().fruit;
     const int c = ++cutCount[k];
@@ -178,13 +177,13 @@ void FruitStage::cut(Tortivo& kitchen) {
             }
             FruitBowlCome(kitchen);
         }));
-        chop.push_back(engine::DelayTime::create(kitchen.baseDelay + 0.21f));
+        chop.push_back(engine::DelayTime::create(kitchen.stageDelay() + 0.21f));
         chop.push_back(engine::CallFunc::create([this] { step = Step::PiecesWaiting; }));
     }
     knifeInHand->runAction(engine::Sequence::create(chop));
 }
 
-void FruitStage::chocolate_call_func(Tortivo& kitchen) {
+void FruitStage::chocolate_call_func(StageServices& kitchen) {
     const int k = kitchen.cake().fruit;
     const int c = cutCount[k];
     boardFruit[k]->setTexture(boardPicture(k, c + 1));
@@ -195,9 +194,9 @@ void FruitStage::chocolate_call_func(Tortivo& kitchen) {
 }
 
 // Between cuts the hand shows the knife where it was put down, for the next cut.
-void FruitStage::showKnifeAtRest(Tortivo& kitchen) { blinkHint(kitchen, 0, overLaidBlade(D(kKnifeRest.x, kKnifeRest.y))); }
+void FruitStage::showKnifeAtRest(StageServices& kitchen) { blinkHint(kitchen, 0, overLaidBlade(D(kKnifeRest.x, kKnifeRest.y))); }
 
-void FruitStage::returnKnife(Tortivo& kitchen) {
+void FruitStage::returnKnife(StageServices& kitchen) {
     kitchen.IntersectCommon_Method();
     knifeInHand->runAction(engine::Sequence::create(
         engine::MoveTo::create(kHomeSeconds, dragReturnPoint), engine::Place::create(kParkPosition),
@@ -210,9 +209,9 @@ void FruitStage::returnKnife(Tortivo& kitchen) {
 
 // ================================================================== the bowl
 
-void FruitStage::FruitBowlCome(Tortivo& kitchen) {
+void FruitStage::FruitBowlCome(StageServices& kitchen) {
     step.lock();
-    const float d = kitchen.baseDelay;
+    const float d = kitchen.stageDelay();
     const engine::Vec2 b = fruitBowl->getPosition();
     fruitBowl->runAction(engine::Spawn::create(
         engine::EaseBackOut::create(engine::MoveTo::create(d, {b.x - kScreenWidth, b.y})), playing(kEntrySound)));
@@ -220,7 +219,7 @@ void FruitStage::FruitBowlCome(Tortivo& kitchen) {
     blinkHint(kitchen, d + 0.1f, overPieces(cuttingBoard));
 }
 
-void FruitStage::takePieces(Tortivo& kitchen, const StageTouch& touch) {
+void FruitStage::takePieces(StageServices& kitchen, const StageTouch& touch) {
     const int k = kitchen.cake().fruit;
     bool onPieces = false;
     for (int l = 1; l <= pieceCount(k) && !onPieces; ++l) {
@@ -240,19 +239,19 @@ void FruitStage::takePieces(Tortivo& kitchen, const StageTouch& touch) {
     blinkHint(kitchen, 0, above(bowl, kHintAboveBowl));
 }
 
-void FruitStage::carryPieces(Tortivo& kitchen, const StageTouch& touch) {
+void FruitStage::carryPieces(StageServices& kitchen, const StageTouch& touch) {
     const engine::Vec2 finger = touch.finger;
     piecesLayer->setPosition(finger - piecesGrip);
-    kitchen.hitProbe->setPosition(finger.x, finger.y + kProbeAboveFinger);
+    kitchen.placeProbe({finger.x, finger.y + kProbeAboveFinger});
     // Into the bowl once the pieces' middle is anywhere over the bowl as drawn; also where the
     // probe above the finger meets the hand blinking over the bowl.
     const engine::Vec2 pieces = kPiecesHome.at() + piecesLayer->getPosition();
     if (fruitBowl->getBoundingBox().containsPoint(pieces) ||
-        kitchen.hitProbe->getBoundingBox().intersectsRect(kitchen.handHint->getBoundingBox()))
+        kitchen.probeBox().intersectsRect(kitchen.hand().getBoundingBox()))
         dropPieces(kitchen);
 }
 
-void FruitStage::dropPieces(Tortivo& kitchen) {
+void FruitStage::dropPieces(StageServices& kitchen) {
     kitchen.IntersectCommon_Method();
     fruitBowlPieces[kitchen.cake().fruit]->runAction(engine::FadeIn::create(0.3f));
     piecesLayer->runAction(engine::Sequence::create(
@@ -262,11 +261,11 @@ void FruitStage::dropPieces(Tortivo& kitchen) {
         engine::CallFunc::create([this, &kitchen] {
             kitchen.ToolComplete_Par(fruitBowl->getPosition());
             // The stage is done; toolStep stays locked and the player leaves with Next.
-            if (kitchen.stepPanel) kitchen.stepPanel->EnableNextButton();
+            kitchen.enableNext();
         })));
 }
 
-void FruitStage::returnPieces(Tortivo& kitchen) {
+void FruitStage::returnPieces(StageServices& kitchen) {
     kitchen.IntersectCommon_Method();
     piecesLayer->runAction(engine::Sequence::create(
         engine::MoveTo::create(kHomeSeconds, dragReturnPoint), engine::CallFunc::create([this, &kitchen] {

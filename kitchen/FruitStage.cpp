@@ -60,11 +60,11 @@ constexpr int kTopWedgeZ = 7;
 
 // ================================================================== set-up
 
-void FruitStage::build(Tortivo& kitchen) {
+void FruitStage::build(StageServices& kitchen) {
     const float scale = layoutScale();
 
     // ---------------------------------------------------------------- the panel and its strip
-    fruitPanelLayer = addLayer(&kitchen, "fruitPanelLayer", kPanelZ, {0, kPanelRise});
+    fruitPanelLayer = addLayer(kitchen, "fruitPanelLayer", kPanelZ, {0, kPanelRise});
     fruitPanel = addSprite(fruitPanelLayer, "cake_p1_panel.png", "fruitPanel", 0, D(384, 805), scale);
 
     // Sized in the panel's own (unscaled) units: the strip scales with the panel.
@@ -88,19 +88,19 @@ void FruitStage::build(Tortivo& kitchen) {
     }
 
     // ---------------------------------------------------------------- the board
-    cuttingBoard = addSprite(&kitchen, "cake_p1_board.png", "cuttingBoard", kBoardZ, D(384, 285), scale);
-    boardFruit[3] = addSprite(&kitchen, "cake_p1_board_fruit_3_1.png", "boardFruit[3]", kBoardFruitZ, D(384, 305), scale);
+    cuttingBoard = addSprite(kitchen, "cake_p1_board.png", "cuttingBoard", kBoardZ, D(384, 285), scale);
+    boardFruit[3] = addSprite(kitchen, "cake_p1_board_fruit_3_1.png", "boardFruit[3]", kBoardFruitZ, D(384, 305), scale);
     boardFruit[3]->setOpacity(0);
     // The banana's pictures are drawn 15 higher.
-    boardFruit[5] = addSprite(&kitchen, "cake_p1_board_fruit_5_1.png", "boardFruit[5]", kBoardFruitZ,
+    boardFruit[5] = addSprite(kitchen, "cake_p1_board_fruit_5_1.png", "boardFruit[5]", kBoardFruitZ,
                               {384 * X(), 305 * Y() + 15}, scale);
     boardFruit[5]->setOpacity(0);
-    fruitPeel = addSprite(&kitchen, "cake_p1_board_fruit_5_113.png", "fruitPeel", kBoardFruitZ,
+    fruitPeel = addSprite(kitchen, "cake_p1_board_fruit_5_113.png", "fruitPeel", kBoardFruitZ,
                           boardFruit[5]->getPosition(), scale);
     fruitPeel->setVisible(false);
 
     // ---------------------------------------------------------------- pieces and cut marks
-    piecesLayer = addLayer(&kitchen, "piecesLayer", kPiecesLayerZ, {0, 0});
+    piecesLayer = addLayer(kitchen, "piecesLayer", kPiecesLayerZ, {0, 0});
     for (int k = 1; k <= kFruits; ++k) {
         for (int l = 1; l <= pieceCount(k); ++l) {
             // Piece 1 on top, except the apple's, which all lie side by side.
@@ -109,7 +109,7 @@ void FruitStage::build(Tortivo& kitchen) {
                                           numbered("fruitPieces[%d][%d]", k, l), z, D(384, 305), scale);
             fruitPieces[k][l]->setOpacity(0);
 
-            cutMarks[k][l] = addSprite(&kitchen, "SettingItem1.png", numbered("cutMarks[%d][%d]", k, l), kCutMarkZ,
+            cutMarks[k][l] = addSprite(kitchen, "SettingItem1.png", numbered("cutMarks[%d][%d]", k, l), kCutMarkZ,
                                        kMarks[k][l].at(), scale * kMarkScale);
             cutMarks[k][l]->setOpacity(l == 1 ? kNextCut : kNotNextCut);
         }
@@ -118,12 +118,12 @@ void FruitStage::build(Tortivo& kitchen) {
     fruitPieces[4][4]->setLocalZOrder(kTopWedgeZ);
 
     // ---------------------------------------------------------------- the knife
-    knifeTool = addSprite(&kitchen, kKnifeLaidDownPicture, "knifeTool", kKnifeToolZ,
+    knifeTool = addSprite(kitchen, kKnifeLaidDownPicture, "knifeTool", kKnifeToolZ,
                           {578 * X() + kScreenWidth, 395 * Y()}, scale);
-    knifeInHand = addSprite(&kitchen, kKnifeInHandPicture, "knifeInHand", kKnifeInHandZ, kParkPosition, scale);
+    knifeInHand = addSprite(kitchen, kKnifeInHandPicture, "knifeInHand", kKnifeInHandZ, kParkPosition, scale);
 
     // ---------------------------------------------------------------- the bowl
-    fruitBowlLayer = addLayer(&kitchen, "fruitBowlLayer", kBowlLayerZ, {0, 0});
+    fruitBowlLayer = addLayer(kitchen, "fruitBowlLayer", kBowlLayerZ, {0, 0});
     fruitBowl = addSprite(fruitBowlLayer, "cake_p1_fruibowlback.png", "fruitBowl", 0,
                           {610 * X() + kScreenWidth, 375 * Y()}, scale);
     fruitBowlFront = addSprite(fruitBowlLayer, "cake_p1_fruibowlfront.png", "fruitBowlFront", 2, D(610, 375), scale);
@@ -136,7 +136,7 @@ void FruitStage::build(Tortivo& kitchen) {
     }
 
     // Entry: nothing is touchable until the overlay is gone and the panel is down.
-    const float d = kitchen.baseDelay;
+    const float d = kitchen.stageDelay();
     lock(kitchen, d + 1.0f + 0.2f + 3.0f);
     const engine::Vec2 p = fruitPanelLayer->getPosition();
     fruitPanelLayer->runAction(engine::Sequence::create(
@@ -147,11 +147,11 @@ void FruitStage::build(Tortivo& kitchen) {
 
 // The strip shows four fruits and the edge of the fifth: once the panel is down, the hand swipes along it from
 // the fourth fruit to the second, so that a child sees it scrolls.
-void FruitStage::showTheStripScrolls(Tortivo& kitchen) {
+void FruitStage::showTheStripScrolls(StageServices& kitchen) {
     if (!fruitScroll->isTouchEnabled()) return;  // chosen while the panel was coming
     auto onItem = [&](int d) {
         const engine::Sprite* item = fruitPanelItems[d];
-        const engine::Vec2 at = kitchen.convertToNodeSpace(item->getParent()->convertToWorldSpace(item->getPosition()));
+        const engine::Vec2 at = kitchen.node().convertToNodeSpace(item->getParent()->convertToWorldSpace(item->getPosition()));
         return engine::Vec2{at.x, at.y + kHandAboveFingertip};
     };
     kitchen.HandIndication_Action(kSwipeHintAfter, onItem(4), onItem(2));
@@ -160,14 +160,14 @@ void FruitStage::showTheStripScrolls(Tortivo& kitchen) {
 // ================================================================== touches
 
 // The hand points down in this stage (its first hint comes with the panel).
-void FruitStage::startHint(Tortivo& kitchen) { kitchen.handHint->setRotation(kStageHandRotation); }
+void FruitStage::startHint(StageServices& kitchen) { kitchen.hand().setRotation(kStageHandRotation); }
 
 KitchenStage::WorkNodes FruitStage::workNodes() const {
     const bool onPieces = step == Step::PiecesWaiting || step == Step::WedgesWaiting;
     return {onPieces ? piecesLayer : nullptr, nullptr};
 }
 
-void FruitStage::began(Tortivo& kitchen, const StageTouch& touch) {
+void FruitStage::began(StageServices& kitchen, const StageTouch& touch) {
     switch (step.now()) {
         case Step::KnifeWaiting: takeKnife(kitchen, touch); break;
         case Step::PiecesWaiting: takePieces(kitchen, touch); break;
@@ -177,7 +177,7 @@ void FruitStage::began(Tortivo& kitchen, const StageTouch& touch) {
     }
 }
 
-void FruitStage::moved(Tortivo& kitchen, const StageTouch& touch) {
+void FruitStage::moved(StageServices& kitchen, const StageTouch& touch) {
     if (step.locked()) return;
     switch (step.now()) {
         case Step::KnifeHeld: dragKnife(kitchen, touch); break;
@@ -187,7 +187,7 @@ void FruitStage::moved(Tortivo& kitchen, const StageTouch& touch) {
     }
 }
 
-void FruitStage::ended(Tortivo& kitchen, const StageTouch& touch) {
+void FruitStage::ended(StageServices& kitchen, const StageTouch& touch) {
     if (!step.locked()) {
         switch (step.now()) {
             case Step::KnifeHeld: returnKnife(kitchen); break;

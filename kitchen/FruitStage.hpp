@@ -30,7 +30,7 @@ namespace engine {
 class ScrollView;
 }
 
-class Tortivo;
+class StageServices;
 
 struct FruitStage final : KitchenStage {
     // Fruits and pieces are numbered from 1; slot 0 of each table is unused.
@@ -87,23 +87,23 @@ struct FruitStage final : KitchenStage {
     engine::Vec2 dragReturnPoint;
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
-    void build(Tortivo& kitchen) override;
+    void build(StageServices& kitchen) override;
     // The stage's part of each touch handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen, const StageTouch& touch) override;
-    void moved(Tortivo& kitchen, const StageTouch& touch) override;
-    void ended(Tortivo& kitchen, const StageTouch& touch) override;
-    void startHint(Tortivo& kitchen) override;
+    void began(StageServices& kitchen, const StageTouch& touch) override;
+    void moved(StageServices& kitchen, const StageTouch& touch) override;
+    void ended(StageServices& kitchen, const StageTouch& touch) override;
+    void startHint(StageServices& kitchen) override;
     bool showsLoadingOverlay() const override { return true; }
     WorkNodes workNodes() const override;
 
     // Brings the knife in beside the board and points at it.
-    void KnifeCome(Tortivo& kitchen);
+    void KnifeCome(StageServices& kitchen);
     // Brings the fruit bowl in and points at the pieces; the stage stays locked
     // until the caller opens the next step.
-    void FruitBowlCome(Tortivo& kitchen);
+    void FruitBowlCome(StageServices& kitchen);
     // After a cut of fruit 3 or 5 that is not the last: the board shows the fruit with one more
     // slice off, the slice appears and the next mark becomes the cut.
-    void chocolate_call_func(Tortivo& kitchen);
+    void chocolate_call_func(StageServices& kitchen);
 
     // How many pieces and cuts each fruit has (0 for numbers that are not fruits).
     static constexpr int pieceCount(int fruit) {
@@ -118,25 +118,25 @@ struct FruitStage final : KitchenStage {
 private:
     // ---------------------------------------------------------------- choice and preparation
     // (kitchen/FruitChoice.cpp)
-    void chooseFruit(Tortivo& kitchen, const StageTouch& touch);
-    void showTheStripScrolls(Tortivo& kitchen);
-    void chose(Tortivo& kitchen, int fruit);
-    void placeWedge(Tortivo& kitchen, const StageTouch& touch);
-    void wedgePlaced(Tortivo& kitchen);
-    void touchPeel(Tortivo& kitchen, const StageTouch& touch);
-    void swipePeel(Tortivo& kitchen, const StageTouch& touch);
-    void showKnifeAtRest(Tortivo& kitchen);
+    void chooseFruit(StageServices& kitchen, const StageTouch& touch);
+    void showTheStripScrolls(StageServices& kitchen);
+    void chose(StageServices& kitchen, int fruit);
+    void placeWedge(StageServices& kitchen, const StageTouch& touch);
+    void wedgePlaced(StageServices& kitchen);
+    void touchPeel(StageServices& kitchen, const StageTouch& touch);
+    void swipePeel(StageServices& kitchen, const StageTouch& touch);
+    void showKnifeAtRest(StageServices& kitchen);
 
     // ---------------------------------------------------------------- cutting and the bowl
     // (kitchen/FruitCutting.cpp)
-    void takeKnife(Tortivo& kitchen, const StageTouch& touch);
-    void dragKnife(Tortivo& kitchen, const StageTouch& touch);
-    void cut(Tortivo& kitchen);
-    void returnKnife(Tortivo& kitchen);
-    void takePieces(Tortivo& kitchen, const StageTouch& touch);
-    void carryPieces(Tortivo& kitchen, const StageTouch& touch);
-    void dropPieces(Tortivo& kitchen);
-    void returnPieces(Tortivo& kitchen);
+    void takeKnife(StageServices& kitchen, const StageTouch& touch);
+    void dragKnife(StageServices& kitchen, const StageTouch& touch);
+    void cut(StageServices& kitchen);
+    void returnKnife(StageServices& kitchen);
+    void takePieces(StageServices& kitchen, const StageTouch& touch);
+    void carryPieces(StageServices& kitchen, const StageTouch& touch);
+    void dropPieces(StageServices& kitchen);
+    void returnPieces(StageServices& kitchen);
     // The mark of the next cut (opacity 250) of the chosen fruit, or null after the last.
     engine::Sprite* nextMark(int fruit) const;
 };

@@ -23,7 +23,7 @@ namespace {
 class FrameOnly final : public KitchenStage {
 public:
     StepGate& gate() override { return steps_; }
-    void build(Tortivo&) override {}
+    void build(StageServices&) override {}
 
 private:
     StepGate steps_;

@@ -1,7 +1,9 @@
 #pragma once
 // What a stage of the kitchen is to its frame. The frame (Tortivo) owns one stage at a time,
 // made by makeKitchenStage from the stage number, and hands it every touch that passes the
-// frame's gates as an argument; a stage never reads a touch back from the frame.
+// frame's gates as an argument; a stage never reads a touch back from the frame. With each call
+// comes the frame's small service (kitchen/StageServices.hpp): all a stage reaches outside its
+// own objects, so no stage file knows the frame's class.
 //
 // Contract of the calls, in order of a stage's life:
 //   build       once, after the frame's panel and background, before its hand, probe and burst
@@ -23,7 +25,10 @@ class Node;
 class Sprite;
 }  // namespace engine
 
-class Tortivo;
+class StageServices;
+
+// Drags cannot reach below this kitchen-space y.
+inline constexpr float kLowestDragY = 150.0f;
 
 // One touch as the frame hands it to the stage. All points are in the kitchen's space unless
 // said otherwise.
@@ -92,16 +97,16 @@ public:
     const StepGate& gate() const { return const_cast<KitchenStage*>(this)->gate(); }
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
-    virtual void build(Tortivo& kitchen) = 0;
+    virtual void build(StageServices& kitchen) = 0;
     // The stage's first hint, and how the hand stands for this stage.
-    virtual void startHint(Tortivo&) {}
+    virtual void startHint(StageServices&) {}
     // Whether the stage comes in under the loading overlay (and its ad).
     virtual bool showsLoadingOverlay() const { return false; }
 
     // The stage's part of each touch, after the frame's gates and conversions.
-    virtual void began(Tortivo&, const StageTouch&) {}
-    virtual void moved(Tortivo&, const StageTouch&) {}
-    virtual void ended(Tortivo&, const StageTouch&) {}
+    virtual void began(StageServices&, const StageTouch&) {}
+    virtual void moved(StageServices&, const StageTouch&) {}
+    virtual void ended(StageServices&, const StageTouch&) {}
 
     // The nodes whose space the began point is converted into in the step the stage waits in
     // (StageTouch::inWork and inWork2); null for none.
@@ -114,12 +119,12 @@ public:
     // The lock badges a rewarded video unlocks (see PanelKitchen::videoLockBadges).
     virtual std::vector<engine::Sprite*> videoLockBadges() const { return {}; }
     // The stage's completion test, when one of its tools is finished.
-    virtual void CheckToolDone(Tortivo&) {}
+    virtual void CheckToolDone(StageServices&) {}
     // The stand under the cake: the rub sound's timer, and what a snapshot leaves out.
     virtual engine::Node* standSlot() const { return nullptr; }
     // Draws the stage's cake picture into the open cover texture (paintTexture), between its
     // begin and end, and shows what stands under it afterwards.
-    virtual void paintCover(Tortivo&) {}
+    virtual void paintCover(StageServices&) {}
 };
 
 // The stage of number `stage` (0 milling … 7 tasting); for any other number, a stage with

@@ -8,7 +8,6 @@
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/nodes/ProgressTimer.hpp"
 #include "kitchen/StageKit.hpp"
-#include "panel/SettingPanel.hpp"
 
 using namespace stagekit;
 
@@ -39,9 +38,9 @@ constexpr float kGrindSeconds = 10.0f;
 constexpr float kGrindLockSeconds = 11.0f;
 
 // Slides a node by dx over the base delay with the entry sound.
-void slideIn(Tortivo& kitchen, engine::Node* node, float dx) {
+void slideIn(StageServices& kitchen, engine::Node* node, float dx) {
     const engine::Vec2 p = node->getPosition();
-    node->runAction(engine::Spawn::create(engine::MoveTo::create(kitchen.baseDelay, {p.x + dx, p.y}),
+    node->runAction(engine::Spawn::create(engine::MoveTo::create(kitchen.stageDelay(), {p.x + dx, p.y}),
                                           playing(kEntrySound)));
 }
 
@@ -49,10 +48,10 @@ void slideIn(Tortivo& kitchen, engine::Node* node, float dx) {
 
 // ================================================================== set-up
 
-void MillStage::build(Tortivo& kitchen) {
+void MillStage::build(StageServices& kitchen) {
     const float scale = layoutScale();
 
-    millMachine = addSprite(&kitchen, "cake_p0_machineback.png", "millMachine", 0,
+    millMachine = addSprite(kitchen, "cake_p0_machineback.png", "millMachine", 0,
                             {230 * X() - kOffScreen, 287 * Y()}, scale);
     millWheat = addSprite(millMachine, "cake_p0_machinewheat.png", "millWheat", 0, {183, 234}, 0);
     millFlour = addSprite(millMachine, "cake_p0_machinewheat1.png", "millFlour", 0, {183, 234}, 1);
@@ -73,7 +72,7 @@ void MillStage::build(Tortivo& kitchen) {
 
     millSwitch = addSprite(millMachine, kSwitchOffArt, "millSwitch", 0, {285, 162}, 1);
 
-    wheatBowl = addSprite(&kitchen, "cake_p0_bowlback.png", "wheatBowl", 0, {565 * X() + kOffScreen, 300 * Y()}, scale);
+    wheatBowl = addSprite(kitchen, "cake_p0_bowlback.png", "wheatBowl", 0, {565 * X() + kOffScreen, 300 * Y()}, scale);
     wheatBowlGrain = addSprite(wheatBowl, "cake_p0_bowlwheat.png", "wheatBowlGrain", 0, {119, 107}, 1);
     wheatBowlFront = addSprite(wheatBowl, "cake_p0_bowlfront.png", "wheatBowlFront", 0, centreOf(wheatBowl), 1);
     wheatBowlShadow = addSprite(wheatBowl, "cake_p0_bowlshadow.png", "wheatBowlShadow", -1, {120, 18}, 1);
@@ -82,20 +81,20 @@ void MillStage::build(Tortivo& kitchen) {
     grainStream->setName("grainStream");
     grainStream->setPosition(D(294, 473));
     grainStream->setScale(scale);
-    kitchen.addChild(grainStream, 1);
+    kitchen.node().addChild(grainStream, 1);
     grainStream->stopSystem();
 
-    flourBowl = addSprite(&kitchen, "cake_p0_bowlback11.png", "flourBowl", 0, {565 * X() + kOffScreen, 300 * Y()}, scale);
+    flourBowl = addSprite(kitchen, "cake_p0_bowlback11.png", "flourBowl", 0, {565 * X() + kOffScreen, 300 * Y()}, scale);
     flourBowlFlour = addSprite(flourBowl, "cake_p0_bowlflour11.png", "flourBowlFlour", 0, centreOf(flourBowl), 0);
     flourBowlFront = addSprite(flourBowl, "cake_p0_bowlfront11.png", "flourBowlFront", 0, centreOf(flourBowl), 1);
 
-    flourSpoon = addSprite(&kitchen, "cake_p0_spoon.png", "flourSpoon", 0, D(285, 465), scale);
+    flourSpoon = addSprite(kitchen, "cake_p0_spoon.png", "flourSpoon", 0, D(285, 465), scale);
     flourSpoon->setOpacity(0);
     flourSpoonLoad = addSprite(flourSpoon, "cake_p0_spoonitem.png", "flourSpoonLoad", 0, {40, 45}, 1);
     flourSpoonLoad->setOpacity(0);
 
     // Entry: nothing is touchable until the overlay is gone and the mill has slid in.
-    const float d = kitchen.baseDelay;
+    const float d = kitchen.stageDelay();
     lock(kitchen, d + 1.0f + 0.2f + 3.0f);
     const engine::Vec2 m = millMachine->getPosition();
     millMachine->runAction(engine::Sequence::create(
@@ -103,8 +102,8 @@ void MillStage::build(Tortivo& kitchen) {
         engine::Spawn::create(engine::MoveTo::create(d, {m.x + kOffScreen, m.y}), playing(kEntrySound))));
 }
 
-void MillStage::startHint(Tortivo& kitchen) {
-    blinkHint(kitchen, static_cast<float>(static_cast<double>(kitchen.baseDelay) + 1 + 3), H(235, 395));
+void MillStage::startHint(StageServices& kitchen) {
+    blinkHint(kitchen, static_cast<float>(static_cast<double>(kitchen.stageDelay()) + 1 + 3), H(235, 395));
 }
 
 // ================================================================== touches
@@ -121,7 +120,7 @@ bool MillStage::spoonTapped(engine::Vec2 finger) const {
            flourSpoon->getNumberOfRunningActions() == 0;
 }
 
-void MillStage::began(Tortivo& kitchen, const StageTouch& touch) {
+void MillStage::began(StageServices& kitchen, const StageTouch& touch) {
     const engine::Vec2 inMill = touch.inWork;
     const engine::Vec2 inKitchen = touch.finger;
     switch (step.now()) {
@@ -172,13 +171,13 @@ void MillStage::began(Tortivo& kitchen, const StageTouch& touch) {
     }
 }
 
-void MillStage::moved(Tortivo& kitchen, const StageTouch& touch) {
+void MillStage::moved(StageServices& kitchen, const StageTouch& touch) {
     if (step == Step::BowlHeld) dragWheatBowl(kitchen, touch.finger);
     else if (step == Step::SpoonHeld) dragSpoon(kitchen, touch.finger);
 }
 
 // Let go over its target, a tool acts as if it had been held there; anywhere else it goes home.
-void MillStage::ended(Tortivo& kitchen, const StageTouch& touch) {
+void MillStage::ended(StageServices& kitchen, const StageTouch& touch) {
     if (step == Step::BowlHeld) {
         follow(kitchen, wheatBowl, touch.finger);
         if (bowlOverHopper(kitchen)) pour(kitchen);
@@ -192,26 +191,26 @@ void MillStage::ended(Tortivo& kitchen, const StageTouch& touch) {
 
 // ================================================================== the door
 
-void MillStage::openDoor(Tortivo& kitchen) {
+void MillStage::openDoor(StageServices& kitchen) {
     millDoorClosed->setVisible(false);
     millDoorOpen->setVisible(true);
-    lock(kitchen, kitchen.baseDelay + 0.2f);
+    lock(kitchen, kitchen.stageDelay() + 0.2f);
 
     if (step == Step::BowlWaiting) {
         // The hint starts where the bowl will stop, read before it moves.
         const engine::Vec2 bowl = wheatBowl->getPosition();
         slideIn(kitchen, wheatBowl, -kOffScreen);
-        kitchen.HandIndication_Action(kitchen.baseDelay,
+        kitchen.HandIndication_Action(kitchen.stageDelay(),
                                       {bowl.x - kOffScreen + 10 * X(), bowl.y - 30 * Y()}, H(235, 395));
     } else {
         flourSpoon->runAction(engine::FadeIn::create(0.5f));
         slideIn(kitchen, flourBowl, -kOffScreen);
-        kitchen.HandIndication_Action(kitchen.baseDelay, D(264, 385), H(225, 370));
+        kitchen.HandIndication_Action(kitchen.stageDelay(), D(264, 385), H(225, 370));
     }
     kitchen.ToolComplete_Par(D(235, 395));
 }
 
-void MillStage::closeDoor(Tortivo& kitchen) {
+void MillStage::closeDoor(StageServices& kitchen) {
     lock(kitchen, 0.5f);
     millDoorClosed->setVisible(true);
     millDoorOpen->setVisible(false);
@@ -227,13 +226,13 @@ void MillStage::pickUpWheatBowl(engine::Vec2 finger) {
     wheatBowlShadow->setVisible(false);
 }
 
-void MillStage::follow(Tortivo& kitchen, engine::Sprite* tool, engine::Vec2 finger) const {
+void MillStage::follow(StageServices& kitchen, engine::Sprite* tool, engine::Vec2 finger) const {
     if (finger.y < kLowestDragY) finger.y = kLowestDragY;
     tool->setPosition(finger + heldFromFinger);
-    if (tool == flourSpoon) kitchen.hitProbe->setPosition(scoopPoint());
+    if (tool == flourSpoon) kitchen.placeProbe(scoopPoint());
 }
 
-void MillStage::dragWheatBowl(Tortivo& kitchen, engine::Vec2 finger) {
+void MillStage::dragWheatBowl(StageServices& kitchen, engine::Vec2 finger) {
     follow(kitchen, wheatBowl, finger);
     if (bowlOverHopper(kitchen)) pour(kitchen);
 }
@@ -241,9 +240,9 @@ void MillStage::dragWheatBowl(Tortivo& kitchen, engine::Vec2 finger) {
 namespace {
 
 // A rectangle of a node's space, in the kitchen's.
-engine::Rect inKitchen(const Tortivo& kitchen, const engine::Node* node, const engine::Rect& r) {
-    const engine::Vec2 a = kitchen.convertToNodeSpace(node->convertToWorldSpace({r.minX(), r.minY()}));
-    const engine::Vec2 b = kitchen.convertToNodeSpace(node->convertToWorldSpace({r.maxX(), r.maxY()}));
+engine::Rect inKitchen(const StageServices& kitchen, const engine::Node* node, const engine::Rect& r) {
+    const engine::Vec2 a = kitchen.node().convertToNodeSpace(node->convertToWorldSpace({r.minX(), r.minY()}));
+    const engine::Vec2 b = kitchen.node().convertToNodeSpace(node->convertToWorldSpace({r.maxX(), r.maxY()}));
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
@@ -251,7 +250,7 @@ engine::Rect inKitchen(const Tortivo& kitchen, const engine::Node* node, const e
 
 // The bowl pours once its bottom - the middle half of its width, up to its middle height - is
 // over the funnel as drawn. Its far sides alone hanging over the funnel do not pour.
-bool MillStage::bowlOverHopper(const Tortivo& kitchen) const {
+bool MillStage::bowlOverHopper(const StageServices& kitchen) const {
     const engine::Rect box = wheatBowl->getBoundingBox();
     const engine::Rect bottom{box.minX() + box.size.width * 0.25f, box.minY(), box.size.width * 0.5f,
                               box.size.height * 0.5f};
@@ -262,7 +261,7 @@ bool MillStage::bowlOverHopper(const Tortivo& kitchen) const {
     return bottomSquare.intersectsRect({mouth.x, mouth.y, kHopperMouthSize.x, kHopperMouthSize.y});
 }
 
-void MillStage::pour(Tortivo& kitchen) {
+void MillStage::pour(StageServices& kitchen) {
     step.lock();
     const engine::Vec2 back = dragReturnPoint;
     // Over the hopper, then tipped into it: 80 above the points (350, 365) and (380, 465).
@@ -298,7 +297,7 @@ void MillStage::pour(Tortivo& kitchen) {
     }));
 }
 
-void MillStage::returnWheatBowl(Tortivo& kitchen) {
+void MillStage::returnWheatBowl(StageServices& kitchen) {
     step.lock();
     lock(kitchen, 0.7f);
     wheatBowl->runAction(engine::Sequence::create(
@@ -313,14 +312,14 @@ void MillStage::returnWheatBowl(Tortivo& kitchen) {
 
 // ================================================================== the switch
 
-void MillStage::switchOn(Tortivo& kitchen) {
+void MillStage::switchOn(StageServices& kitchen) {
     engine::Audio::instance().stopAllEffects();
     play(kSwitchSound);
     step.lock();
     millSwitch->setTexture("cake_p0_machine_switchon.png");
 
     // The grinding is also a touch lock.
-    kitchen.backgroundSprite->runAction(engine::Sequence::create(
+    kitchen.lockWhile(engine::Sequence::create(
         engine::DelayTime::create(kGrindLockSeconds),
         engine::CallFunc::create([this] { step = Step::SwitchToTurnOff; })));
     engine::Audio::instance().playEffect("machine_stir.mp3", true);
@@ -333,7 +332,7 @@ void MillStage::switchOn(Tortivo& kitchen) {
     kitchen.ToolComplete_Par(D(340, 305));
 }
 
-void MillStage::switchOff(Tortivo& kitchen) {
+void MillStage::switchOff(StageServices& kitchen) {
     // Also ends the mill's looping sound.
     engine::Audio::instance().stopAllEffects();
     play(kSwitchSound);
@@ -345,7 +344,7 @@ void MillStage::switchOff(Tortivo& kitchen) {
 
 // ================================================================== the spoon
 
-void MillStage::scoop(Tortivo& kitchen) {
+void MillStage::scoop(StageServices& kitchen) {
     lock(kitchen, 0.7f);
     if (spoonTrips == 0)
         millFlour->runAction(engine::Spawn::create(engine::ScaleTo::create(0.3f, 0.6f), engine::MoveBy::create(0.3f, {0, -5})));
@@ -367,33 +366,33 @@ engine::Vec2 MillStage::scoopPoint() const {
 }
 
 // From the spoon's scoop to the middle of the flour bowl.
-void MillStage::hintScoopToBowl(Tortivo& kitchen, float delay) const {
+void MillStage::hintScoopToBowl(StageServices& kitchen, float delay) const {
     const engine::Vec2 scoop = scoopPoint();
     const engine::Vec2 bowl = flourBowl->getPosition();
     kitchen.HandIndication_Action(delay, {scoop.x + 10, scoop.y - 30}, {bowl.x + 10, bowl.y - 30});
 }
 
-void MillStage::pickUpSpoon(Tortivo& kitchen, engine::Vec2 finger) {
+void MillStage::pickUpSpoon(StageServices& kitchen, engine::Vec2 finger) {
     dragReturnPoint = flourSpoon->getPosition();
     heldFromFinger = flourSpoon->getPosition() - finger;
-    kitchen.hitProbe->setPosition(scoopPoint());
+    kitchen.placeProbe(scoopPoint());
 }
 
-void MillStage::dragSpoon(Tortivo& kitchen, engine::Vec2 finger) {
+void MillStage::dragSpoon(StageServices& kitchen, engine::Vec2 finger) {
     follow(kitchen, flourSpoon, finger);
     if (scoopOverFlourBowl(kitchen)) dropFlour(kitchen);
 }
 
 // The spoonful drops once the middle of the scoop is over the flour bowl as drawn (seen from the
 // side, the bowl's whole picture is its opening's reach).
-bool MillStage::scoopOverFlourBowl(const Tortivo& kitchen) const {
+bool MillStage::scoopOverFlourBowl(const StageServices& kitchen) const {
     const engine::Rect bowl = flourBowl->getBoundingBox();
     if (bowl.containsPoint(scoopPoint())) return true;
     const engine::Rect square{bowl.midX(), bowl.midY(), kFlourBowlSquare, kFlourBowlSquare};
-    return kitchen.hitProbe->getBoundingBox().intersectsRect(square);
+    return kitchen.probeBox().intersectsRect(square);
 }
 
-void MillStage::dropFlour(Tortivo& kitchen) {
+void MillStage::dropFlour(StageServices& kitchen) {
     step.lock();
     const engine::Vec2 back = dragReturnPoint;
 
@@ -421,15 +420,15 @@ void MillStage::dropFlour(Tortivo& kitchen) {
             }
             // Both spoonfuls are in: the stage is done, toolStep stays locked.
             flourSpoon->runAction(engine::FadeOut::create(0.3f));
-            kitchen.backgroundSprite->runAction(engine::Sequence::create(
+            kitchen.lockWhile(engine::Sequence::create(
                 engine::DelayTime::create(0.3f), engine::CallFunc::create([&kitchen] {
-                    if (kitchen.stepPanel) kitchen.stepPanel->EnableNextButton();
+                    kitchen.enableNext();
                 })));
         }),
     }));
 }
 
-void MillStage::returnSpoon(Tortivo& kitchen) {
+void MillStage::returnSpoon(StageServices& kitchen) {
     step.lock();
     lock(kitchen, 0.7f);
     flourSpoon->runAction(engine::Sequence::create(

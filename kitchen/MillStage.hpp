@@ -18,7 +18,7 @@ class ParticleSystem;
 class ProgressTimer;
 }  // namespace engine
 
-class Tortivo;
+class StageServices;
 
 struct MillStage final : KitchenStage {
     // The steps, by the numbers the dumps show; Grinding and Dipping pass inside one tap.
@@ -73,37 +73,37 @@ struct MillStage final : KitchenStage {
     // Where the held tool goes home to when it is let go short of its target.
     engine::Vec2 dragReturnPoint;
 
-    void build(Tortivo& kitchen) override;
-    void startHint(Tortivo& kitchen) override;
+    void build(StageServices& kitchen) override;
+    void startHint(StageServices& kitchen) override;
     bool showsLoadingOverlay() const override { return true; }
-    void began(Tortivo& kitchen, const StageTouch& touch) override;
-    void moved(Tortivo& kitchen, const StageTouch& touch) override;
-    void ended(Tortivo& kitchen, const StageTouch& touch) override;
+    void began(StageServices& kitchen, const StageTouch& touch) override;
+    void moved(StageServices& kitchen, const StageTouch& touch) override;
+    void ended(StageServices& kitchen, const StageTouch& touch) override;
     WorkNodes workNodes() const override;
 
 private:
-    void openDoor(Tortivo& kitchen);
-    void closeDoor(Tortivo& kitchen);
+    void openDoor(StageServices& kitchen);
+    void closeDoor(StageServices& kitchen);
     void pickUpWheatBowl(engine::Vec2 finger);
-    void dragWheatBowl(Tortivo& kitchen, engine::Vec2 finger);
-    void pour(Tortivo& kitchen);
-    void returnWheatBowl(Tortivo& kitchen);
-    void switchOn(Tortivo& kitchen);
-    void switchOff(Tortivo& kitchen);
-    void scoop(Tortivo& kitchen);
-    void pickUpSpoon(Tortivo& kitchen, engine::Vec2 finger);
-    void dragSpoon(Tortivo& kitchen, engine::Vec2 finger);
-    void dropFlour(Tortivo& kitchen);
-    void returnSpoon(Tortivo& kitchen);
+    void dragWheatBowl(StageServices& kitchen, engine::Vec2 finger);
+    void pour(StageServices& kitchen);
+    void returnWheatBowl(StageServices& kitchen);
+    void switchOn(StageServices& kitchen);
+    void switchOff(StageServices& kitchen);
+    void scoop(StageServices& kitchen);
+    void pickUpSpoon(StageServices& kitchen, engine::Vec2 finger);
+    void dragSpoon(StageServices& kitchen, engine::Vec2 finger);
+    void dropFlour(StageServices& kitchen);
+    void returnSpoon(StageServices& kitchen);
     // The held tool follows the finger (its y raised to the lowest a drag reaches).
-    void follow(Tortivo& kitchen, engine::Sprite* tool, engine::Vec2 finger) const;
+    void follow(StageServices& kitchen, engine::Sprite* tool, engine::Vec2 finger) const;
     // The pour and drop tests, on the tools where they are now.
-    bool bowlOverHopper(const Tortivo& kitchen) const;
-    bool scoopOverFlourBowl(const Tortivo& kitchen) const;
+    bool bowlOverHopper(const StageServices& kitchen) const;
+    bool scoopOverFlourBowl(const StageServices& kitchen) const;
     // The middle of the spoon's scoop, where its load sits, in kitchen space.
     engine::Vec2 scoopPoint() const;
     // The hint for the loaded spoon: from its scoop to the flour bowl.
-    void hintScoopToBowl(Tortivo& kitchen, float delay) const;
+    void hintScoopToBowl(StageServices& kitchen, float delay) const;
     // Tapped, and standing still (not dipping or coming back).
     bool spoonTapped(engine::Vec2 finger) const;
 };

@@ -66,15 +66,15 @@ bool MouldStage::isLocked(int n) const {
 
 // ================================================================== set-up
 
-void MouldStage::build(Tortivo& kitchen) {
+void MouldStage::build(StageServices& kitchen) {
     const float scale = layoutScale();
-    const float d = kitchen.baseDelay;
+    const float d = kitchen.stageDelay();
 
     // Entry: nothing is touchable until the overlay is gone and the panel is down.
     lock(kitchen, d + 1.0f + 0.2f + 3.0f);
 
     // ---------------------------------------------------------------- the panel and its strip
-    shapePanelLayer = addLayer(&kitchen, "shapePanelLayer", kPanelZ, {0, kPanelRise});
+    shapePanelLayer = addLayer(kitchen, "shapePanelLayer", kPanelZ, {0, kPanelRise});
     shapePanelLayer->runAction(engine::Sequence::create(
         engine::DelayTime::create(kPanelArrivesAfter),
         engine::Spawn::create(engine::MoveBy::create(d, {0, -kPanelRise}), playing("Panel Entry.mp3"))));
@@ -109,7 +109,7 @@ void MouldStage::build(Tortivo& kitchen) {
                                       {c.x, c.y - kBadgeBelowCentre}, 1);
         }
 
-        moulds[n] = addSprite(&kitchen, numbered("cake_p3_shape_container_%d.png", n), numbered("moulds[%d]", n),
+        moulds[n] = addSprite(kitchen, numbered("cake_p3_shape_container_%d.png", n), numbered("moulds[%d]", n),
                               kMouldZ, mouldPlace(), 0);
         mouldFills[n] = addSprite(moulds[n], numbered("cake_p3_fruitshape_sel%d_%d.png", kitchen.cake().fruit, n),
                                   numbered("mouldFills[%d]", n), 0, centreOf(moulds[n]), 0);
@@ -118,12 +118,12 @@ void MouldStage::build(Tortivo& kitchen) {
     }
 
     // ---------------------------------------------------------------- the batter
-    batterStream = addSprite(&kitchen, numbered("cake_p3_fruit%d_1.png", kitchen.cake().fruit), "batterStream", kStreamZ,
+    batterStream = addSprite(kitchen, numbered("cake_p3_fruit%d_1.png", kitchen.cake().fruit), "batterStream", kStreamZ,
                              D(332, 417), scale);
     batterStream->setFlippedX(true);
     batterStream->setVisible(false);
 
-    batterBowl = addSprite(&kitchen, "cake_p2_bowlback.png", "batterBowl", kBowlZ, bowlWaiting(), scale);
+    batterBowl = addSprite(kitchen, "cake_p2_bowlback.png", "batterBowl", kBowlZ, bowlWaiting(), scale);
     bowlBatter = addSprite(batterBowl, numbered("cake_p2_fruit_mix_ani%d_4.png", kitchen.cake().fruit), "bowlBatter", 0,
                            {140, 97}, 1);
     batterBowlFront = addSprite(batterBowl, "cake_p2_bowlfront.png", "batterBowlFront", 0, centreOf(batterBowl), 1);
@@ -132,21 +132,21 @@ void MouldStage::build(Tortivo& kitchen) {
 // ================================================================== touches
 
 // The hand points down in this stage (its first hint comes with the panel).
-void MouldStage::startHint(Tortivo& kitchen) { kitchen.handHint->setRotation(kStageHandRotation); }
+void MouldStage::startHint(StageServices& kitchen) { kitchen.hand().setRotation(kStageHandRotation); }
 
-void MouldStage::began(Tortivo& kitchen, const StageTouch& touch) {
+void MouldStage::began(StageServices& kitchen, const StageTouch& touch) {
     if (step != Step::BowlWaiting) return;
     if (!batterBowl->getBoundingBox().containsPoint(touch.finger)) return;
     pour(kitchen);
 }
 
-void MouldStage::ended(Tortivo& kitchen, const StageTouch& touch) {
+void MouldStage::ended(StageServices& kitchen, const StageTouch& touch) {
     // Every touch that ends may be a tap on the strip, whatever the step.
     const int n = tappedStripItem(kitchen, touch, shapePanel, shapeStrip, shapeButtons, kShapeTagBase);
     if (n == 0) return;
     play(kTapSound);
     if (isLocked(n)) {
-        if (kitchen.stepPanel) kitchen.stepPanel->OpenVideoPopup();
+        kitchen.openVideoPopup();
         return;
     }
     choose(kitchen, n);
@@ -154,8 +154,8 @@ void MouldStage::ended(Tortivo& kitchen, const StageTouch& touch) {
 
 // ================================================================== the choice
 
-void MouldStage::choose(Tortivo& kitchen, int n) {
-    const float d = kitchen.baseDelay;
+void MouldStage::choose(StageServices& kitchen, int n) {
+    const float d = kitchen.stageDelay();
     kitchen.cake().shape = n;
     // Until the panel has gone, a second tap (a child's double tap) chooses nothing: the touch
     // lock covers the panel's way out, and the strip answers no more after it.
@@ -183,7 +183,7 @@ void MouldStage::choose(Tortivo& kitchen, int n) {
 
 // ================================================================== the pour
 
-void MouldStage::pour(Tortivo& kitchen) {
+void MouldStage::pour(StageServices& kitchen) {
     play(kTapSound);
     kitchen.HandIndication_StopAction();
     step.lock();
@@ -220,9 +220,9 @@ void MouldStage::pour(Tortivo& kitchen) {
         engine::Spawn::create(engine::MoveTo::create(kBowlMoveSeconds, overMould),
                               engine::RotateTo::create(kBowlMoveSeconds, 0)),
         engine::MoveTo::create(kBowlMoveSeconds, bowlHome()),
-        engine::MoveTo::create(kitchen.baseDelay, bowlWaiting()),
+        engine::MoveTo::create(kitchen.stageDelay(), bowlWaiting()),
         engine::CallFunc::create([&kitchen] {
-            if (kitchen.stepPanel) kitchen.stepPanel->EnableNextButton();
+            kitchen.enableNext();
         }),
     }));
 }

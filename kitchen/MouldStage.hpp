@@ -22,7 +22,7 @@ namespace engine {
 class ScrollView;
 }
 
-class Tortivo;
+class StageServices;
 
 struct MouldStage final : KitchenStage {
     static constexpr int kShapes = 7;
@@ -53,11 +53,11 @@ struct MouldStage final : KitchenStage {
     engine::Sprite* batterBowlFront = nullptr;
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
-    void build(Tortivo& kitchen) override;
+    void build(StageServices& kitchen) override;
     // The stage's part of each touch handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen, const StageTouch& touch) override;
-    void ended(Tortivo& kitchen, const StageTouch& touch) override;
-    void startHint(Tortivo& kitchen) override;
+    void began(StageServices& kitchen, const StageTouch& touch) override;
+    void ended(StageServices& kitchen, const StageTouch& touch) override;
+    void startHint(StageServices& kitchen) override;
     bool showsLoadingOverlay() const override { return true; }
     std::vector<engine::Sprite*> videoLockBadges() const override {
         return {lockBadges.begin(), lockBadges.end()};
@@ -67,6 +67,6 @@ struct MouldStage final : KitchenStage {
     bool isLocked(int n) const;
 
 private:
-    void choose(Tortivo& kitchen, int n);
-    void pour(Tortivo& kitchen);
+    void choose(StageServices& kitchen, int n);
+    void pour(StageServices& kitchen);
 };

@@ -9,7 +9,6 @@
 #include "engine/actions/Sequence.hpp"
 #include "engine/actions/Spawn.hpp"
 #include "kitchen/StageKit.hpp"
-#include "panel/SettingPanel.hpp"
 
 using namespace stagekit;
 
@@ -93,14 +92,14 @@ engine::Vec2 droppedDoorMiddle() { return {297 * X(), 213 * Y()}; }
 // Where the hand stands for its fingertip (10 left of and 30 above the middle of its 100-wide
 // picture, turned and scaled with it) to touch `target`. Every other control is tall enough for
 // the hand 60 above its middle; the flat dropped door is not.
-engine::Vec2 handTouching(const Tortivo& kitchen, engine::Vec2 target) {
-    const engine::Node* hand = kitchen.handHint;
+engine::Vec2 handTouching(const StageServices& kitchen, engine::Vec2 target) {
+    const engine::Node* hand = &kitchen.hand();
     const engine::Size s = hand->getContentSize();
     const float unit = s.width / 100.0f;
     const engine::Vec2 middle{s.width * 0.5f, s.height * 0.5f};
     const engine::Vec2 tip{middle.x - 10 * unit, middle.y + 30 * unit};
-    const engine::Vec2 reach = kitchen.convertToNodeSpace(hand->convertToWorldSpace(tip)) -
-                               kitchen.convertToNodeSpace(hand->convertToWorldSpace(middle));
+    const engine::Vec2 reach = kitchen.node().convertToNodeSpace(hand->convertToWorldSpace(tip)) -
+                               kitchen.node().convertToNodeSpace(hand->convertToWorldSpace(middle));
     return target - reach;
 }
 
@@ -108,20 +107,20 @@ engine::Vec2 handTouching(const Tortivo& kitchen, engine::Vec2 target) {
 
 // ================================================================== set-up
 
-void OvenStage::build(Tortivo& kitchen) {
+void OvenStage::build(StageServices& kitchen) {
     const float scale = layoutScale();
     lock(kitchen, kEntryLockSeconds);
 
-    ovenBody = addSprite(&kitchen, "cake_p4_oven.png", "ovenBody", 0, D(365, 355), scale);
-    ovenDoor = addSprite(&kitchen, kDoorClosedArt, "ovenDoor", 0, D(365, 355), scale);
-    ovenSwitch = addSprite(&kitchen, kSwitchOffArt, "ovenSwitch", 0, D(535, 410), scale);
-    ovenKnob1 = addSprite(&kitchen, "cake_p4_oven_btn.png", "ovenKnob1", 0, D(540, 322), scale);
-    ovenKnob2 = addSprite(&kitchen, "cake_p4_oven_btn.png", "ovenKnob2", 0, D(540, 247), scale);
+    ovenBody = addSprite(kitchen, "cake_p4_oven.png", "ovenBody", 0, D(365, 355), scale);
+    ovenDoor = addSprite(kitchen, kDoorClosedArt, "ovenDoor", 0, D(365, 355), scale);
+    ovenSwitch = addSprite(kitchen, kSwitchOffArt, "ovenSwitch", 0, D(535, 410), scale);
+    ovenKnob1 = addSprite(kitchen, "cake_p4_oven_btn.png", "ovenKnob1", 0, D(540, 322), scale);
+    ovenKnob2 = addSprite(kitchen, "cake_p4_oven_btn.png", "ovenKnob2", 0, D(540, 247), scale);
 
     // Added after the door, so that it draws over the open door on its way in.
-    mould = addSprite(&kitchen, numbered("cake_p3_shape_container_%d.png", kitchen.cake().shape), "mould", 0,
+    mould = addSprite(kitchen, numbered("cake_p3_shape_container_%d.png", kitchen.cake().shape), "mould", 0,
                       {140 * X() - kScreenWidth, 215 * Y()}, scale * kMouldOutside);
-    ovenLight = addSprite(&kitchen, "cake_p4_oven_light.png", "ovenLight", 0, D(290, 355), scale);
+    ovenLight = addSprite(kitchen, "cake_p4_oven_light.png", "ovenLight", 0, D(290, 355), scale);
     ovenLight->setOpacity(0);
     mouldFill = addSprite(mould, numbered("cake_p3_fruitshape_sel%d_%d.png", kitchen.cake().fruit, kitchen.cake().shape),
                           "mouldFill", 0, centreOf(mould), 1);
@@ -138,7 +137,7 @@ void OvenStage::build(Tortivo& kitchen) {
         }
     }
 
-    clockLayer = addLayer(&kitchen, "clockLayer", kClockZ, kClockAbove);
+    clockLayer = addLayer(kitchen, "clockLayer", kClockZ, kClockAbove);
     clockLayer->setScale(kClockScale);
     clockFace = addSprite(clockLayer, "CommonClock.png", "clockFace", 0, D(384, 512), scale);
     clockHourHand = addSprite(clockLayer, "CommonClockHour.png", "clockHourHand", 0, D(384, 410), scale);
@@ -150,12 +149,12 @@ void OvenStage::build(Tortivo& kitchen) {
 // ================================================================== touches
 
 // The hand points down at the oven's door.
-void OvenStage::startHint(Tortivo& kitchen) {
-    kitchen.handHint->setRotation(kStageHandRotation);
+void OvenStage::startHint(StageServices& kitchen) {
+    kitchen.hand().setRotation(kStageHandRotation);
     blinkHint(kitchen, 1.0f, {270 * X(), 330 * Y() + 60});
 }
 
-void OvenStage::began(Tortivo& kitchen, const StageTouch& touch) {
+void OvenStage::began(StageServices& kitchen, const StageTouch& touch) {
     const Step now = step.now();
     switch (now) {
         case Step::DoorToOpen:
@@ -198,15 +197,15 @@ void OvenStage::began(Tortivo& kitchen, const StageTouch& touch) {
 
 // ================================================================== the door
 
-void OvenStage::openDoor(Tortivo& kitchen, bool mouldGoesIn) {
+void OvenStage::openDoor(StageServices& kitchen, bool mouldGoesIn) {
     play(kDoorOpenSound);
     ovenDoor->setTexture(kDoorOpenArt);
     const float scale = layoutScale();
 
     if (mouldGoesIn) {
-        lock(kitchen, kitchen.baseDelay + 0.5f + 0.55f);
+        lock(kitchen, kitchen.stageDelay() + 0.5f + 0.55f);
         mould->runAction(engine::Sequence::create({
-            engine::Spawn::create(engine::MoveBy::create(kitchen.baseDelay, {kScreenWidth, 0}), playing(kEntrySound)),
+            engine::Spawn::create(engine::MoveBy::create(kitchen.stageDelay(), {kScreenWidth, 0}), playing(kEntrySound)),
             engine::MoveTo::create(kMoveSeconds, {280 * X(), 215 * Y()}),
             engine::Spawn::create(engine::MoveTo::create(kMoveSeconds, D(300, 290)),
                                   engine::ScaleTo::create(kMoveSeconds, scale * kMouldInside)),
@@ -228,12 +227,12 @@ void OvenStage::openDoor(Tortivo& kitchen, bool mouldGoesIn) {
         engine::CallFunc::create([this, &kitchen] {
             play(kDoorCloseSound);
             ovenDoor->setTexture(kDoorClosedArt);
-            if (kitchen.stepPanel) kitchen.stepPanel->EnableNextButton();
+            kitchen.enableNext();
         }),
     }));
 }
 
-void OvenStage::closeDoor(Tortivo& kitchen) {
+void OvenStage::closeDoor(StageServices& kitchen) {
     play(kDoorCloseSound);
     ovenDoor->setTexture(kDoorClosedArt);
     ovenDoor->setLocalZOrder(kDoorOverMould);
@@ -242,7 +241,7 @@ void OvenStage::closeDoor(Tortivo& kitchen) {
 
 // ================================================================== switch and knobs
 
-void OvenStage::flipSwitch(Tortivo& kitchen, bool on) {
+void OvenStage::flipSwitch(StageServices& kitchen, bool on) {
     if (on) {
         play("oven_turn_on.mp3");
         ovenSwitch->setTexture(kSwitchOnArt);
@@ -252,31 +251,24 @@ void OvenStage::flipSwitch(Tortivo& kitchen, bool on) {
     blinkHint(kitchen, 0, above(ovenKnob1->getPosition()));
 }
 
-void OvenStage::turnKnob1(Tortivo& kitchen, bool on) {
+void OvenStage::turnKnob1(StageServices& kitchen, bool on) {
     ovenKnob1->runAction(engine::RotateTo::create(kKnobSeconds, on ? kKnobOn : 0.0f));
     blinkHint(kitchen, 0, above(ovenKnob2->getPosition()));
 }
 
-void OvenStage::turnKnob2(Tortivo& kitchen, bool on) {
+void OvenStage::turnKnob2(StageServices& kitchen, bool on) {
     if (!on) {
         ovenKnob2->runAction(engine::RotateTo::create(kKnobSeconds, 0.0f));
         blinkHint(kitchen, 0, doorHint());
         return;
     }
     ovenKnob2->runAction(engine::RotateTo::create(kKnobSeconds, kKnobOn));
-    kitchen.TimerActionStart();
+    startBaking(kitchen);
 }
 
 // ================================================================== the bake
 
-void Tortivo::TimerActionStart() {
-    if (OvenStage* oven = stageAs<OvenStage>()) oven->startBaking(*this);
-}
-void Tortivo::UpdateClockTime() {
-    if (OvenStage* oven = stageAs<OvenStage>()) oven->tickClock(*this);
-}
-
-void OvenStage::startBaking(Tortivo& kitchen) {
+void OvenStage::startBaking(StageServices& kitchen) {
     isPlayAreaPopupOpen = true;
     ovenLight->runAction(engine::RepeatForever::create(engine::Sequence::create({
         engine::FadeTo::create(kLightBlinkSeconds, 255),
@@ -284,14 +276,14 @@ void OvenStage::startBaking(Tortivo& kitchen) {
     })));
     clockLayer->runAction(engine::Sequence::create({
         engine::MoveBy::create(kMoveSeconds, {0, -kScreenHeight}),
-        engine::CallFunc::create([&kitchen] {
+        engine::CallFunc::create([this, &kitchen] {
             engine::Audio::instance().playEffect("Time clock.mp3", true);
-            kitchen.schedule([&kitchen](float) { kitchen.UpdateClockTime(); }, kClockTick, kTickSeconds);
+            kitchen.scheduleEvery(kClockTick, kTickSeconds, [this, &kitchen](float) { tickClock(kitchen); });
         }),
     }));
 }
 
-void OvenStage::tickClock(Tortivo& kitchen) {
+void OvenStage::tickClock(StageServices& kitchen) {
     // Past a full turn as well as at it: a hand that ever skipped 360 must still end the bake,
     // or the swallowed touches would never come back.
     if (clockMinuteHand->getRotation() < kFullTurn) {
@@ -304,8 +296,8 @@ void OvenStage::tickClock(Tortivo& kitchen) {
     endBaking(kitchen);
 }
 
-void OvenStage::endBaking(Tortivo& kitchen) {
-    kitchen.unschedule(kClockTick);
+void OvenStage::endBaking(StageServices& kitchen) {
+    kitchen.unscheduleKey(kClockTick);
     if (mouldCrust) mouldCrust->setOpacity(255);
     engine::Audio::instance().stopAllEffects();
     play("oven_timer_end.mp3");

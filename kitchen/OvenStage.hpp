@@ -16,7 +16,7 @@
 #include "engine/scene/Sprite.hpp"
 #include "kitchen/KitchenStage.hpp"
 
-class Tortivo;
+class StageServices;
 
 struct OvenStage final : KitchenStage {
     // The steps, by the numbers the dumps show: each waits for one control, Baking for the clock
@@ -66,22 +66,23 @@ struct OvenStage final : KitchenStage {
     float clockAngle = 0.0f;
 
     // Builds the stage's objects on the kitchen and starts their entrance.
-    void build(Tortivo& kitchen) override;
+    void build(StageServices& kitchen) override;
     // The stage's part of the began handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen, const StageTouch& touch) override;
-    void startHint(Tortivo& kitchen) override;
+    void began(StageServices& kitchen, const StageTouch& touch) override;
+    void startHint(StageServices& kitchen) override;
 
-    // The kitchen's bake (Tortivo::TimerActionStart and Tortivo::UpdateClockTime).
-    void startBaking(Tortivo& kitchen);
-    void tickClock(Tortivo& kitchen);
+    // The bake: the second knob starts it, then the clock ticks it on (the frame offers the same
+    // two to probes as TimerActionStart and UpdateClockTime).
+    void startBaking(StageServices& kitchen);
+    void tickClock(StageServices& kitchen);
 
 private:
     // The first opening lets the mould in, the second lets the cake out.
-    void openDoor(Tortivo& kitchen, bool mouldGoesIn);
-    void closeDoor(Tortivo& kitchen);
-    void flipSwitch(Tortivo& kitchen, bool on);
-    void turnKnob1(Tortivo& kitchen, bool on);
+    void openDoor(StageServices& kitchen, bool mouldGoesIn);
+    void closeDoor(StageServices& kitchen);
+    void flipSwitch(StageServices& kitchen, bool on);
+    void turnKnob1(StageServices& kitchen, bool on);
     // Turning it on starts the bake.
-    void turnKnob2(Tortivo& kitchen, bool on);
-    void endBaking(Tortivo& kitchen);
+    void turnKnob2(StageServices& kitchen, bool on);
+    void endBaking(StageServices& kitchen);
 };

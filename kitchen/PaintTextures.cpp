@@ -18,6 +18,7 @@
 #include "engine/services/Log.hpp"
 #include "kitchen/DecorationStage.hpp"
 #include "kitchen/StageKit.hpp"
+#include "kitchen/Tortivo.hpp"
 #include "panel/SettingPanel.hpp"
 
 using namespace stagekit;

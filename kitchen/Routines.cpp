@@ -9,8 +9,11 @@
 #include "engine/actions/Repeat.hpp"
 #include "engine/actions/Sequence.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
+#include "engine/nodes/RenderTexture.hpp"
 #include "engine/services/AudioEngine.hpp"
+#include "kitchen/OvenStage.hpp"
 #include "kitchen/Tortivo.hpp"
+#include "panel/SettingPanel.hpp"
 
 namespace {
 
@@ -108,3 +111,49 @@ void Tortivo::ToolComplete_Par(engine::Vec2 point) {
 void Tortivo::CheckToolDone() {
     if (cakeStillHere()) stage_->CheckToolDone(*this);
 }
+
+// ================================================================== the oven's bake
+
+void Tortivo::TimerActionStart() {
+    if (OvenStage* oven = stageAs<OvenStage>()) oven->startBaking(*this);
+}
+
+void Tortivo::UpdateClockTime() {
+    if (OvenStage* oven = stageAs<OvenStage>()) oven->tickClock(*this);
+}
+
+// ================================================================== the stage services
+
+void Tortivo::placeProbe(engine::Vec2 at) { hitProbe->setPosition(at); }
+engine::Vec2 Tortivo::probePosition() const { return hitProbe->getPosition(); }
+engine::Rect Tortivo::probeBox() const { return hitProbe->getBoundingBox(); }
+
+void Tortivo::lockWhile(engine::FiniteTimeAction* action) { backgroundSprite->runAction(action); }
+
+void Tortivo::scheduleEvery(const std::string& key, float seconds, Callback fn) { schedule(std::move(fn), key, seconds); }
+void Tortivo::scheduleAfter(float seconds, const std::string& key, Callback fn) {
+    scheduleOnce(std::move(fn), seconds, key);
+}
+void Tortivo::unscheduleKey(const std::string& key) { unschedule(key); }
+
+void Tortivo::enableNext() {
+    if (stepPanel) stepPanel->EnableNextButton();
+}
+void Tortivo::viewComplete() {
+    if (stepPanel) stepPanel->ViewComplete();
+}
+void Tortivo::openVideoPopup() {
+    if (stepPanel) stepPanel->OpenVideoPopup();
+}
+void Tortivo::keepCake() {
+    if (stepPanel) stepPanel->KeepCake();
+}
+void Tortivo::showCameraButton() {
+    if (stepPanel) stepPanel->ShowCameraButton();
+}
+void Tortivo::scaleRateButton(float scale) {
+    if (stepPanel) stepPanel->rateButton->setScale(scale);
+}
+
+void Tortivo::drawOnCover(engine::Node* node) { paintTexture->drawNode(node); }
+void Tortivo::clearCover() { paintTexture->clear(0, 0, 0, 0); }

@@ -13,7 +13,7 @@
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
 #include "engine/services/AudioEngine.hpp"
-#include "kitchen/Tortivo.hpp"
+#include "kitchen/StageServices.hpp"
 
 namespace stagekit {
 
@@ -55,14 +55,14 @@ inline engine::Vec2 centreOf(const engine::Node* node) {
 
 // ================================================================== hints
 // A hint that blinks in place: the hand stands over the point.
-inline void blinkHint(Tortivo& kitchen, float delay, engine::Vec2 at) { kitchen.HandIndication_Action(delay, at, at); }
+inline void blinkHint(StageServices& kitchen, float delay, engine::Vec2 at) { kitchen.HandIndication_Action(delay, at, at); }
 // The hand stands `by` above what it points at.
 inline engine::Vec2 above(engine::Vec2 p, float by = 60.0f) { return {p.x, p.y + by}; }
 
 // ================================================================== time and sound
 // While it runs, every kitchen touch handler ignores touches.
-inline void lock(Tortivo& kitchen, float seconds) {
-    kitchen.backgroundSprite->runAction(engine::DelayTime::create(seconds));
+inline void lock(StageServices& kitchen, float seconds) {
+    kitchen.lockWhile(engine::DelayTime::create(seconds));
 }
 
 // Once, at pitch 1, pan 0, gain 1.
@@ -98,6 +98,15 @@ inline engine::Layer* addLayer(engine::Node* parent, const std::string& name, in
     layer->setPosition(position);
     parent->addChild(layer, z);
     return layer;
+}
+
+// The same two on the kitchen itself.
+inline engine::Sprite* addSprite(StageServices& kitchen, const std::string& art, const std::string& name, int z,
+                                 engine::Vec2 position, float scale) {
+    return addSprite(&kitchen.node(), art, name, z, position, scale);
+}
+inline engine::Layer* addLayer(StageServices& kitchen, const std::string& name, int z, engine::Vec2 position) {
+    return addLayer(&kitchen.node(), name, z, position);
 }
 
 }  // namespace stagekit

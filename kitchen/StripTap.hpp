@@ -7,7 +7,7 @@
 
 #include "engine/nodes/ScrollView.hpp"
 #include "engine/scene/Sprite.hpp"
-#include "kitchen/Tortivo.hpp"
+#include "kitchen/StageServices.hpp"
 
 namespace stagekit {
 
@@ -22,12 +22,12 @@ inline constexpr float kStripTapSlop = 10.0f;
 // while the panel leaves, a child's double tap, chooses nothing); the finger moved 10 or more;
 // the touch ended outside the strip's window (an item half scrolled out answers only on its
 // visible part); or no item is under the finger.
-inline int tappedStripItem(const Tortivo& kitchen, const StageTouch& touch, const engine::Node* panel, const engine::ScrollView* strip,
+inline int tappedStripItem(const StageServices& kitchen, const StageTouch& touch, const engine::Node* panel, const engine::ScrollView* strip,
                            std::span<engine::Sprite* const> items, int tagBase) {
     if (!strip->isTouchEnabled()) return 0;
     if (touch.began.distance(touch.finger) >= kStripTapSlop) return 0;
 
-    const engine::Vec2 world = kitchen.convertToWorldSpace(touch.finger);
+    const engine::Vec2 world = kitchen.node().convertToWorldSpace(touch.finger);
     const engine::Rect view{strip->getPosition(), strip->getViewSize()};
     if (!view.containsPoint(panel->convertToNodeSpace(world))) return 0;
 

@@ -7,7 +7,6 @@
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/nodes/RenderTexture.hpp"
 #include "kitchen/StageKit.hpp"
-#include "panel/SettingPanel.hpp"
 
 using namespace stagekit;
 
@@ -46,22 +45,22 @@ engine::Vec2 candlePlace(int shape) { return shape == 1 ? D(384, 540) : D(384, 5
 
 // ================================================================== set-up
 
-void TastingStage::build(Tortivo& kitchen) {
+void TastingStage::build(StageServices& kitchen) {
     const float scale = layoutScale();
     IsLastViewOpn = true;  // the way home now passes the loading screen
     lock(kitchen, kEntranceSeconds);
-    if (kitchen.stepPanel) kitchen.stepPanel->rateButton->setScale(scale);
+    kitchen.scaleRateButton(scale);
 
-    tableCover = addSprite(&kitchen, numbered("cake_p6_tableapply_%d_%d.png", 1, kitchen.cake().table), "tableCover", kTableZ,
+    tableCover = addSprite(kitchen, numbered("cake_p6_tableapply_%d_%d.png", 1, kitchen.cake().table), "tableCover", kTableZ,
                            {384 * X(), 300 * Y() - 5}, 0);
 
     finalCake = engine::Sprite::createWithTexture(kitchen.finalSnapshotPicture());
     finalCake->setName("finalCake");
     finalCake->setPosition(384 * X(), 414 * Y() + 2);
     finalCake->setScale(0);
-    kitchen.addChild(finalCake, kCakeZ);
+    kitchen.node().addChild(finalCake, kCakeZ);
 
-    candle = addSprite(&kitchen, numbered("cake_p6_apply_candle_%d.png", kitchen.cake().candle), "candle", kCandleZ,
+    candle = addSprite(kitchen, numbered("cake_p6_apply_candle_%d.png", kitchen.cake().candle), "candle", kCandleZ,
                        candlePlace(kitchen.cake().shape), scale);
     candle->setVisible(false);
 
@@ -71,14 +70,14 @@ void TastingStage::build(Tortivo& kitchen) {
     biteParticles->setName("biteParticles");
     biteParticles->setScale(scale);
     biteParticles->setPosition(kParkPosition);
-    kitchen.addChild(biteParticles, kCrumbsZ);
+    kitchen.node().addChild(biteParticles, kCrumbsZ);
     biteParticles->stopSystem();
 
     candleSmoke = engine::ParticleSystem::create("candle_smoke.plist");
     candleSmoke->setName("candleSmoke");
     candleSmoke->setScale(scale);
     candleSmoke->setPosition(kParkPosition);
-    kitchen.addChild(candleSmoke, kCrumbsZ);
+    kitchen.node().addChild(candleSmoke, kCrumbsZ);
     candleSmoke->stopSystem();
 
     tableCover->runAction(engine::Sequence::create(
@@ -90,31 +89,30 @@ void TastingStage::build(Tortivo& kitchen) {
         engine::EaseBackOut::create(engine::ScaleTo::create(kBounceSeconds, scale))));
     candle->runAction(engine::Sequence::create(engine::DelayTime::create(kCandleSeconds), engine::Show::create()));
 
-    kitchen.scheduleOnce([&kitchen](float dt) { kitchen.updateRT(dt); }, kCoverFilledSeconds, "updateRT");
-    kitchen.scheduleOnce([this, &kitchen](float) { entranceEnded(kitchen); }, kEntranceSeconds, "entranceEnded");
+    kitchen.scheduleAfter(kCoverFilledSeconds, "updateRT", [&kitchen](float dt) { kitchen.updateRT(dt); });
+    kitchen.scheduleAfter(kEntranceSeconds, "entranceEnded", [this, &kitchen](float) { entranceEnded(kitchen); });
 }
 
-void TastingStage::entranceEnded(Tortivo& kitchen) {
-    if (!kitchen.stepPanel) return;
+void TastingStage::entranceEnded(StageServices& kitchen) {
     // The gallery keeps the finished cake, as it stands before the first bite.
-    kitchen.stepPanel->KeepCake();
+    kitchen.keepCake();
     // A photo of the cake is worth taking from now on.
-    kitchen.stepPanel->ShowCameraButton();
+    kitchen.showCameraButton();
 }
 
 // ================================================================== a bite
 
-void TastingStage::startHint(Tortivo& kitchen) {
+void TastingStage::startHint(StageServices& kitchen) {
     const engine::Vec2 belowCake = finalCake->getPosition() - engine::Vec2{0, 30};
     blinkHint(kitchen, 4.6f, belowCake);
 }
 
-void TastingStage::paintCover(Tortivo& kitchen) {
-    kitchen.paintTexture->drawNode(finalCake);
+void TastingStage::paintCover(StageServices& kitchen) {
+    kitchen.drawOnCover(finalCake);
     finalCake->setVisible(false);
 }
 
-void TastingStage::began(Tortivo& kitchen, const StageTouch& touch) {
+void TastingStage::began(StageServices& kitchen, const StageTouch& touch) {
     if (!finalCake) return;  // not built: nothing to bite
     const engine::Rect bite{touch.finger, {kBiteReach, kBiteReach}};
     // The box of the hidden cake still says where the cake is.

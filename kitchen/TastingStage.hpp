@@ -18,7 +18,7 @@ namespace engine {
 class ParticleSystem;
 }
 
-class Tortivo;
+class StageServices;
 
 struct TastingStage final : KitchenStage {
     engine::Sprite* tableCover = nullptr;  // the table cloth chosen in stage 6 (the cake's table)
@@ -34,16 +34,16 @@ struct TastingStage final : KitchenStage {
     StepGate& gate() override { return steps; }
 
     // Builds the stage's objects on the kitchen and starts their entrance actions.
-    void build(Tortivo& kitchen) override;
+    void build(StageServices& kitchen) override;
     // The stage's part of each touch handler, after the kitchen's gates and conversions.
-    void began(Tortivo& kitchen, const StageTouch& touch) override;
-    void startHint(Tortivo& kitchen) override;
+    void began(StageServices& kitchen, const StageTouch& touch) override;
+    void startHint(StageServices& kitchen) override;
     bool showsLoadingOverlay() const override { return true; }
     // The final cake under the cover; then the cake itself hides.
-    void paintCover(Tortivo& kitchen) override;
+    void paintCover(StageServices& kitchen) override;
 
 private:
     // The cake is on the table and answers taps: what the stage offers from now on.
-    void entranceEnded(Tortivo& kitchen);
+    void entranceEnded(StageServices& kitchen);
     void blowOutCandle();
 };

@@ -6,7 +6,9 @@
 // The frame here is what every stage shares: the loading overlay (stages 0, 1, 3, 7), the step
 // panel, the background, the hand hint, the hit probe, the completion burst, the touch gates
 // and the coordinate conversions. Each stage is a class of its own (kitchen/<Name>Stage.hpp)
-// whose file reads top to bottom as that stage; the frame hands it each touch as a StageTouch.
+// whose file reads top to bottom as that stage; the frame hands it each touch as a StageTouch,
+// and itself as the stage's StageServices (kitchen/StageServices.hpp), the only face of the
+// frame a stage sees.
 //
 // Touch locks are state, not swallowed touches: any action running on backgroundSprite, the
 // popup and loading flags, and the stage's own lock (began only; see StepGate) keep the stages'
@@ -26,6 +28,7 @@
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
 #include "kitchen/KitchenStage.hpp"
+#include "kitchen/StageServices.hpp"
 #include "panel/PanelKitchen.hpp"
 
 namespace engine {
@@ -39,10 +42,7 @@ class Touch;
 
 class SettingPanel;
 
-// Drags cannot reach below this kitchen-space y.
-inline constexpr float kLowestDragY = 150.0f;
-
-class Tortivo : public engine::Layer, public PanelKitchen {
+class Tortivo : public engine::Layer, public PanelKitchen, public StageServices {
 public:
     // ============================================================== creation
     // An empty scene holding one new kitchen for `cake` (left out when it cannot be built).
@@ -53,7 +53,7 @@ public:
     // Builds the frame and `stage`, the one `cake` has reached, taking it over; false only when
     // the base layer fails. The kitchen works on the cake it is given, which outlives it.
     bool init(Cake& cake, std::unique_ptr<KitchenStage>& stage);
-    Cake& cake() const { return *cake_; }
+    Cake& cake() const override { return *cake_; }
     const char* typeName() const override { return "Tortivo"; }
 
     // ============================================================== touches
@@ -80,25 +80,47 @@ public:
     // The kitchen remembers the last hint for the step the stage then waits in, and shows it
     // again while the stage still waits there with the hand gone and nothing touched for
     // kHintAgainSeconds (see watchForAnIdleChild).
-    void HandIndication_Action(float delay, engine::Vec2 from, engine::Vec2 to);
+    void HandIndication_Action(float delay, engine::Vec2 from, engine::Vec2 to) override;
     // Stops the hand's actions, makes it transparent and parks it. The stage puts the hand away
     // for good: the remembered hint is forgotten.
-    void HandIndication_StopAction();
+    void HandIndication_StopAction() override;
     // A tap accepted, in the step it leaves (the stage then moves on itself): "Tap Button.mp3",
     // hand stopped (the hint stays remembered for that step, should the stage come back to it).
-    void Common_Method();
+    void Common_Method() override;
     // A drag ended on its target: the stage locked (until it moves to a step), hand
     // stopped, hitProbe parked.
-    void IntersectCommon_Method();
+    void IntersectCommon_Method() override;
     // A tool finished: a praise voice, the completion burst restarted at `point` (kitchen
     // space), "PARTICLE1.mp3".
-    void ToolComplete_Par(engine::Vec2 point);
+    void ToolComplete_Par(engine::Vec2 point) override;
     // The kitchen's praise voices (the finished tools', and the decoration's now and then).
     PraiseVoice praise;
     // A tool of the stage is finished: the stage's completion test (the batter's: once all its
     // tools are poured, the blender comes; the decoration's, every second: once every category
     // has been used, the celebration and Next).
-    void CheckToolDone();
+    void CheckToolDone() override;
+
+    // ============================================================== the rest of the stage services
+    // (see kitchen/StageServices.hpp; the hand, the probe, the lock and the panel are the members below)
+    engine::Node& node() override { return *this; }
+    float stageDelay() const override { return baseDelay; }
+    engine::Sprite& hand() override { return *handHint; }
+    void placeProbe(engine::Vec2 at) override;
+    engine::Vec2 probePosition() const override;
+    engine::Rect probeBox() const override;
+    void lockWhile(engine::FiniteTimeAction* action) override;
+    void sayPraise() override { praise.play(); }
+    void scheduleEvery(const std::string& key, float seconds, Callback fn) override;
+    void scheduleAfter(float seconds, const std::string& key, Callback fn) override;
+    void unscheduleKey(const std::string& key) override;
+    void enableNext() override;
+    void viewComplete() override;
+    void openVideoPopup() override;
+    void keepCake() override;
+    void showCameraButton() override;
+    void scaleRateButton(float scale) override;
+    void drawOnCover(engine::Node* node) override;
+    void clearCover() override;
 
     // ============================================================== the oven's bake (kitchen/OvenStage.cpp)
     // Starts the bake: touches swallowed (isPlayAreaPopupOpen), the light blinking, the clock
@@ -114,26 +136,26 @@ public:
     // space: kitchen point (x, y) is pixel (x, y).
 
     // Creates paintTexture (transparent, the size of the design) centred on the kitchen at z 2.
-    void addPaintTexture();
+    void addPaintTexture() override;
     // A rub stroke between two kitchen points (a moved touch's movedTo and movedFrom):
     // an eraser dot every unit from `start` (the touch now) towards `end` (where it was), the
     // end itself left out, every dot shifted down-left by the offset in design units. A move of
     // one unit or less draws nothing. Starts "cream rub.mp3" unless the stage's rub-sound timer
     // (its stand) still runs from a stroke of the last 3.96 s. The holes are in the pixels when
     // it returns.
-    void draw_color_RT(engine::Vec2 start, engine::Vec2 end, int offsetX, int offsetY);
+    void draw_color_RT(engine::Vec2 start, engine::Vec2 end, int offsetX, int offsetY) override;
     // One eraser dot of `scale` centred on a kitchen point: a bite.
-    void eraseAt(engine::Vec2 point, float scale);
+    void eraseAt(engine::Vec2 point, float scale) override;
     // Fills paintTexture with the stage's cake picture (scheduled; dt is ignored): stage 5 the
     // bare table cake (then shows its cream coat), stage 6 the cake snapshot (then shows the new
     // colour cake), stage 7 the final cake (then hides it).
-    void updateRT(float dt);
+    void updateRT(float dt) override;
     // Saves the cake surface (what HideSSItem leaves) as "cakemaitain.png" and keeps it in
     // memory; returns the file's full path. No snapshot holds the hand hint, the completion
     // burst or the step panel. A file that cannot be written is one error line, is removed
     // where it can be, and is never read back in this game, so that no older cake stands in for
     // this one.
-    std::string Maintaincake();
+    std::string Maintaincake() override;
     // Shows or hides what a cake snapshot leaves out (panels, table, background, topping,
     // candle and pieces, each only where the stage has it).
     void HideSSItem(bool show);
@@ -145,8 +167,8 @@ public:
     // when this game could not write it), else the copy kept in memory by this game, else the creamed table cake of the chosen fruit and shape
     // laid out as such a snapshot would hold it (one warning line names the file that could
     // not be read). Valid for this frame unless given to a sprite.
-    engine::Texture2D* cakeSnapshotPicture();   // "cakemaitain.png", for the colour cover
-    engine::Texture2D* finalSnapshotPicture();  // "cakemaitain_final.png", the tasting cake
+    engine::Texture2D* cakeSnapshotPicture() override;   // "cakemaitain.png", for the colour cover
+    engine::Texture2D* finalSnapshotPicture() override;  // "cakemaitain_final.png", the tasting cake
 
     // ============================================================== the stage
     // The stage this kitchen was built for (one with nothing to build when the number is none;
