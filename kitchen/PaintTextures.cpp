@@ -9,11 +9,11 @@
 
 #include "app/GameState.hpp"
 #include "app/NativeBridge.hpp"
-#include "engine/base/Director.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/nodes/RenderTexture.hpp"
 #include "engine/render/PngIO.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "engine/scene/SceneTree.hpp"
 #include "engine/services/FileUtils.hpp"
 #include "engine/services/Log.hpp"
 #include "kitchen/DecorationStage.hpp"
@@ -212,7 +212,7 @@ void Tortivo::updateRT(float) {
     paintTexture->end();
 
     const float viewScale = NativeBridge::GetUserDefaultFloat(StoredKey::AdScale);
-    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene(); scene && viewScale < 1.0f)
+    if (engine::Scene* scene = getSceneTree().runningScene(); scene && viewScale < 1.0f)
         scene->setScaleY(viewScale);
     setScaleY(squeeze);
 }

@@ -5,15 +5,15 @@
 #include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"
 #include "engine/actions/Sequence.hpp"
-#include "engine/base/Director.hpp"
 #include "engine/render/TextureCache.hpp"
 #include "engine/services/AudioEngine.hpp"
 #include "engine/scene/Layer.hpp"
+#include "engine/scene/SceneTree.hpp"
 
 namespace {
 
-void openKitchenForTheCake() {
-    if (engine::Scene* scene = createKitchenScene()) engine::Director::getInstance()->replaceScene(scene);
+void openKitchenForTheCake(engine::SceneTree& tree) {
+    if (engine::Scene* scene = createKitchenScene()) tree.replaceScene(scene);
 }
 
 }  // namespace
@@ -28,13 +28,13 @@ void StageFlow::moveOn(engine::Node& kitchen, const std::function<void()>& saveF
 
     cake_.stage = cake_.stage + 1;
     if (cake_.stage != Stage::Tasting) {
-        openKitchenForTheCake();
+        openKitchenForTheCake(kitchen.getSceneTree());
         return;
     }
     // Leaving the decoration: the decorated cake is saved first, for the tasting stage to show.
     kitchen.runAction(engine::Sequence::create({
         engine::CallFunc::create(saveFinalSnapshot),
         engine::DelayTime::create(kSnapshotBeforeLeaving),
-        engine::CallFunc::create([] { openKitchenForTheCake(); }),
+        engine::CallFunc::create([&kitchen] { openKitchenForTheCake(kitchen.getSceneTree()); }),
     }));
 }

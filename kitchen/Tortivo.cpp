@@ -7,7 +7,7 @@
 #include "engine/actions/InstantActions.hpp"
 #include "engine/actions/IntervalActions.hpp"
 #include "engine/actions/Sequence.hpp"
-#include "engine/base/Director.hpp"
+#include "engine/input/EventDispatcher.hpp"
 #include "engine/input/EventListener.hpp"
 #include "engine/nodes/ParticleSystem.hpp"
 #include "engine/nodes/RenderTexture.hpp"
@@ -153,7 +153,7 @@ void Tortivo::listenToTouches() {
     listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchesEnded(t, e); };
     // A finger the system takes away is no longer down (the stages never see it).
     listener->onTouchCancelled = [this](engine::Touch*, engine::Event*) { fingerDown = false; };
-    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    engine::EventDispatcher* dispatcher = getEventDispatcher();
     dispatcher->addEventListenerWithSceneGraphPriority(listener, this);
     dispatcher->setEnabled(true);
 }
