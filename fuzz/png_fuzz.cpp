@@ -6,6 +6,7 @@
 
 #include "engine/render/PngIO.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/Texture2D.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/render/Texture2D.hpp"
 #include "engine/services/FileUtils.hpp"
 
 namespace engine {

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Texture2D.hpp"
-
 namespace engine {
+
+// Pictures in memory are textures; this file only names them, so a texture can load itself here.
+class Texture2D;
 
 // Pictures wider or taller than this are refused (no art of ours comes close; a corrupt header
 // must not make us allocate gigabytes).

@@ -8,6 +8,7 @@
 
 #include "engine/base/Director.hpp"
 #include "engine/render/PngIO.hpp"
+#include "engine/render/Texture2D.hpp"
 #include "platform/headless/TestFixture.hpp"
 #include "platform/standin/StandInApp.hpp"
 
