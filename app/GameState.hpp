@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "app/Cake.hpp"
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "engine/math/Geometry.hpp"
 
 namespace engine {

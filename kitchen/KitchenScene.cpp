@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "app/Cake.hpp"
-#include "engine/base/Ref.hpp"
+#include "engine/core/Ref.hpp"
 #include "kitchen/BatterStage.hpp"
 #include "kitchen/CreamStage.hpp"
 #include "kitchen/DecorationStage.hpp"
