@@ -79,14 +79,6 @@ constexpr engine::Vec2 kOpening{145, 112};
 constexpr float kOpeningRx = 139, kOpeningRy = 30.6f;
 constexpr float kPourFromHighest = kBowlPicture.height;
 
-// The hand's fingertip in its picture (y up), as the hand is drawn.
-constexpr engine::Vec2 kFingertip{40, 80};
-// Where a hand stands, turned and scaled as it is, to have its fingertip on `point`.
-engine::Vec2 handFor(const engine::Node* hand, engine::Vec2 point) {
-    const engine::AffineTransform t = hand->getNodeToParentTransform();
-    return point - (t.apply(kFingertip) - hand->getPosition());
-}
-
 constexpr float kReturnSeconds = 0.5f;
 constexpr float kLetGoLock = 0.7f;
 
@@ -213,9 +205,9 @@ void BatterStage::build(StageServices& kitchen) {
     // This hand points with its fingertip from the tub's mouth (the middle of its picture at
     // home) to the middle of the bowl's opening (the bowl at its full size).
     toolHintHand = addSprite(kitchen, "Common_hand.png", "toolHintHand", kToolZ, toolHomes[kPowderTool], scale);
-    const engine::Vec2 powderMouth = handFor(toolHintHand, toolHomes[kPowderTool]);
-    const engine::Vec2 opening = handFor(
-        toolHintHand, mixBowl->getPosition() + engine::Vec2{kOpening.x - kBowlPicture.width / 2, kOpening.y - kBowlPicture.height / 2} * scale);
+    const engine::Vec2 powderMouth = handPointingAt(*toolHintHand, toolHomes[kPowderTool]);
+    const engine::Vec2 opening = handPointingAt(
+        *toolHintHand, mixBowl->getPosition() + engine::Vec2{kOpening.x - kBowlPicture.width / 2, kOpening.y - kBowlPicture.height / 2} * scale);
     toolHintHand->setPosition(powderMouth);
     toolHintHand->setVisible(false);
     toolHintHand->runAction(engine::Sequence::create(
@@ -328,7 +320,7 @@ engine::Vec2 BatterStage::openingCentre() const {
 }
 
 void BatterStage::showTheWay(StageServices& kitchen, engine::Vec2 from, float delay) {
-    kitchen.HandIndication_Action(delay, handFor(&kitchen.hand(), from), handFor(&kitchen.hand(), openingCentre()));
+    kitchen.HandIndication_Action(delay, handPointingAt(kitchen.hand(), from), handPointingAt(kitchen.hand(), openingCentre()));
 }
 
 // From the blender's head, where it stirs, over the bowl.

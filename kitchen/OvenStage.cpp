@@ -86,22 +86,9 @@ engine::Rect droppedDoorRect() { return {D(185, 195), {190, 30}}; }
 engine::Vec2 doorHint() { return {270 * X(), 330 * Y() + 60}; }
 
 // The dropped-open door as it is drawn: the picture's front flap, below the closing rectangle's
-// top. A child aiming at the flap's middle closes the door.
+// top. A child aiming at the flap's middle closes the door. Every other control is tall enough
+// for the hand 60 above its middle; the flat flap is not, so its hint puts the fingertip on it.
 engine::Vec2 droppedDoorMiddle() { return {297 * X(), 213 * Y()}; }
-
-// Where the hand stands for its fingertip (10 left of and 30 above the middle of its 100-wide
-// picture, turned and scaled with it) to touch `target`. Every other control is tall enough for
-// the hand 60 above its middle; the flat dropped door is not.
-engine::Vec2 handTouching(const StageServices& kitchen, engine::Vec2 target) {
-    const engine::Node* hand = &kitchen.hand();
-    const engine::Size s = hand->getContentSize();
-    const float unit = s.width / 100.0f;
-    const engine::Vec2 middle{s.width * 0.5f, s.height * 0.5f};
-    const engine::Vec2 tip{middle.x - 10 * unit, middle.y + 30 * unit};
-    const engine::Vec2 reach = kitchen.node().convertToNodeSpace(hand->convertToWorldSpace(tip)) -
-                               kitchen.node().convertToNodeSpace(hand->convertToWorldSpace(middle));
-    return target - reach;
-}
 
 }  // namespace
 
@@ -209,7 +196,7 @@ void OvenStage::openDoor(StageServices& kitchen, bool mouldGoesIn) {
             engine::MoveTo::create(kMoveSeconds, {280 * X(), 215 * Y()}),
             engine::Spawn::create(engine::MoveTo::create(kMoveSeconds, D(300, 290)),
                                   engine::ScaleTo::create(kMoveSeconds, scale * kMouldInside)),
-            engine::CallFunc::create([&kitchen] { blinkHint(kitchen, 0, handTouching(kitchen, droppedDoorMiddle())); }),
+            engine::CallFunc::create([&kitchen] { blinkHint(kitchen, 0, handPointingAt(kitchen.hand(), droppedDoorMiddle())); }),
         }));
         return;
     }

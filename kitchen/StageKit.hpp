@@ -37,6 +37,16 @@ inline engine::Vec2 D(float x, float y) { return {x * X(), y * Y()}; }
 // Where the hand hint goes to point at D(x, y): its fingertip is up and left of its centre.
 inline engine::Vec2 H(float x, float y) { return {x * X() + 10, y * Y() - 30}; }
 
+// Where a pointing hand stands, turned and scaled as it is now, for its fingertip to be on
+// `point` (both in the hand's parent's space). The fingertip is where the hand is drawn: 10 left
+// of and 30 above the middle of its 100-wide picture.
+inline engine::Vec2 handPointingAt(const engine::Node& hand, engine::Vec2 point) {
+    const engine::Size s = hand.getContentSize();
+    const float unit = s.width / 100.0f;
+    const engine::Vec2 tip{s.width * 0.5f - 10 * unit, s.height * 0.5f + 30 * unit};
+    return point - (hand.getNodeToParentTransform().apply(tip) - hand.getPosition());
+}
+
 // A point given as design coordinates plus fixed offsets: (x · X + dx, y · Y + dy), for the
 // tables of positions that mix both. D(x, y) is the case without offsets.
 struct LayoutPoint {
