@@ -13,7 +13,7 @@
 
 #include "BenchRatio.hpp"
 #include "engine/base/FrameRenderer.hpp"
-#include "engine/render/CairoTexture.hpp"
+#include "engine/render/cairo/CairoTexture.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
 

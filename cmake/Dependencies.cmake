@@ -1,5 +1,9 @@
 # Finds every outside library. A missing one stops the configure step with one line
 # naming the Debian package that brings it (scripts/setup installs them all).
+if(TORTIVO_WEB)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig QUIET)
 if(NOT PkgConfig_FOUND)
   message(FATAL_ERROR "pkg-config not found: install the Debian package 'pkg-config' (or run scripts/setup)")

@@ -4,6 +4,16 @@
 
 namespace engine {
 
+namespace {
+// A browser page without shared memory has one thread: the jobs wait for the next
+// waitUntilIdle, which the page calls before every frame, and run there.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kOwnThread = false;
+#else
+constexpr bool kOwnThread = true;
+#endif
+}  // namespace
+
 Worker& Worker::instance() {
     static Worker worker;
     return worker;
@@ -23,12 +33,28 @@ void Worker::post(Job job) {
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
-        if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
+        if (kOwnThread && !thread_.joinable()) thread_ = std::thread([this] { loop(); });
     }
     wake_.notify_one();
 }
 
 void Worker::waitUntilIdle() {
+    if (!kOwnThread) {
+        // Jobs posted by a job run in this same call, after the ones before them.
+        std::unique_lock lock(mutex_);
+        while (!jobs_.empty()) {
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            try {
+                job();
+            } catch (...) {
+            }
+            job = nullptr;
+            lock.lock();
+        }
+        return;
+    }
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return jobs_.empty() && running_ == 0; });
 }

@@ -963,7 +963,11 @@ struct PngSeries::State {
     // half as much CPU again (cores shared with other work): one keeps the CPU as it was.
     bool compressAll(Job& j) {
         if (workers.empty()) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+            const std::size_t count = 1;  // a page without shared memory has no second thread
+#else
             const std::size_t count = std::thread::hardware_concurrency() > 1 ? 2 : 1;
+#endif
             for (std::size_t i = 0; i < count; ++i) {
                 workers.push_back(std::make_unique<BandWorker>());
                 // Raw deflate (the zlib wrapper is written by hand around the bands). A series

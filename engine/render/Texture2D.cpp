@@ -75,6 +75,12 @@ Texture2D::~Texture2D() {
 }
 
 void Texture2D::decodePending() const {
+    if (readBack_) {
+        const auto readBack = readBack_;
+        readBack_ = nullptr;
+        readBack(*this);
+        if (pendingPng_.empty()) return;
+    }
     std::vector<unsigned char> png;
     png.swap(pendingPng_);
     int w = 0, h = 0;

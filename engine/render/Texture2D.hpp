@@ -48,9 +48,10 @@ public:
         load();
         return pixels_;
     }
-    // Decodes the pixels now if they are still waiting (no effect otherwise).
+    // Decodes the pixels now if they are still waiting (no effect otherwise), or brings back
+    // the pixels a GPU target drew since they were last read.
     void load() const {
-        if (!pendingPng_.empty()) decodePending();
+        if (!pendingPng_.empty() || readBack_) decodePending();
     }
     bool isDecoded() const { return pendingPng_.empty(); }
 
@@ -78,6 +79,12 @@ public:
     // Backend cache slot (the renderer keeps its cairo surface here); freed with the texture.
     void* backendData() const { return backend_; }
     void setBackendData(void* data, void (*destroy)(void*));
+    // The backend drew these pixels where they live (a GPU target): `readBack` copies them here
+    // the next time anything reads them. Null: the pixels here are the newest.
+    void setPixelsHeldByBackend(void (*readBack)(const Texture2D&)) const { readBack_ = readBack; }
+    bool pixelsHeldByBackend() const { return readBack_ != nullptr; }
+    // The pixels as they are here, without bringing back newer ones (for the backend's read-back).
+    std::vector<std::uint32_t>& pixelsHere() const { return pixels_; }
     // Frees the backend's cached views and copies (rebuilt on the next draw).
     void releaseBackendData() { setBackendData(nullptr, nullptr); }
     // Bytes of decoded pixels held (0 while still waiting to be decoded).
@@ -104,6 +111,7 @@ private:
     std::string path_;
     void* backend_ = nullptr;
     void (*backendDestroy_)(void*) = nullptr;
+    mutable void (*readBack_)(const Texture2D&) = nullptr;
 };
 
 }  // namespace engine

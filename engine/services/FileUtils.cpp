@@ -143,8 +143,10 @@ bool scratchWriterRunning(std::string_view name) {
 }
 
 bool moveIntoPlaceIfFree(const std::string& scratch, const std::string& path) {
+#if defined(RENAME_NOREPLACE)
     if (::renameat2(AT_FDCWD, scratch.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+#endif
     // A file system without an exclusive rename: a hard link is as exclusive.
     if (::link(scratch.c_str(), path.c_str()) != 0) return false;
     ::unlink(scratch.c_str());

@@ -9,7 +9,7 @@
 #include <bit>
 #include <cmath>
 
-#include "engine/render/CairoTexture.hpp"
+#include "engine/render/cairo/CairoTexture.hpp"
 #include "engine/services/Log.hpp"
 
 namespace engine {
