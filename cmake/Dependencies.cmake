@@ -17,10 +17,17 @@ function(tortivo_require_pkg target module debian_package)
 endfunction()
 
 tortivo_require_pkg(CAIRO cairo libcairo2-dev)
-tortivo_require_pkg(PUGIXML pugixml libpugixml-dev)
 tortivo_require_pkg(LIBPNG libpng libpng-dev)
 tortivo_require_pkg(ZLIB zlib zlib1g-dev)
 tortivo_require_pkg(LIBDEFLATE libdeflate libdeflate-dev)
+
+# rapidxml is headers only, with no pkg-config file: it is looked for where the compiler looks
+# anyway, so that no build (the browser's neither) gets the system's whole include folder.
+include(CheckIncludeFileCXX)
+check_include_file_cxx(rapidxml/rapidxml.hpp TORTIVO_HAVE_RAPIDXML)
+if(NOT TORTIVO_HAVE_RAPIDXML)
+  message(FATAL_ERROR "rapidxml/rapidxml.hpp not found: install the Debian package 'librapidxml-dev' (or run scripts/setup)")
+endif()
 
 if(TORTIVO_BUILD_DESKTOP)
   tortivo_require_pkg(SDL2 sdl2 libsdl2-dev)

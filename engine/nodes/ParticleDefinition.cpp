@@ -1,7 +1,5 @@
 #include "engine/nodes/ParticleDefinition.hpp"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,6 +8,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "engine/services/XmlDocument.hpp"
 
 namespace engine {
 namespace {
@@ -94,23 +94,21 @@ const std::unordered_map<std::string_view, ColorKey>& colorKeys() {
     return keys;
 }
 
-bool isValueElement(const pugi::xml_node& n) {
-    static constexpr const char* kValues[] = {"real", "integer", "string", "true", "false", "dict", "array", "data", "date"};
-    for (const char* v : kValues)
-        if (std::strcmp(n.name(), v) == 0) return true;
-    return false;
+bool isValueElement(const XmlNode& n) {
+    static constexpr std::string_view kValues[] = {"real", "integer", "string", "true", "false", "dict", "array", "data", "date"};
+    return std::find(std::begin(kValues), std::end(kValues), xmlName(n)) != std::end(kValues);
 }
 
 // A number from <real>, <integer> or a <string> that holds one. Refuses text that is not
 // entirely a finite number.
-bool readNumber(const pugi::xml_node& value, double& out) {
-    const std::string_view name = value.name();
+bool readNumber(const XmlNode& value, double& out) {
+    const std::string_view name = xmlName(value);
     if (name == "true" || name == "false") {
         out = name == "true" ? 1.0 : 0.0;
         return true;
     }
     if (name != "real" && name != "integer" && name != "string") return false;
-    std::string_view text = value.child_value();
+    std::string_view text = xmlText(value);
     while (!text.empty() && std::strchr(" \t\r\n", text.front())) text.remove_prefix(1);
     while (!text.empty() && std::strchr(" \t\r\n", text.back())) text.remove_suffix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -145,21 +143,6 @@ std::string shortened(std::string_view text) {
     return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
 }
 
-int depthOf(const pugi::xml_node& root) {
-    // Iterative so that a hostile file cannot exhaust the stack.
-    int maxDepth = 0;
-    std::vector<std::pair<pugi::xml_node, int>> stack{{root, 0}};
-    while (!stack.empty()) {
-        auto [node, depth] = stack.back();
-        stack.pop_back();
-        maxDepth = std::max(maxDepth, depth);
-        if (maxDepth > Def::kMaxDepth) return maxDepth;
-        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-            if (c.type() == pugi::node_element) stack.emplace_back(c, depth + 1);
-    }
-    return maxDepth;
-}
-
 }  // namespace
 
 bool parseParticleDefinition(std::string_view xml, ParticleDefinition& out, std::string& error) {
@@ -167,47 +150,49 @@ bool parseParticleDefinition(std::string_view xml, ParticleDefinition& out, std:
         error = "larger than 1 MiB";
         return false;
     }
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!parsed) {
-        error = std::string("not valid XML (") + parsed.description() + " at byte " + std::to_string(parsed.offset) + ")";
-        return false;
-    }
-    if (depthOf(doc) > Def::kMaxDepth) {
+    XmlDocument doc;
+    const XmlError parsed = doc.parse(xml, Def::kMaxDepth);
+    if (parsed.kind == XmlError::Kind::TooDeep) {
         error = "nested more than " + std::to_string(Def::kMaxDepth) + " levels deep";
         return false;
     }
-    pugi::xml_node dict = doc.document_element();
-    if (std::strcmp(dict.name(), "plist") == 0) dict = dict.find_child([](const pugi::xml_node& n) {
-        return n.type() == pugi::node_element;
-    });
-    if (!dict || std::strcmp(dict.name(), "dict") != 0) {
+    if (parsed) {
+        error = "not valid XML (" + parsed.what + " at byte " + std::to_string(parsed.offset) + ")";
+        return false;
+    }
+    const XmlNode* dict = doc.rootElement();
+    if (xmlName(*dict) == "plist") {
+        const XmlNode* first = dict->first_node();
+        while (first && !isXmlElement(*first)) first = first->next_sibling();
+        dict = first;
+    }
+    if (!dict || xmlName(*dict) != "dict") {
         error = "not a property list of a dictionary";
         return false;
     }
 
     Def def;
     bool sawMax = false;
-    std::vector<pugi::xml_node> items;
-    for (pugi::xml_node c = dict.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element) items.push_back(c);
+    std::vector<const XmlNode*> items;
+    for (const XmlNode* c = dict->first_node(); c; c = c->next_sibling())
+        if (isXmlElement(*c)) items.push_back(c);
     for (std::size_t i = 0; i < items.size(); i += 2) {
-        if (std::strcmp(items[i].name(), "key") != 0) {
-            error = "expected <key> but found <" + shortened(items[i].name()) + ">";
+        if (xmlName(*items[i]) != "key") {
+            error = "expected <key> but found <" + shortened(xmlName(*items[i])) + ">";
             return false;
         }
-        const std::string_view key = items[i].child_value();
-        if (i + 1 >= items.size() || !isValueElement(items[i + 1])) {
+        const std::string_view key = xmlText(*items[i]);
+        if (i + 1 >= items.size() || !isValueElement(*items[i + 1])) {
             error = "key \"" + shortened(key) + "\" has no value";
             return false;
         }
-        const pugi::xml_node value = items[i + 1];
+        const XmlNode& value = *items[i + 1];
         if (key == "textureFileName") {
-            if (std::strcmp(value.name(), "string") != 0) {
+            if (xmlName(value) != "string") {
                 error = "textureFileName is not a string";
                 return false;
             }
-            def.textureFileName = value.child_value();
+            def.textureFileName = xmlText(value);
             if (def.textureFileName.size() > 255) {
                 error = "textureFileName is too long";
                 return false;

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <pugixml.hpp>
-
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -19,6 +17,7 @@
 
 #include "engine/services/FileUtils.hpp"
 #include "engine/services/Log.hpp"
+#include "engine/services/XmlDocument.hpp"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +27,9 @@ namespace {
 constexpr const char* kLogTag = "store";
 constexpr const char* kRootName = "userDefault";
 constexpr const char* kVersion = "1";
-constexpr unsigned kParseFlags = pugi::parse_default & ~pugi::parse_wconv_attribute;
+// The file is two levels deep; the limit only keeps a hostile file from running the reader's
+// stack out.
+constexpr int kMaxDepth = 64;
 
 // ---- Text forms --------------------------------------------------------------------------
 
@@ -222,12 +223,12 @@ using Entry = std::pair<std::string, StoredValue>;
 
 // An <entry/> exactly as the writer makes it: key or keyHex, type, value or valueHex, nothing
 // else, no content.
-std::optional<Entry> readEntry(const pugi::xml_node& node) {
-    if (node.type() != pugi::node_element || std::strcmp(node.name(), "entry") != 0) return std::nullopt;
-    if (node.first_child()) return std::nullopt;
+std::optional<Entry> readEntry(const XmlNode& node) {
+    if (!isXmlElement(node) || xmlName(node) != "entry") return std::nullopt;
+    if (node.first_node()) return std::nullopt;
     std::optional<std::string> key, type, value;
-    for (const pugi::xml_attribute& a : node.attributes()) {
-        const std::string_view name = a.name();
+    for (const XmlAttribute* a = node.first_attribute(); a; a = a->next_attribute()) {
+        const std::string_view name = xmlName(*a);
         std::optional<std::string>* slot = nullptr;
         bool hex = false;
         if (name == "key") slot = &key;
@@ -237,10 +238,10 @@ std::optional<Entry> readEntry(const pugi::xml_node& node) {
         else if (name == "valueHex") slot = &value, hex = true;
         if (!slot || slot->has_value()) return std::nullopt;  // unknown or repeated
         if (hex) {
-            *slot = decodeHex(a.value());
+            *slot = decodeHex(xmlValue(*a));
             if (!slot->has_value()) return std::nullopt;
         } else {
-            *slot = std::string(a.value());
+            *slot = std::string(xmlValue(*a));
         }
     }
     if (!key || !type || !value) return std::nullopt;
@@ -250,26 +251,25 @@ std::optional<Entry> readEntry(const pugi::xml_node& node) {
 }
 
 // Why a parsed document is not a complete store file, or empty when it is one.
-std::string checkDocument(const pugi::xml_document& doc, std::map<std::string, StoredValue>& values) {
-    pugi::xml_node root;
-    for (const pugi::xml_node& top : doc.children()) {
-        if (top.type() != pugi::node_element) return "text outside the root element";
+std::string checkDocument(const XmlDocument& doc, std::map<std::string, StoredValue>& values) {
+    const XmlNode* root = nullptr;
+    for (const XmlNode* top = doc.firstTop(); top; top = top->next_sibling()) {
+        if (!isXmlElement(*top)) return "text outside the root element";
         if (root) return "more than one root element";
         root = top;
     }
     if (!root) return "no root element";
-    if (std::strcmp(root.name(), kRootName) != 0) return std::string("root element <") + root.name() + "> is not <" + kRootName + ">";
+    if (xmlName(*root) != kRootName) return "root element <" + std::string(xmlName(*root)) + "> is not <" + kRootName + ">";
     std::size_t rootAttributes = 0;
-    for (const pugi::xml_attribute& a : root.attributes()) {
+    for (const XmlAttribute* a = root->first_attribute(); a; a = a->next_attribute()) {
         ++rootAttributes;
-        if (std::strcmp(a.name(), "version") != 0 || std::strcmp(a.value(), kVersion) != 0)
-            return "unknown version or attribute on the root element";
+        if (xmlName(*a) != "version" || xmlValue(*a) != kVersion) return "unknown version or attribute on the root element";
     }
     if (rootAttributes != 1) return "no version on the root element";
     std::size_t index = 0;
-    for (const pugi::xml_node& child : root.children()) {
+    for (const XmlNode* child = root->first_node(); child; child = child->next_sibling()) {
         ++index;
-        auto entry = readEntry(child);
+        auto entry = readEntry(*child);
         if (!entry) return "entry " + std::to_string(index) + " is damaged";
         if (!values.emplace(std::move(*entry)).second) return "entry " + std::to_string(index) + " repeats a key";
     }
@@ -281,6 +281,7 @@ std::string checkDocument(const pugi::xml_document& doc, std::map<std::string, S
 // "<entry"; a damaged one spoils nothing but itself.
 void salvageEntries(std::string_view text, StoreParseResult& out) {
     constexpr std::string_view kOpen = "<entry";
+    XmlDocument doc;
     std::size_t start = text.find(kOpen);
     while (start != std::string_view::npos) {
         const std::size_t next = text.find(kOpen, start + kOpen.size());
@@ -289,12 +290,11 @@ void salvageEntries(std::string_view text, StoreParseResult& out) {
         const std::size_t close = region.find("/>");
         bool taken = false;
         if (close != std::string_view::npos) {
-            pugi::xml_document doc;
             const std::string_view piece = region.substr(0, close + 2);
-            if (doc.load_buffer(piece.data(), piece.size(), kParseFlags, pugi::encoding_utf8)) {
-                const pugi::xml_node node = doc.first_child();
-                if (node && !node.next_sibling()) {
-                    if (auto entry = readEntry(node)) {
+            if (!doc.parse(piece, kMaxDepth)) {
+                const XmlNode* node = doc.firstTop();
+                if (node && !node->next_sibling()) {
+                    if (auto entry = readEntry(*node)) {
                         out.values.insert_or_assign(std::move(entry->first), std::move(entry->second));
                         taken = true;
                     }
@@ -478,18 +478,22 @@ std::string storedValueText(const StoredValue& value) {
 
 StoreParseResult parseStoreText(std::string_view text) {
     StoreParseResult out;
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
-    if (parsed) {
-        out.error = checkDocument(doc, out.values);
-        if (out.error.empty()) {
-            out.complete = true;
-            return out;
-        }
-    } else if (text.empty()) {
+    if (text.empty()) {
         out.error = "empty file";
     } else {
-        out.error = std::string("not well-formed XML at byte ") + std::to_string(parsed.offset) + ": " + parsed.description();
+        XmlDocument doc;
+        const XmlError parsed = doc.parse(text, kMaxDepth);
+        if (!parsed) {
+            out.error = checkDocument(doc, out.values);
+            if (out.error.empty()) {
+                out.complete = true;
+                return out;
+            }
+        } else if (parsed.kind == XmlError::Kind::TooDeep) {
+            out.error = "nested more than " + std::to_string(kMaxDepth) + " levels deep";
+        } else {
+            out.error = "not well-formed XML at byte " + std::to_string(parsed.offset) + ": " + parsed.what;
+        }
     }
     out.values.clear();
     salvageEntries(text, out);

@@ -2,7 +2,7 @@
 // fresh run of the generator writes exactly the same bytes.
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
+#include <rapidxml/rapidxml.hpp>
 #include <unistd.h>
 
 #include <cstdio>
@@ -188,28 +188,45 @@ TEST(AssetPack, EveryParticleDefinitionHasEveryKeyAndATextureOfItsOwn) {
   std::map<std::string, std::string> textureOwner;
   for (const auto& r : packManifest().resources) {
     if (r.kind != Kind::Particle) continue;
-    pugi::xml_document doc;
-    const auto parsed = doc.load_file((kPack / r.name).string().c_str());
-    ASSERT_TRUE(parsed) << r.name << ": " << parsed.description();
-    const pugi::xml_node dict = doc.child("plist").child("dict");
+    // The generator's own output, so rapidxml reads it directly: it needs the text mutable and
+    // ending in NUL.
+    std::ifstream in(kPack / r.name, std::ios::binary);
+    std::vector<char> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty()) << r.name;
+    text.push_back('\0');
+    rapidxml::xml_document<> doc;
+    try {
+      doc.parse<rapidxml::parse_validate_closing_tags>(text.data());
+    } catch (const rapidxml::parse_error& e) {
+      FAIL() << r.name << ": " << e.what() << " at byte " << (e.where<char>() - text.data());
+    }
+    const rapidxml::xml_node<>* plist = doc.first_node("plist");
+    const rapidxml::xml_node<>* dict = plist ? plist->first_node("dict") : nullptr;
     ASSERT_TRUE(dict) << r.name << ": no <plist><dict>";
-    std::map<std::string, pugi::xml_node> values;
-    for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key"))
-      values[k.child_value()] = k.next_sibling();
+    const auto nextElement = [](const rapidxml::xml_node<>* n) {
+      do n = n->next_sibling();
+      while (n && n->type() != rapidxml::node_element);
+      return n;
+    };
+    const auto textOf = [](const rapidxml::xml_node<>* n) { return std::string(n ? n->value() : ""); };
+    std::map<std::string, const rapidxml::xml_node<>*> values;
+    for (const rapidxml::xml_node<>* k = dict->first_node("key"); k; k = k->next_sibling("key"))
+      values[textOf(k)] = nextElement(k);
     for (const Key& key : keys) {
       auto it = values.find(key.name);
       ASSERT_NE(it, values.end()) << r.name << " lacks " << key.name;
-      EXPECT_STREQ(it->second.name(), key.type) << r.name << ": " << key.name;
+      ASSERT_TRUE(it->second) << r.name << ": " << key.name << " has no value";
+      EXPECT_STREQ(it->second->name(), key.type) << r.name << ": " << key.name;
     }
-    const double duration = values["duration"].text().as_double();
+    const double duration = std::atof(textOf(values["duration"]).c_str());
     EXPECT_TRUE(duration == -1 || duration > 0) << r.name << ": duration " << duration;
-    EXPECT_GT(values["maxParticles"].text().as_int(), 0) << r.name;
-    EXPECT_GT(values["particleLifespan"].text().as_double(), 0) << r.name;
+    EXPECT_GT(std::atoi(textOf(values["maxParticles"]).c_str()), 0) << r.name;
+    EXPECT_GT(std::atof(textOf(values["particleLifespan"]).c_str()), 0) << r.name;
     for (const char* blend : {"blendFuncSource", "blendFuncDestination"}) {
-      const int v = values[blend].text().as_int();
+      const int v = std::atoi(textOf(values[blend]).c_str());
       EXPECT_TRUE(v == 0 || v == 1 || (v >= 768 && v <= 776)) << r.name << ": " << blend << " " << v;
     }
-    const std::string texture = values["textureFileName"].child_value();
+    const std::string texture = textOf(values["textureFileName"]);
     EXPECT_TRUE(pictures.count(texture)) << r.name << ": texture " << texture << " is not a pack picture";
     const auto [owner, fresh] = textureOwner.emplace(texture, r.name);
     EXPECT_TRUE(fresh) << r.name << " shares its texture with " << owner->second;

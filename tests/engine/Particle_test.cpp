@@ -143,6 +143,9 @@ TEST(ParticleDefinition, RefusesWhatIsNotADictionaryOfNumbers) {
     for (int i = 0; i < 40; ++i) deep += "<array>";
     for (int i = 0; i < 40; ++i) deep += "</array>";
     deep += "</dict></plist>";
+    // Deep enough to run out any stack that takes a call per level.
+    std::string hostile = "<plist><dict><key>maxParticles</key><integer>5</integer><key>x</key>";
+    for (int i = 0; i < 200000; ++i) hostile += "<array>";
     std::string huge = plist({{"maxParticles", "5"}});
     huge.insert(huge.size() - 8, std::string(ParticleDefinition::kMaxFileBytes, ' '));
 
@@ -160,6 +163,9 @@ TEST(ParticleDefinition, RefusesWhatIsNotADictionaryOfNumbers) {
         {"a dictionary for a number", plist({{"maxParticles", "<dict></dict>"}})},
         {"no maxParticles", plist({{"speed", "5"}})},
         {"nested too deeply", deep},
+        {"nested far too deeply, never closed", hostile},
+        {"a closing tag that is not the open one", "<plist><dict><key>maxParticles</key><real>5</integer></dict></plist>"},
+        {"a NUL byte", std::string("<plist><dict><key>maxParticles</key><real>5</real></dict></plist>\0junk", 70)},
         {"over 1 MiB", huge},
     };
     for (const auto& [what, xml] : cases) {

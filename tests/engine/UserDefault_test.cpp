@@ -476,6 +476,69 @@ TEST(UserDefaultRecovery, MovesACorruptFileAsideAndKeepsEveryEntryThatStillReads
     }
 }
 
+TEST(UserDefaultRecovery, ReadsOnlyWellFormedFilesWhole) {
+    const std::map<std::string, StoredValue> good = {{"AdScale", StoredValue{0.9f}}, {"IsRivewDone", StoredValue{true}}};
+    const std::string valid = serializeStore(good);
+    const std::string body = valid.substr(valid.find("<userDefault"));
+    const std::size_t rootEnd = valid.rfind("</userDefault>");
+    const auto withRootEnd = [&](const std::string& end) { return valid.substr(0, rootEnd) + end; };
+    // Far deeper than any stack holds one call per level.
+    std::string deep = valid.substr(0, rootEnd);
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+    for (int i = 0; i < 200000; ++i) deep += "</a>";
+    deep += "</userDefault>\n";
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;  // a part of the error
+    };
+    const Case refused[] = {
+        {"a NUL byte after the root element", valid + std::string("\0<entry", 7), "NUL"},
+        {"a NUL byte inside a value", std::string(valid).replace(valid.find("0.9"), 1, std::string(1, '\0')), "NUL"},
+        {"a character reference to NUL", std::string(valid).replace(valid.find("0.9"), 1, "&#0;"), "NUL"},
+        {"a closing tag that is not the open one", withRootEnd("</userDefaults>\n"), "closing tag"},
+        {"no closing tag", withRootEnd(""), "not well-formed"},
+        {"text after the root element", valid + "left over", "not well-formed"},
+        {"an element name that is no XML name", withRootEnd("<1entry/></userDefault>"), "name"},
+        {"attributes without space between them",
+         std::string(valid).replace(valid.find("\" type="), 7, "\"type="), "white space"},
+        {"an unknown declaration", "<!ENTITY x \"y\">" + body, "declaration"},
+        {"nested deeper than any store", deep, "nested more than"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        const StoreParseResult r = parseStoreText(c.bytes);
+        EXPECT_FALSE(r.complete);
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << "one line";
+    }
+    // What no damage touched is still taken from a refused file, whole.
+    EXPECT_EQ(parseStoreText(refused[0].bytes).values, good);
+    EXPECT_EQ(parseStoreText(deep).values, good);
+
+    // What XML allows around the root, and its line ends: a raw "\r\n" or "\r" in a value reads
+    // as a line feed, a reference to a carriage return stays one.
+    std::string crlf;
+    for (char ch : valid) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    const std::string withText = "<?xml version=\"1.0\"?>\n<userDefault version=\"1\">\n"
+                                 "  <entry key=\"a\" type=\"string\" value=\"one\r\ntwo\rthree&#13;four&apos;\"/>\n"
+                                 "</userDefault>\n";
+    const std::pair<const char*, std::string> accepted[] = {
+        {"Windows line ends", crlf},
+        {"a byte order mark, a comment, a document type and an instruction",
+         "\xEF\xBB\xBF<!DOCTYPE userDefault [<!ELEMENT entry EMPTY>]>\n<!-- kept by hand -->\n<?app note?>\n" + body},
+    };
+    for (const auto& [what, bytes] : accepted) {
+        const StoreParseResult r = parseStoreText(bytes);
+        EXPECT_TRUE(r.complete) << what << ": " << r.error;
+        EXPECT_EQ(r.values, good) << what;
+    }
+    const StoreParseResult r = parseStoreText(withText);
+    ASSERT_TRUE(r.complete) << r.error;
+    EXPECT_EQ(r.values.at("a"), StoredValue{std::string("one\ntwo\nthree\rfour'")});
+}
+
 TEST(UserDefaultRecovery, FallsBackToThePreviousGoodCopy) {
     TempFolder dir;
     const std::string file = dir / UserDefault::kFileName;
