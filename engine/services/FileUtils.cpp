@@ -148,8 +148,22 @@ bool moveIntoPlaceIfFree(const std::string& scratch, const std::string& path) {
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
 #endif
     // A file system without an exclusive rename: a hard link is as exclusive.
-    if (::link(scratch.c_str(), path.c_str()) != 0) return false;
-    ::unlink(scratch.c_str());
+    if (::link(scratch.c_str(), path.c_str()) == 0) {
+        ::unlink(scratch.c_str());
+        return true;
+    }
+    if (errno != EMLINK && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    // Nor links (the browser's file system): the name is claimed by creating it exclusively, and
+    // the picture renamed over the claim.
+    const int claim = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (claim < 0) return false;
+    ::close(claim);
+    if (std::rename(scratch.c_str(), path.c_str()) != 0) {
+        const int cause = errno;
+        ::unlink(path.c_str());
+        errno = cause;
+        return false;
+    }
     return true;
 }
 

@@ -69,8 +69,12 @@ EM_JS(void, jsCopyText, (const char* text), {
 
 EM_JS(int, jsOpenUrl, (const char* url), {
     const u = UTF8ToString(url);
-    if (!/^https?:\/\//i.test(u)) return 0;
+    if (u.indexOf('http:' + '/' + '/') !== 0 && u.indexOf('https:' + '/' + '/') !== 0) return 0;
     return window.open(u, '_blank', 'noopener') ? 1 : 0;
+});
+
+EM_JS(void, jsAlert, (const char* title, const char* text), {
+    alert(UTF8ToString(title) + "\n\n" + UTF8ToString(text));
 });
 
 EM_JS(void, jsReportScreen, (const char* key), { Module.tortivoScreen = UTF8ToString(key); });
@@ -166,7 +170,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 class WebPlatform final : public engine::PlatformBackend {
 public:
     void messageBox(const std::string& title, const std::string& text) override {
-        EM_ASM({ alert(UTF8ToString($0) + '\n\n' + UTF8ToString($1)); }, title.c_str(), text.c_str());
+        jsAlert(title.c_str(), text.c_str());
     }
     bool openUrl(const std::string& url) override { return jsOpenUrl(url.c_str()) != 0; }
 };

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/base/Director.hpp"
+#include "engine/scene/Layer.hpp"
 #include "engine/core/Worker.hpp"
 #include "engine/render/webgl/GlScreen.hpp"
 #include "engine/services/AudioEngine.hpp"

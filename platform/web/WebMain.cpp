@@ -13,6 +13,7 @@
 #include "engine/services/UserDefault.hpp"
 #include "platform/Options.hpp"
 #include "platform/game/TortivoHooks.hpp"
+#include "platform/headless/HeadlessDriver.hpp"
 #include "platform/headless/SceneQuery.hpp"
 #include "platform/web/Page.hpp"
 #include "platform/web/WebFrontEnd.hpp"
@@ -27,9 +28,15 @@ constexpr const char* kPackDir = "/pack";
 constexpr const char* kShotsDir = "/shots";
 
 EM_JS(char*, browserLanguage, (), {
-    const l = (navigator.languages && navigator.languages[0]) || navigator.language || '';
-    return stringToNewUTF8(l.replace('-', '_'));
+    const l = (navigator.languages && navigator.languages[0]) || navigator.language || "";
+    const text = l.replace("-", "_");
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
 });
+
+EM_JS(int, browserOnline, (), { return navigator.onLine ? 1 : 0; });
 
 int fail(const std::string& line) {
     std::fprintf(stderr, "tortivo: %s\n", line.c_str());
@@ -96,7 +103,8 @@ int main(int argc, char** argv) {
     c.assetsDir = kPackDir;
     c.picturesDir = kPicturesDir;
     c.seed = o.seed;
-    c.network = o.network;
+    // The simulated host's answer to "is there a network?": the browser's, unless the address says.
+    c.network = o.network ? o.network : std::optional<bool>(browserOnline() != 0);
     c.ads = o.ads;
     c.mute = o.mute;
     c.fast = o.headless;

@@ -121,7 +121,8 @@ void png_set_write_fn(png_structp png, png_voidp io_ptr, png_rw_ptr write_fn, pn
     png->write = write_fn;
 }
 void png_set_compression_level(png_structp, int) {}
-void png_set_filter(png_structp, int, int) {}
+// The engine asks for the Up filter alone (fast, and a light load for the deflater).
+void png_set_filter(png_structp, int, int filters) { stbi_write_force_png_filter = filters == PNG_FILTER_UP ? 2 : -1; }
 void png_set_IHDR(png_structp png, png_infop, png_uint_32 width, png_uint_32 height, int, int, int, int, int) {
     png->width = width;
     png->height = height;
