@@ -143,9 +143,12 @@ bool scratchWriterRunning(std::string_view name) {
 }
 
 bool moveIntoPlaceIfFree(const std::string& scratch, const std::string& path) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, scratch.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
-    // A file system without an exclusive rename: a hard link is as exclusive.
+#endif
+    // A file system without an exclusive rename, or a libc without renameat2 (emscripten's): a
+    // hard link is as exclusive.
     if (::link(scratch.c_str(), path.c_str()) != 0) return false;
     ::unlink(scratch.c_str());
     return true;

@@ -140,7 +140,7 @@ def run(page):
     check(page.stats()["started"] == before, "an effect stopped while decoding started all the same")
 
     # -- Pitch is the playback rate: at pitch 2 the 2 s sound ends in half the time.
-    dur = page.js("Module.webAudio.slots.find(function(s){return s.buffer && s.buffer.duration > 1.5}).duration")
+    dur = page.js("Module.webAudio.slots.find(function(s){return s.buffer && s.buffer.duration > 1.5}).buffer.duration")
     fast = page.play("long.mp3", pitch=2.0)
     slow = page.play("long.mp3", pitch=1.0)
     time.sleep(dur / 2 + 0.3)
