@@ -197,6 +197,33 @@ def run(page):
     check(page.c("t_music_playing") == 0 and page.stats()["effects"] == 0 and pk["mus"] < SILENT and pk["fxL"] < SILENT,
           f"stopping music and all effects left something: {page.stats()} {pk}")
 
+    # -- A one-shot effect and a track that does not loop end by themselves, and a pause holds
+    #    their place: paused 1.2 s into the 2 s sound, each ends what was left of it after
+    #    resuming, not the whole length again.
+    page.cs("t_music", "long.mp3", 0)
+    once = page.play("long.mp3")
+    check(page.wait("Module.webAudio.stats().music === 'playing' && Module.webAudio.stats().live === 1"),
+          "a one-time track or effect never started")
+    time.sleep(1.2)
+    page.c("t_music_pause")
+    page.c("t_pause_all")
+    time.sleep(0.5)
+    page.c("t_music_resume")
+    page.c("t_resume_all")
+    resumed = time.time()
+    ends = {}
+    while time.time() - resumed < dur + 0.5 and len(ends) < 2:
+        if "music" not in ends and not page.c("t_music_playing"):
+            ends["music"] = time.time() - resumed
+        if "effect" not in ends and not page.has(once):
+            ends["effect"] = time.time() - resumed
+        time.sleep(0.03)
+    for what, name in (("music", "the music"), ("effect", "an effect")):
+        took = ends.get(what)
+        check(took is not None and dur - 1.2 - 0.35 < took < dur - 1.2 + 0.35,
+              f"{name} paused 1.2 s into a {dur:.2f} s sound ended {took} s after resuming (none: not at all)")
+    check(page.stats()["music"] == "none", "an ended track is still held")
+
     # -- A missing file: id 0 and one error line, however often it is asked.
     e0 = page.errors()
     ids = [page.play("nope.mp3"), page.play("nope.mp3")]
