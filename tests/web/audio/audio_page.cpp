@@ -42,6 +42,11 @@ EMSCRIPTEN_KEEPALIVE void t_music_volume(float v) { audio().setBackgroundMusicVo
 EMSCRIPTEN_KEEPALIVE void t_unlock() {
     if (gWeb) gWeb->unlock();
 }
+// Puts the silent recording backend in place of the browser's, which closes it.
+EMSCRIPTEN_KEEPALIVE void t_close() {
+    audio().setBackend(nullptr);
+    gWeb = nullptr;
+}
 }
 
 int main() {

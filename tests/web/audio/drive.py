@@ -274,8 +274,33 @@ def run(page):
     page.c("t_stop_all")
     page.c("t_music_stop")
 
+    # -- The game's own unlock call does it too.
+    page.js("Module.webAudio.ctx.suspend()")
+    check(page.wait("Module.webAudio.ctx.state === 'suspended'"), "the test could not lock audio again")
+    page.c("t_unlock")
+    check(page.wait("Module.webAudio.ctx.state === 'running'", 2), "unlock() did not resume audio")
+
     # Nothing else complained.
     check(page.c("t_warnings") == 0, f"unexpected warnings: {page.log()}")
+
+    # -- Closing the engine closes its context and leaves no listener behind.
+    page.js("window.closedState = Module.webAudio; true")
+    page.js("Module.webAudio.ctx.suspend()")
+    check(page.wait("window.closedState.armed"), "a locked context did not arm the unlock listeners")
+    page.c("t_close")
+    check(page.wait("window.closedState.ctx.state === 'closed'") and not page.js("window.closedState.armed")
+          and page.js("Module.webAudio === undefined"), "closing the engine left its context or listeners")
+
+
+def without_web_audio(page, url):
+    """A browser without Web Audio: no engine, one warning line."""
+    page.call("Page.navigate", url=url)
+    if not check(page.wait("document.title === 'no-audio' || document.title === 'ready'", 15),
+                 "the page without Web Audio did not load"):
+        return
+    lines = page.log().splitlines()
+    check(page.c("t_open") == 0 and page.c("t_warnings") == 1 and page.c("t_errors") == 0 and len(lines) == 1
+          and "no sound" in lines[0], f"a browser without Web Audio did not give one warning line: {lines}")
 
 
 def main():
@@ -315,10 +340,16 @@ def main():
             run(page)
         except Exception as e:  # a broken page must still say what broke
             failures.append(f"the test stopped: {e}")
+        log = page.log()
+        try:
+            without_web_audio(page, f"http://127.0.0.1:{http_port}/index.html?noaudio")
+        except Exception as e:
+            failures.append(f"the test without Web Audio stopped: {e}")
         for f in failures:
             print(f)
+        if failures or os.environ.get("SHOW_LOG"):
+            print(f"engine log:\n{log}", end="")
         if failures:
-            print(f"engine log:\n{page.log()}", end="")
             return 1
         print(f"web audio: every check held ({time.time() - start:.1f} s in the browser)")
         return 0
