@@ -11,8 +11,13 @@
 // more than a second late is dropped, a loop or the music starts however late.
 //
 // Effects and music pause separately: a paused sound remembers where it was and goes on from
-// there. Pitch is the playback rate (it changes the speed too), pan a stereo panner, gain a
-// per-effect gain in front of the effects volume.
+// there. pauseAllEffects holds the effects there are (a one-shot that had not begun by then is
+// dropped on resume if it is more than a second old); an effect played after it sounds, as on
+// the desktop. Pitch is the playback rate (it changes the speed too), pan a stereo panner, gain
+// a per-effect gain in front of the effects volume. Music is decoded whole like an effect.
+//
+// Linking needs only `--js-library platform/web/WebAudio.js`; no runtime method has to be
+// exported (webaudio_decoded below is kept by EMSCRIPTEN_KEEPALIVE).
 
 #include <map>
 #include <memory>
