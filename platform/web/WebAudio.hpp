@@ -17,7 +17,7 @@
 // a per-effect gain in front of the effects volume. Music is decoded whole like an effect.
 //
 // Linking needs only `--js-library platform/web/WebAudio.js`; no runtime method has to be
-// exported (webaudio_decoded below is kept by EMSCRIPTEN_KEEPALIVE).
+// exported (the decode callback in WebAudio.cpp is kept by EMSCRIPTEN_KEEPALIVE).
 
 #include <map>
 #include <memory>
