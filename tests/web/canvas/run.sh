@@ -1,0 +1,18 @@
+#!/bin/sh
+# Builds the canvas-backed cairo with its test for the browser, runs it in headless Chromium and
+# prints one line per failing check. Exit status: 0 all passed, 1 a check failed, 2 no run.
+# Needs Debian's emscripten, chromium and python3-websocket.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+out=$(mktemp -d "${TMPDIR:-/tmp}/canvas-test.XXXXXX")
+trap 'rm -rf "$out"' EXIT
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+if ! em++ -std=c++17 -O1 -Wall -I"$root" -I"$root/platform/web/cairo" \
+    "$here/CanvasCairoTest.cpp" "$root/platform/web/cairo/CanvasCairo.cpp" "$root/engine/services/Log.cpp" \
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString -sALLOW_MEMORY_GROWTH=1 -o "$out/canvas_test.js"; then
+    echo "canvas test: the build failed" >&2
+    exit 2
+fi
+cp "$here/index.html" "$out/"
+/usr/bin/python3 "$here/drive.py" "$out" "${CANVAS_TEST_TIMEOUT:-20}"
