@@ -36,9 +36,16 @@ EM_JS(void, cc_install, (), {
     if (Module.__cc) return;
     var R = {objs : {}, next : 1};
     Module.__cc = R;
-    if (typeof Module.canvasCairoFontFallback !== "string") Module.canvasCairoFontFallback = "sans-serif";
+    if (typeof Module["canvasCairoFontFallback"] !== "string") Module["canvasCairoFontFallback"] = "sans-serif";
+    // A page canvas where a browser has no OffscreenCanvas; never attached to the document.
+    R.canvas = function(w, h) {
+        if (typeof OffscreenCanvas !== "undefined") return new OffscreenCanvas(w, h);
+        var c = document.createElement("canvas");
+        c.width = w; c.height = h;
+        return c;
+    };
     R.make = function(w, h) {
-        var c = new OffscreenCanvas(Math.max(w, 1), Math.max(h, 1));
+        var c = R.canvas(Math.max(w, 1), Math.max(h, 1));
         var g = c.getContext("2d", {willReadFrequently : true});
         var id = R.next++;
         R.objs[id] = {c : c, g : g, w : w, h : h, gen : 0, style : "#000", smooth : true, quality : "medium"};
@@ -114,7 +121,7 @@ EM_JS(void, cc_install, (), {
     };
     R.font = function(family, slant, weight, size) {
         var css = (slant === 1 ? "italic " : slant === 2 ? "oblique " : "") + (weight === 1 ? "bold " : "") + size + "px ";
-        var fb = Module.canvasCairoFontFallback || "sans-serif";
+        var fb = Module["canvasCairoFontFallback"] || "sans-serif";
         // Quotes and backslashes dropped; written as char codes, which the toolchain keeps intact.
         var q = String.fromCharCode(34), bs = String.fromCharCode(92);
         if (family.length) css += q + family.split(q).join("").split(bs).join("") + q + ", ";
@@ -123,7 +130,7 @@ EM_JS(void, cc_install, (), {
     R.layer = function(o, key, w, h) {
         var l = o[key];
         if (!l || l.width < w || l.height < h) {
-            l = new OffscreenCanvas(Math.max(w, l ? l.width : 1), Math.max(h, l ? l.height : 1));
+            l = R.canvas(Math.max(w, l ? l.width : 1), Math.max(h, l ? l.height : 1));
             o[key] = l;
             o[key + "g"] = l.getContext("2d");
         }
@@ -227,7 +234,7 @@ EM_JS(void, cc_style_surface, (int id, int sid, int extend, int filter, double o
     if (extend === 3) {
         if (!s.padded || s.padGen !== s.gen || s.padBy !== pad) {
             var w = s.w, h = s.h, P = pad;
-            var c = new OffscreenCanvas(w + 2 * P, h + 2 * P), g = c.getContext("2d");
+            var c = Module.__cc.canvas(w + 2 * P, h + 2 * P), g = c.getContext("2d");
             g.imageSmoothingEnabled = false;
             g.drawImage(s.c, P, P);
             g.drawImage(s.c, 0, 0, 1, h, 0, P, P, h);
@@ -269,7 +276,7 @@ EM_JS(void, cc_measure, (int id, const char* text, const char* family, int slant
 EM_JS(void, cc_set_fallback, (const char* css), {
     if (!Module.__cc) return;
     var s = css ? UTF8ToString(css) : "";
-    Module.canvasCairoFontFallback = s.length ? s : "sans-serif";
+    Module["canvasCairoFontFallback"] = s.length ? s : "sans-serif";
 });
 
 // ---- The cairo side ------------------------------------------------------------------------

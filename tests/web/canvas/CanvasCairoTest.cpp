@@ -163,6 +163,25 @@ void fills() {
         expectUntouchedOutside("two contexts", b, {0, 0, 48, 64});
     }
     {
+        // The fill rule is the context's: a square inside a square is a hole by the even-odd
+        // rule, and filled by the winding one when both turn the same way.
+        for (cairo_fill_rule_t rule : {CAIRO_FILL_RULE_EVEN_ODD, CAIRO_FILL_RULE_WINDING}) {
+            Buffer b;
+            draw(b, [&](cairo_t* cr) {
+                cairo_set_fill_rule(cr, rule);
+                cairo_rectangle(cr, 8, 8, 32, 32);
+                cairo_rectangle(cr, 16, 16, 16, 16);
+                cairo_set_source_rgb(cr, 1, 0, 1);
+                cairo_fill(cr);
+            });
+            const bool hole = rule == CAIRO_FILL_RULE_EVEN_ODD;
+            const std::string n = hole ? "even-odd fill" : "winding fill";
+            expectNear(n, b, 10, 10, premul(1, 0, 1, 1), 0);
+            if (hole) expectOld(n + " hole", b, 24, 24);
+            else expectNear(n + " centre", b, 24, 24, premul(1, 0, 1, 1), 0);
+        }
+    }
+    {
         Buffer b;
         draw(b, [](cairo_t* cr) {
             cairo_rectangle(cr, 0, 0, 8, 8);
@@ -339,14 +358,15 @@ void strokes() {
 
 void text() {
     Buffer b;
-    cairo_text_extents_t e{}, bold{}, accented{}, mangled{};
+    cairo_text_extents_t e{}, bold{}, plain{}, accented{}, mangled{};
     Rect box{};
     draw(b, [&](cairo_t* cr) {
         cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr, 20);
         cairo_text_extents(cr, "Hg", &e);
-        cairo_text_extents(cr, "\xC3\xA9", &accented);  // one e with an acute accent
-        cairo_text_extents(cr, "\xC3\x83\xC2\xA9", &mangled);  // what it reads as if taken for Latin-1
+        cairo_text_extents(cr, "e", &plain);
+        cairo_text_extents(cr, "\xC3\xA9", &accented);           // one e with an acute accent, as wide as an e
+        cairo_text_extents(cr, "\xC3\x83\xC2\xA9", &mangled);  // the two letters it reads as if taken for Latin-1
         cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
         cairo_text_extents(cr, "Hg", &bold);
         cairo_set_source_rgb(cr, 1, 1, 1);
@@ -366,9 +386,27 @@ void text() {
     if (!(bold.x_advance > e.x_advance))
         fail("bold \"Hg\" advances " + std::to_string(bold.x_advance) + ", normal " + std::to_string(e.x_advance));
     ++checks;
-    if (!(accented.x_advance > 4 && accented.x_advance < mangled.x_advance * 0.75))
-        fail("UTF-8 \"\xC3\xA9\" advances " + std::to_string(accented.x_advance) + ", its Latin-1 misreading " +
-             std::to_string(mangled.x_advance));
+    if (!(std::abs(accented.x_advance - plain.x_advance) < 0.5 && accented.x_advance < mangled.x_advance * 0.75))
+        fail("UTF-8 \"\xC3\xA9\" advances " + std::to_string(accented.x_advance) + ", \"e\" " +
+             std::to_string(plain.x_advance) + ", its Latin-1 misreading " + std::to_string(mangled.x_advance));
+    // A family the browser lacks falls back to the list the page sets.
+    double widths[2] = {};
+    const char* fallbacks[2] = {"monospace", nullptr};  // null restores "sans-serif"
+    for (int i = 0; i < 2; ++i) {
+        cairo_web_set_font_fallback(fallbacks[i]);
+        Buffer scratch;
+        draw(scratch, [&](cairo_t* cr) {
+            cairo_select_font_face(cr, "No Such Family", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+            cairo_set_font_size(cr, 20);
+            cairo_text_extents_t t;
+            cairo_text_extents(cr, "iiii", &t);
+            widths[i] = t.x_advance;
+        });
+    }
+    ++checks;
+    if (!(widths[0] > widths[1] * 1.3 && widths[1] > 0))
+        fail("\"iiii\" in the monospace fallback advances " + std::to_string(widths[0]) + ", in sans-serif " +
+             std::to_string(widths[1]));
     int changed = 0;
     for (int y = box.y0; y < box.y1; ++y)
         for (int x = box.x0; x < box.x1; ++x)
@@ -376,6 +414,40 @@ void text() {
     ++checks;
     if (changed < 20) fail("text drew only " + std::to_string(changed) + " pixels in its box");
     expectUntouchedOutside("text", b, box);
+}
+
+// Every valid premultiplied word (alpha a, channels up to a) passes through a context that
+// draws around it unchanged, though un-premultiplying most of them rounds.
+void everyWordKept() {
+    const int w = 256, h = 256;
+    auto word = [](int x, int y) {
+        const int a = y, r = std::min(x, a);
+        return argb(a, r, x * a / 255, a - r);
+    };
+    std::vector<std::uint32_t> px(w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[y * w + x] = word(x, y);
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(px.data()), CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    cairo_t* cr = cairo_create(s);
+    // A one-pixel ring at the border, so the whole picture is read back.
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_rectangle(cr, 1, 1, w - 2, h - 2);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    cairo_surface_destroy(s);
+    ++checks;
+    int bad = 0;
+    std::string first;
+    for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x)
+            if (px[y * w + x] != word(x, y) && !bad++) first = hex(word(x, y)) + " -> " + hex(px[y * w + x]);
+    if (bad) fail("premultiplied words next to a drawing: " + std::to_string(bad) + " changed, first " + first);
+    ++checks;
+    if (px[0] != argb(255, 0, 0, 0) || px[w * h - 1] != argb(255, 0, 0, 0)) fail("the border ring was not drawn");
 }
 
 void surfaces() {
@@ -426,6 +498,7 @@ int main() {
     patterns();
     strokes();
     text();
+    everyWordKept();
     surfaces();
     std::string out;
     for (const std::string& f : failures) out += f + "\n";

@@ -1,15 +1,18 @@
 """Serves a folder on 127.0.0.1, opens its index.html in headless Chromium and waits, over the
-DevTools protocol, for the page's title to leave "running"; prints #out and the page's console
-errors, exits 0 only when the title is "passed"."""
-import http.server, json, os, subprocess, sys, tempfile, threading, time, urllib.request, functools
+DevTools protocol, for the page's title to become "passed" or "failed"; prints #out and the
+page's console errors. Exit status: 0 passed, 1 failed or never finished, 2 no run."""
+import functools, http.server, json, os, subprocess, sys, tempfile, threading, time, urllib.request
 
-import websocket  # Debian's python3-websocket
+import websocket  # Debian's python3-websocket: run with /usr/bin/python3
 
-folder, timeout = sys.argv[1], float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
+folder = sys.argv[1]
+timeout = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
+
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
+
 
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=folder))
 threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -22,6 +25,7 @@ browser = subprocess.Popen(
      "--no-first-run", "--no-default-browser-check", "about:blank"],
     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+
 def finish(code, text):
     print(text)
     browser.kill()
@@ -30,59 +34,72 @@ def finish(code, text):
     subprocess.call(["rm", "-rf", profile])
     sys.exit(code)
 
-deadline = time.time() + timeout
-port_file = os.path.join(profile, "DevToolsActivePort")
-while not os.path.exists(port_file) or not open(port_file).read().strip():
-    if time.time() > deadline or browser.poll() is not None:
-        finish(2, "canvas test: chromium did not open its DevTools port")
-    time.sleep(0.05)
-port = int(open(port_file).read().split()[0])
-pages = []
-while not pages:
-    try:
-        pages = [t for t in json.load(urllib.request.urlopen("http://127.0.0.1:%d/json" % port)) if t["type"] == "page"]
-    except OSError:
-        pass
-    if not pages:
-        if time.time() > deadline:
-            finish(2, "canvas test: chromium shows no page")
-        time.sleep(0.05)
 
-ws = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=timeout)
-next_id = [0]
-console = []
-
-def call(method, **params):
-    next_id[0] += 1
-    ws.send(json.dumps({"id": next_id[0], "method": method, "params": params}))
+def page_socket(deadline):
+    port_file = os.path.join(profile, "DevToolsActivePort")
     while True:
-        msg = json.loads(ws.recv())
-        if msg.get("method") == "Runtime.consoleAPICalled" and msg["params"]["type"] in ("error", "warning"):
-            console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in msg["params"]["args"]))
-        elif msg.get("method") == "Runtime.exceptionThrown":
-            d = msg["params"]["exceptionDetails"]
-            console.append("exception: " + d.get("exception", {}).get("description", d.get("text", "")))
-        if msg.get("id") == next_id[0]:
-            return msg.get("result", {})
+        if time.time() > deadline or browser.poll() is not None:
+            finish(2, "canvas test: chromium did not open its DevTools port")
+        if os.path.exists(port_file):
+            lines = open(port_file).read().split()
+            if lines:
+                break
+        time.sleep(0.05)
+    targets = "http://127.0.0.1:%s/json" % lines[0]
+    while time.time() < deadline:
+        try:
+            pages = [t for t in json.load(urllib.request.urlopen(targets)) if t["type"] == "page"]
+            if pages:
+                return websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=timeout)
+        except OSError:
+            pass
+        time.sleep(0.05)
+    finish(2, "canvas test: chromium shows no page")
 
-def evaluate(expr):
-    return call("Runtime.evaluate", expression=expr, returnByValue=True).get("result", {}).get("value")
 
-call("Runtime.enable")
-call("Page.enable")
-call("Page.navigate", url=url)
-title = "running"
-while time.time() < deadline:
-    title = evaluate("document.readyState === 'complete' || document.title !== 'running' ? document.title : 'running'")
-    if title not in (None, "running"):
-        break
-    time.sleep(0.1)
-out = evaluate("(document.getElementById('out') || {}).textContent || ''") or ""
-report = out.rstrip("\n")
-if console:
-    report += "\n" + "\n".join("console: " + c for c in console)
-if title == "passed":
-    finish(0, report)
-if title in (None, "running"):
-    finish(1, report + "\ncanvas test: the page did not finish within %g s" % timeout)
-finish(1, report)
+def run():
+    deadline = time.time() + timeout
+    ws = page_socket(deadline)
+    console = []
+    last = [0]
+
+    def call(method, **params):
+        last[0] += 1
+        ws.send(json.dumps({"id": last[0], "method": method, "params": params}))
+        while True:
+            msg = json.loads(ws.recv())
+            event = msg.get("method")
+            if event == "Runtime.consoleAPICalled" and msg["params"]["type"] in ("error", "warning"):
+                console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in msg["params"]["args"]))
+            elif event == "Runtime.exceptionThrown":
+                d = msg["params"]["exceptionDetails"]
+                console.append("exception: " + d.get("exception", {}).get("description", d.get("text", "")))
+            if msg.get("id") == last[0]:
+                return msg.get("result", {})
+
+    def evaluate(expr):
+        return call("Runtime.evaluate", expression=expr, returnByValue=True).get("result", {}).get("value")
+
+    call("Runtime.enable")
+    call("Page.navigate", url=url)
+    title = None
+    while time.time() < deadline:
+        # Until the navigation lands, the page is still about:blank with a title of its own.
+        title = evaluate("location.href === %s ? document.title : ''" % json.dumps(url))
+        if title in ("passed", "failed"):
+            break
+        time.sleep(0.1)
+    report = (evaluate("(document.getElementById('out') || {}).textContent || ''") or "").rstrip("\n")
+    if console:
+        report += "\n" + "\n".join("console: " + c for c in console)
+    if title not in ("passed", "failed"):
+        finish(1, report + "\ncanvas test: the page did not finish within %g s (title %r)" % (timeout, title))
+    finish(0 if title == "passed" else 1, report)
+
+
+try:
+    run()
+except SystemExit:
+    raise
+except Exception as e:  # a lost connection or a browser that died: no run, not a failed check
+    finish(2, "canvas test: talking to chromium failed: %r" % (e,))

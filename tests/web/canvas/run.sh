@@ -8,7 +8,14 @@ root=$(cd "$here/../../.." && pwd)
 out=$(mktemp -d "${TMPDIR:-/tmp}/canvas-test.XXXXXX")
 trap 'rm -rf "$out"' EXIT
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-if ! em++ -std=c++17 -O1 -Wall -I"$root" -I"$root/platform/web/cairo" \
+# The painters this stands in for compile against it unchanged.
+for painter in platform/WindowFrame.cpp platform/sim/Overlay.cpp; do
+    if ! em++ -std=c++20 -fsyntax-only -I"$root" -I"$root/platform/web/cairo" "$root/$painter"; then
+        echo "canvas test: $painter does not compile against platform/web/cairo/cairo.h"
+        exit 1
+    fi
+done
+if ! em++ -std=c++20 -O1 -Wall -I"$root" -I"$root/platform/web/cairo" \
     "$here/CanvasCairoTest.cpp" "$root/platform/web/cairo/CanvasCairo.cpp" "$root/engine/services/Log.cpp" \
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString -sALLOW_MEMORY_GROWTH=1 -o "$out/canvas_test.js"; then
     echo "canvas test: the build failed" >&2
