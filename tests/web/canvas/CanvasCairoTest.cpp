@@ -489,6 +489,63 @@ void surfaces() {
     cairo_surface_destroy(s);
 }
 
+// Two contexts alive on one surface at once, and a surface drawn from while it changes: each
+// sees what the other drew before it.
+void sharing() {
+    {
+        Buffer b;
+        cairo_surface_t* s = b.surface();
+        cairo_t* first = cairo_create(s);
+        cairo_rectangle(first, 0, 0, 16, 16);
+        cairo_set_source_rgb(first, 1, 0, 0);
+        cairo_fill(first);
+        cairo_t* second = cairo_create(s);
+        cairo_rectangle(second, 8, 0, 16, 16);
+        cairo_set_source_rgba(second, 0, 0, 1, 0.5);
+        cairo_fill(second);
+        cairo_rectangle(first, 20, 0, 8, 16);  // over the second's blue
+        cairo_set_source_rgba(first, 0, 1, 0, 0.5);
+        cairo_fill(first);
+        cairo_destroy(second);
+        cairo_destroy(first);
+        cairo_surface_destroy(s);
+        const std::uint32_t red = premul(1, 0, 0, 1), blue = premul(0, 0, 1, 0.5), green = premul(0, 1, 0, 0.5);
+        expectNear("first context alone", b, 4, 4, red, 0);
+        expectNear("second over the first", b, 12, 4, over(blue, red), 2);
+        expectNear("first over the second", b, 22, 4, over(green, over(blue, background(22, 4))), 3);
+        expectNear("first over the old pixels", b, 26, 4, over(green, background(26, 4)), 2);
+        expectUntouchedOutside("two live contexts", b, {0, 0, 28, 16});
+    }
+    {
+        std::vector<std::uint32_t> pic(4, argb(255, 255, 0, 0));
+        cairo_surface_t* src =
+            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pic.data()), CAIRO_FORMAT_ARGB32, 2, 2, 8);
+        Buffer b;
+        cairo_surface_t* s = b.surface();
+        cairo_t* cr = cairo_create(s);
+        auto place = [&](double x) {
+            cairo_set_source_surface(cr, src, x, 0);
+            cairo_paint(cr);
+        };
+        place(0);
+        cairo_t* onSrc = cairo_create(src);  // drawn on, then drawn from while still alive
+        cairo_set_source_rgb(onSrc, 0, 1, 0);
+        cairo_paint(onSrc);
+        place(4);
+        for (auto& p : pic) p = argb(255, 0, 0, 255);
+        cairo_surface_flush(src);
+        cairo_surface_mark_dirty(src);  // as cairo asks after pixels change by hand
+        place(8);
+        cairo_destroy(onSrc);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+        cairo_surface_destroy(src);
+        expectNear("pattern as it was", b, 1, 1, argb(255, 255, 0, 0), 0);
+        expectNear("pattern after a context drew on it", b, 5, 1, argb(255, 0, 255, 0), 0);
+        expectNear("pattern after it was changed by hand", b, 9, 1, argb(255, 0, 0, 255), 0);
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -500,6 +557,7 @@ int main() {
     text();
     everyWordKept();
     surfaces();
+    sharing();
     std::string out;
     for (const std::string& f : failures) out += f + "\n";
     out += std::to_string(checks) + " checks, " + std::to_string(failures.size()) + " failed\n";
