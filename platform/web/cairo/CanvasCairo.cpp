@@ -37,6 +37,9 @@ EM_JS(void, cc_install, (), {
     var R = {objs : {}, next : 1};
     Module.__cc = R;
     if (typeof Module["canvasCairoFontFallback"] !== "string") Module["canvasCairoFontFallback"] = "sans-serif";
+    // Every canvas here asks to be read often, which keeps it in main memory: drawing then stays
+    // on the CPU, and reading back or drawing one canvas onto another needs no trip to the GPU
+    // (with those trips placing a scaled picture on a 768x1024 frame took 60 ms, without 17).
     // A page canvas where a browser has no OffscreenCanvas; never attached to the document.
     R.canvas = function(w, h) {
         if (typeof OffscreenCanvas !== "undefined") return new OffscreenCanvas(w, h);
@@ -132,7 +135,7 @@ EM_JS(void, cc_install, (), {
         if (!l || l.width < w || l.height < h) {
             l = R.canvas(Math.max(w, l ? l.width : 1), Math.max(h, l ? l.height : 1));
             o[key] = l;
-            o[key + "g"] = l.getContext("2d");
+            o[key + "g"] = l.getContext("2d", {willReadFrequently : true});
         }
         var g = o[key + "g"];
         g.setTransform(1, 0, 0, 1, 0, 0);
@@ -234,7 +237,7 @@ EM_JS(void, cc_style_surface, (int id, int sid, int extend, int filter, double o
     if (extend === 3) {
         if (!s.padded || s.padGen !== s.gen || s.padBy !== pad) {
             var w = s.w, h = s.h, P = pad;
-            var c = Module.__cc.canvas(w + 2 * P, h + 2 * P), g = c.getContext("2d");
+            var c = Module.__cc.canvas(w + 2 * P, h + 2 * P), g = c.getContext("2d", {willReadFrequently : true});
             g.imageSmoothingEnabled = false;
             g.drawImage(s.c, P, P);
             g.drawImage(s.c, 0, 0, 1, h, 0, P, P, h);

@@ -211,7 +211,6 @@ void clips() {
         expectNear("clipped paint", b, 4, 4, premul(1, 0, 0, 1), 0);
         expectNear("clipped paint", b, 15, 23, premul(1, 0, 0, 1), 0);
         expectNear("restored source is black", b, 41, 41, premul(0, 0, 0, 1), 0);
-        Buffer ref;
         expectUntouchedOutside("clip", b, {4, 4, 16, 24}, [&](int x, int y) {
             return (x >= 40 && x < 44 && y >= 40 && y < 44) ? premul(0, 0, 0, 1) : background(x, y);
         });

@@ -17,7 +17,7 @@ for painter in platform/WindowFrame.cpp platform/sim/Overlay.cpp; do
 done
 if ! em++ -std=c++20 -O1 -Wall -I"$root" -I"$root/platform/web/cairo" \
     "$here/CanvasCairoTest.cpp" "$root/platform/web/cairo/CanvasCairo.cpp" "$root/engine/services/Log.cpp" \
-    -sEXPORTED_RUNTIME_METHODS=UTF8ToString -sALLOW_MEMORY_GROWTH=1 -o "$out/canvas_test.js"; then
+    -sALLOW_MEMORY_GROWTH=1 -o "$out/canvas_test.js"; then
     echo "canvas test: the build failed" >&2
     exit 2
 fi
