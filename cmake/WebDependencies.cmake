@@ -21,7 +21,9 @@ target_include_directories(tortivo_web_headers SYSTEM INTERFACE ${TORTIVO_WEB_HE
 target_compile_options(tortivo_web_headers INTERFACE -fexceptions)
 target_link_options(tortivo_web_headers INTERFACE -fexceptions)
 # What the engine's PNG code calls of libpng, libdeflate and zlib, on stb.
-add_library(tortivo_web_codecs STATIC ${PROJECT_SOURCE_DIR}/platform/web/compat/StbCodecs.cpp)
+# And the desktop C library's random generator, so that a seed plays the same cake.
+add_library(tortivo_web_codecs STATIC ${PROJECT_SOURCE_DIR}/platform/web/compat/StbCodecs.cpp
+  ${PROJECT_SOURCE_DIR}/platform/web/compat/GlibcRandom.cpp)
 target_include_directories(tortivo_web_codecs SYSTEM PRIVATE ${TORTIVO_WEB_HEADERS})
 target_link_libraries(tortivo_web_headers INTERFACE tortivo_web_codecs)
 # cairo's calls for the overlay and the bars, on the browser's 2D canvas.

@@ -38,7 +38,17 @@ void AutoplayPlayer::choose(AutoplayChoices given) {
     if (choices_.candle == 0) choices_.candle = pick(1, 10);
 }
 
-int AutoplayPlayer::pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+// By rejection from the generator's own words: the standard distributions differ between C++
+// libraries, and a seed must make the same choices in every build (the browser's included).
+int AutoplayPlayer::pick(int lo, int hi) {
+    if (hi <= lo) return lo;
+    const std::uint32_t span = static_cast<std::uint32_t>(hi - lo) + 1;
+    const std::uint32_t limit = 0xFFFFFFFFu - (0xFFFFFFFFu % span + 1) % span;
+    std::uint32_t v = 0;
+    do v = static_cast<std::uint32_t>(random_());
+    while (v > limit);
+    return lo + static_cast<int>(v % span);
+}
 
 void AutoplayPlayer::fail(const std::string& message) {
     if (error_.empty()) error_ = message;
