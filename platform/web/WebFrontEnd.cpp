@@ -11,6 +11,7 @@
 #include "engine/base/Director.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/core/Worker.hpp"
+#include "engine/render/PngIO.hpp"
 #include "engine/render/webgl/GlScreen.hpp"
 #include "engine/services/AudioEngine.hpp"
 #include "engine/services/FileUtils.hpp"
@@ -232,9 +233,21 @@ void WebFrontEnd::render(engine::Scene* scene) {
     if (!frames_) frames_ = std::make_unique<engine::FrameRenderer>(w, h, design);
     frames_->resize(w, h);
     frames_->setDesignSize(design);
-    const PixelRect game = viewportPixels(*view);
-    overlaid_.render(*frames_, scene, ads_.get(), host_, game.w, game.h);
+    frames_->render(scene);
     if (!frames_->damage().empty()) presented_ = false;
+    // The overlay is a picture of its own over the frame: painted again only when it changes
+    // (a countdown's second), never read back from the GPU because the frame under it moved.
+    const PixelRect game = viewportPixels(*view);
+    const sim::OverlayLook look = sim::overlayLook(w, h, ads_.get(), host_, game.w, game.h);
+    if (look.look != overlayLook_ || (overlay_ && overlay_->getPixelsWide() != w)) {
+        overlayLook_ = look.look;
+        overlay_ = nullptr;
+        if (!look.area.empty()) {
+            overlay_ = engine::Texture2D::createTransparent(w, h);
+            if (overlay_) sim::paintOverlay(*overlay_, ads_.get(), host_, game.w, game.h);
+        }
+        presented_ = false;
+    }
     rendered_ = true;
 }
 
@@ -250,6 +263,7 @@ void WebFrontEnd::present() {
         if (bars_) engine::webgl::drawToScreen(*bars_, {0, 0, canvasW_, canvasH_});
     }
     engine::webgl::drawToScreen(*frames_->frame(), {game.x, game.y, game.w, game.h});
+    if (overlay_) engine::webgl::drawToScreen(*overlay_, {game.x, game.y, game.w, game.h});
     presented_ = true;
 }
 
@@ -330,7 +344,19 @@ engine::Node* WebFrontEnd::find(const std::string& name) {
 // The game's own pixels (768 × 1024 and the overlay), as a headless shot of the desktop has them.
 bool WebFrontEnd::shot(const std::string& path) {
     render(engine::Director::getInstance()->getRunningScene());
-    return frames_ && frames_->saveScreenshot(path);
+    if (!frames_) return false;
+    if (!overlay_) return frames_->saveScreenshot(path);
+    // Painted on the frame itself, as the desktop's shots are.
+    const engine::Texture2D& frame = *frames_->frame();
+    engine::Ptr<engine::Texture2D> picture =
+        engine::Texture2D::createWithPixels(frame.getPixelsWide(), frame.getPixelsHigh(), frame.pixels());
+    if (!picture) return false;
+    const PixelRect game = viewportPixels(*engine::Director::getInstance()->getOpenGLView());
+    sim::paintOverlay(*picture, ads_.get(), host_, game.w, game.h);
+    std::string error;
+    if (engine::savePng(*picture, path, error)) return true;
+    engine::logError("autoplay", "cannot save " + path + ": " + error);
+    return false;
 }
 
 int WebFrontEnd::runAutoplay(const AutoplayOptions& options) {

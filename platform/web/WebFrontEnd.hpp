@@ -91,7 +91,8 @@ private:
     sim::SimHost* host_ = nullptr;
     std::unique_ptr<engine::Application> app_;
     std::unique_ptr<engine::FrameRenderer> frames_;
-    sim::OverlaidFrames overlaid_;
+    engine::Ptr<engine::Texture2D> overlay_;  // what the host and the networks put over the game
+    std::string overlayLook_;
     engine::Ptr<engine::Texture2D> bars_;
     int canvasW_ = 0, canvasH_ = 0;
     double lastDt_ = 0;

@@ -112,14 +112,14 @@ GlTexture* glTextureOf(Texture2D& t) {
 
 // Brings the GL texture up to the pixels in memory (only the part that changed, when known).
 GlTexture* uploaded(Texture2D& t) {
-    t.isPlaceholder();  // decodes a waiting picture, which may turn out to be the placeholder
     GlTexture* g = glTextureOf(t);
-    if (g->version == t.version()) return g;
+    // Drawn on the GPU: the texture there is the newest (reading it here would bring it back).
     if (t.pixelsHeldByBackend()) {
-        // Drawn on the GPU: the texture there is the newest.
         g->version = t.version();
         return g;
     }
+    t.isPlaceholder();  // decodes a waiting picture, which may turn out to be the placeholder
+    if (g->version == t.version()) return g;
     const int w = t.getPixelsWide(), h = t.getPixelsHigh();
     const std::vector<std::uint32_t>& px = t.pixels();
     glBindTexture(GL_TEXTURE_2D, g->tex);
