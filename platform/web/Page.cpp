@@ -77,6 +77,11 @@ EM_JS(void, jsAlert, (const char* title, const char* text), {
     alert(UTF8ToString(title) + "\n\n" + UTF8ToString(text));
 });
 
+EM_JS(void, jsReportGame, (double x, double y, double w, double h), {
+    Module.tortivoGame = {x: x, y: y, w: w, h: h};
+    if (window.tortivoPlaceButtons) window.tortivoPlaceButtons();
+});
+
 EM_JS(void, jsReportScreen, (const char* key), { Module.tortivoScreen = UTF8ToString(key); });
 EM_JS(void, jsReportHome, (), { if (Module.tortivoHomeMs == null) Module.tortivoHomeMs = performance.now(); });
 EM_JS(void, jsReportFrame, (double ms), {
@@ -229,6 +234,7 @@ void copyText(const std::string& text) { jsCopyText(text.c_str()); }
 std::unique_ptr<engine::PlatformBackend> platform() { return std::make_unique<WebPlatform>(); }
 void reportScreen(const std::string& key) { jsReportScreen(key.c_str()); }
 void reportHome() { jsReportHome(); }
+void reportGameRect(int x, int y, int w, int h) { jsReportGame(x / gRatio, y / gRatio, w / gRatio, h / gRatio); }
 void reportFrame(double ms) { jsReportFrame(ms); }
 void waitForAnimationFrame() { jsWaitForAnimationFrame(); }
 void yieldToPage() { jsYield(); }

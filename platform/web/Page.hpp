@@ -32,6 +32,8 @@ std::unique_ptr<engine::PlatformBackend> platform();
 // What the page reports for tests and benchmarks (window.tortivo).
 void reportScreen(const std::string& key);
 void reportHome();
+// Where the game is on the canvas (device pixels): the page puts its own buttons in the bars.
+void reportGameRect(int x, int y, int w, int h);
 void reportFrame(double ms);
 
 // Gives the page back until its next animation frame / for a moment (fast runs).

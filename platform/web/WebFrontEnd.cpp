@@ -254,6 +254,10 @@ void WebFrontEnd::render(engine::Scene* scene) {
 void WebFrontEnd::present() {
     if (presented_ || !frames_) return;
     const PixelRect game = viewportPixels(*engine::Director::getInstance()->getOpenGLView());
+    if (!(game == reportedGame_)) {
+        reportedGame_ = game;
+        page::reportGameRect(game.x, game.y, game.w, game.h);
+    }
     engine::webgl::beginScreen(canvasW_, canvasH_, {0, 0, 0, 1});
     if (!(game == PixelRect{0, 0, canvasW_, canvasH_})) {
         if (!bars_) {

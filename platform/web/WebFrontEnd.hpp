@@ -18,6 +18,7 @@
 #include "engine/base/FrameRenderer.hpp"
 #include "platform/GameHands.hpp"
 #include "platform/GameHooks.hpp"
+#include "platform/WindowFrame.hpp"
 #include "platform/sim/Overlay.hpp"
 #include "platform/sim/SimAds.hpp"
 #include "platform/sim/SimHost.hpp"
@@ -95,6 +96,7 @@ private:
     std::string overlayLook_;
     engine::Ptr<engine::Texture2D> bars_;
     int canvasW_ = 0, canvasH_ = 0;
+    PixelRect reportedGame_;
     double lastDt_ = 0;
     double lastMs_ = 0;
     double yieldedAtMs_ = 0;
