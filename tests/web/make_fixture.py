@@ -5,7 +5,7 @@
 
 OUT_DIR gets the stand-in's index.html and tortivo.js, a minimal tortivo.wasm, a tortivo.data
 pack, the shell's manifest and service worker (its stamp replaced as the build does) and two
-plain icons. With --ref-shots, the stand-in's kept screenshots are the PNGs of DIR (the
+plain icons. With --fault, one thing is broken on purpose (see FAULTS). With --ref-shots, the stand-in's kept screenshots are the PNGs of DIR (the
 desktop's --shots of a cake), so the comparison with the desktop has something to pass on.
 """
 
@@ -21,6 +21,10 @@ import png  # noqa: E402
 
 SHELL = os.path.join(HERE, "..", "..", "platform", "web", "shell")
 STAMP_TOKEN = "@TORTIVO_WEB_STAMP@"
+
+# What a --fault page does wrong: the autoplay fails, the finger is ignored, nothing stored
+# survives a reload, no service worker, no screenshots kept.
+FAULTS = ("fail", "deaf", "forget", "nosw", "noshots")
 
 # The smallest valid WebAssembly module: the magic and version 1, no sections.
 EMPTY_WASM = b"\0asm\x01\0\0\0"
@@ -41,11 +45,17 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("out")
     ap.add_argument("--ref-shots")
+    ap.add_argument("--fault", choices=FAULTS, help="lay out a page with this fault")
     ap.add_argument("--stamp", default="fixture-" + time.strftime("%Y%m%d%H%M%S"))
     a = ap.parse_args()
     os.makedirs(os.path.join(a.out, "icons"), exist_ok=True)
-    for f in ("index.html", "tortivo.js"):
-        shutil.copy(os.path.join(HERE, "fixture", f), a.out)
+    shutil.copy(os.path.join(HERE, "fixture", "tortivo.js"), a.out)
+    with open(os.path.join(HERE, "fixture", "index.html")) as f:
+        page = f.read()
+    if a.fault:
+        page = page.replace("<title>", f'<meta name="fixture-fault" content="{a.fault}">\n<title>', 1)
+    with open(os.path.join(a.out, "index.html"), "w") as f:
+        f.write(page)
     with open(os.path.join(a.out, "tortivo.wasm"), "wb") as f:
         f.write(EMPTY_WASM)
     with open(os.path.join(a.out, "tortivo.data"), "wb") as f:

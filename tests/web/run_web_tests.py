@@ -74,6 +74,7 @@ class Run:
         self.server = cdp.StaticServer(self.build_web)
         self.results = []
         self.web_shots = None  # {name: png bytes} of the shots cake, from the cakes check
+        self.shots_error = None
 
     def page(self, browser, query):
         return browser.new_page(self.server.url + "index.html?" + query)
@@ -90,7 +91,10 @@ class Run:
                 try:
                     wait_done(page, CAKE_TIMEOUT)
                     if shots:
-                        self.web_shots = self.fetch_shots(page)
+                        try:
+                            self.web_shots = self.fetch_shots(page)
+                        except (CheckFailed, cdp.CdpError) as e:  # the shots check's to report
+                            self.shots_error = str(e)
                     print(f"  cake {cake_query(*cake)}: done in {time.monotonic() - t0:.0f} s", flush=True)
                 except (CheckFailed, cdp.CdpError) as e:
                     failures.append(f"{cake_query(*cake)}: {e}")
@@ -113,6 +117,8 @@ class Run:
 
     # ------------------------------------------------------------------ b. screenshots
     def check_shots(self):
+        if self.shots_error:
+            raise CheckFailed(self.shots_error)
         if self.web_shots is None:
             raise CheckFailed("the shots cake did not finish in the browser: nothing to compare")
         ref = tempfile.mkdtemp(prefix="tortivo-desktop-shots-")
@@ -248,7 +254,9 @@ class Run:
                 wait_screen(page, "MainScreen", 60)
                 if not page.eval("'serviceWorker' in navigator"):
                     raise CheckFailed("no service worker support in this browser")
-                page.wait_for("navigator.serviceWorker.ready.then(r => !!r.active)", 60,
+                # ready never settles without a registration: each look gives up after a second.
+                page.wait_for("Promise.race([navigator.serviceWorker.ready.then(r => !!r.active),"
+                              " new Promise(done => setTimeout(() => done(false), 1000))])", 60,
                               what="an active service worker")
                 page.wait_for("!!navigator.serviceWorker.controller", 30,
                               what="the service worker controlling the page")
