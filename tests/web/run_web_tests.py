@@ -85,7 +85,9 @@ class Run:
         with cdp.Browser() as b:
             for cake in CAKES:
                 shots = cake == SHOTS_CAKE
-                q = "autoplay&fast&mute&" + cake_query(*cake) + ("&shots" if shots else "")
+                # The shots cake names the host's network, as the desktop's run does: whether
+                # an ad is due (and shot) must not hang on the two programs' defaults.
+                q = "autoplay&fast&mute&" + cake_query(*cake) + ("&shots&online" if shots else "")
                 t0 = time.monotonic()
                 page = self.page(b, q)
                 try:
@@ -127,7 +129,7 @@ class Run:
             seed, fruit, shape, table, candle = SHOTS_CAKE
             cmd = [self.desktop, "--headless", "--autoplay", "--mute", "--seed", str(seed), "--fruit", str(fruit),
                    "--shape", str(shape), "--table", str(table), "--candle", str(candle),
-                   "--shots", ref, "--data-dir", data, "--pictures-dir", data]
+                   "--online", "--shots", ref, "--data-dir", data, "--pictures-dir", data]
             r = subprocess.run(cmd, capture_output=True, text=True, timeout=600)
             if r.returncode != 0:
                 last = (r.stderr or r.stdout).strip().splitlines()[-1:] or ["no output"]
@@ -136,16 +138,18 @@ class Run:
             web = sorted(self.web_shots)
             problems = []
             if desk != web:
-                missing = [n for n in desk if n not in self.web_shots]
-                extra = [n for n in web if n not in desk]
-                problems.append(f"shots differ from the desktop's: missing {missing}, extra {extra}")
+                problems.append(f"the shots are not the desktop's: web {web}, desktop {desk}")
+            # Paired by what they show, so that one shot too many or too few costs one line,
+            # not every shot after it.
+            web_by_sight = {shows(n): n for n in web}
             for name in desk:
-                if name not in self.web_shots:
+                if shows(name) not in web_by_sight:
                     continue
+                web_name = web_by_sight[shows(name)]
                 with open(os.path.join(ref, name), "rb") as f:
                     d_png = f.read()
                 try:
-                    w_img, d_img = png.decode(self.web_shots[name]), png.decode(d_png)
+                    w_img, d_img = png.decode(self.web_shots[web_name]), png.decode(d_png)
                     e = png.rmse(w_img, d_img)
                 except png.PngError as err:
                     problems.append(f"{name}: {err}")
@@ -156,7 +160,7 @@ class Run:
                 if e > SHOT_RMSE_LIMIT:
                     problems.append(f"{name} RMSE {e:.4f}")
                 if self.keep:
-                    self.keep_pair(name, self.web_shots[name], d_png)
+                    self.keep_pair(name, self.web_shots[web_name], d_png)
             if problems:
                 raise CheckFailed("; ".join(problems))
         finally:
@@ -181,7 +185,9 @@ class Run:
             wait_started(page)
             wait_screen(page, "Tortivo/7", 60)
             # The cake answers once its entrance is over; the candle is lit by then.
-            box = page.wait_for("tortivo.nodeBox('finalCake')", 30, what="the cake (finalCake)")
+            # (Its box is there from the start, of no size until it bounces in.)
+            page.wait_for("(b => b && b.w > 20 && b.h > 20)(tortivo.nodeBox('finalCake'))", 40,
+                          what="the cake (finalCake) at its size")
             candle = page.wait_for("tortivo.nodeBox('candle')", 15, what="the candle")
             time.sleep(1.5)
             box = page.eval("tortivo.nodeBox('finalCake')")
@@ -299,6 +305,13 @@ class Run:
 
     def close(self):
         self.server.stop()
+
+
+def shows(shot_name):
+    """What a shot shows: "05-fruit-cut.png" -> "fruit-cut"."""
+    stem = shot_name[:-4] if shot_name.endswith(".png") else shot_name
+    head, _, rest = stem.partition("-")
+    return rest if head.isdigit() and rest else stem
 
 
 def one_line(e):
