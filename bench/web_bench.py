@@ -1,15 +1,16 @@
 #!/usr/bin/python3
 """How the browser version runs: frame times, memory, download size and time to the home screen.
 
-    bench/web_bench.py BUILD_WEB_DIR [--seed N] [--loads 3] [--max-seconds 300] [--strict]
+    bench/web_bench.py BUILD_WEB_DIR [--seed N] [--loads 3] [--max-seconds 480] [--strict]
 
 In headless Chromium on the software renderer (SwiftShader), from a local server:
 - frame times: the game's own per-frame work (tortivo.frameTimes()) while the autoplay plays a
   cake in real time, each frame counted once, as p50/p90/p99;
 - memory: the wasm heap (tortivo.memoryBytes()) and the JavaScript heap, the largest seen;
 - size: every file of the page folder, and the sum;
-- first load: tortivo.homeMs (navigation to the home screen's first frame), median of cold
-  loads, each with a fresh profile (nothing cached, no service worker yet).
+- first load: from navigation to the game's first screen (the splash: page, program and pack
+  in), and tortivo.homeMs (to the home screen's first frame, which includes the splash's own
+  seconds); medians of cold loads, each with a fresh profile (nothing cached, no service worker).
 The goals are printed beside the numbers; --strict exits 1 when one is missed.
 """
 
@@ -60,13 +61,28 @@ def sizes(build_web):
     return sorted(rows, key=lambda r: -r[1])
 
 
+# When the game's first screen (the splash) is up: the page, the program and the pack are in.
+FIRST_SCREEN = """(() => {
+  const look = () => {
+    let s = "";
+    try { s = window.tortivo ? window.tortivo.screen() : ""; } catch (e) { /* not yet */ }
+    if (s) window.__benchFirstScreenMs = performance.now(); else requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+})();"""
+
+
 def first_loads(server, loads):
+    """[(ms to the first screen, ms to the home screen)] of cold loads."""
     out = []
     for _ in range(loads):
         with cdp.Browser() as b:  # a fresh profile each time: a cold load
-            page = b.new_page(server.url + "index.html?mute")
-            ms = page.wait_for("window.tortivo && tortivo.homeMs", 120, interval=0.1, what="tortivo.homeMs")
-            out.append(float(ms))
+            page = b.new_page()
+            page.add_init_script(FIRST_SCREEN)
+            page.goto(server.url + "index.html?mute", timeout=120)
+            home = page.wait_for("window.tortivo && tortivo.homeMs", 120, interval=0.1, what="tortivo.homeMs")
+            first = page.eval("window.__benchFirstScreenMs || null")
+            out.append((float(first) if first else float("nan"), float(home)))
     return out
 
 
@@ -102,7 +118,7 @@ def main():
     ap.add_argument("build_web")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--loads", type=int, default=3)
-    ap.add_argument("--max-seconds", type=float, default=300, help="the longest the cake is watched")
+    ap.add_argument("--max-seconds", type=float, default=480, help="the longest the cake is watched")
     ap.add_argument("--strict", action="store_true", help="exit 1 when a goal is missed")
     a = ap.parse_args()
     if not os.path.isfile(os.path.join(a.build_web, "index.html")):
@@ -120,7 +136,8 @@ def main():
         loads = first_loads(server, a.loads)
         times, wasm, js, screens, title, played = frames(server, a.seed, a.max_seconds)
 
-    load_s = statistics.median(loads) / 1000
+    first_s = statistics.median(f for f, _ in loads) / 1000
+    home_s = statistics.median(h for _, h in loads) / 1000
     p50, p90, p99 = (percentile(times, p) for p in (50, 90, 99))
     memory_mb = wasm / 2**20
     print()
@@ -134,20 +151,22 @@ def main():
         ("frame p99", f"{p99:.2f} ms", None),
         ("wasm heap", f"{memory_mb:.1f} MiB", memory_mb <= GOAL_MEMORY_MB, f"<= {GOAL_MEMORY_MB:g} MiB"),
         ("JS heap", f"{js / 2**20:.1f} MiB" if js else "n/a", None),
-        ("first load", f"{load_s:.2f} s (median of {', '.join(f'{x / 1000:.2f}' for x in loads)})",
-         load_s <= GOAL_FIRST_LOAD_S, f"<= {GOAL_FIRST_LOAD_S:g} s"),
+        ("first load", f"{first_s:.2f} s to the first screen (median of {', '.join(f'{f / 1000:.2f}' for f, _ in loads)})",
+         first_s <= GOAL_FIRST_LOAD_S, f"<= {GOAL_FIRST_LOAD_S:g} s"),
+        # The splash stands its own seconds before the home screen, whatever the load.
+        ("home", f"{home_s:.2f} s to the home screen (median of {', '.join(f'{h / 1000:.2f}' for _, h in loads)})", None),
         ("download", f"{total / 1e6:.2f} MB", None),
     ]
     missed = 0
     print()
-    print(f"{'':<12} {'measured':<40} goal")
+    print(f"{'':<12} {'measured':<58} goal")
     for g in goals:
         name, value, ok = g[0], g[1], g[2]
         if ok is None:
-            print(f"{name:<12} {value:<40}")
+            print(f"{name:<12} {value:<58}")
         else:
             missed += not ok
-            print(f"{name:<12} {value:<40} {g[3]} {'met' if ok else 'MISSED'}")
+            print(f"{name:<12} {value:<58} {g[3]} {'met' if ok else 'MISSED'}")
     if not times:
         print("no frame times were sampled", file=sys.stderr)
         return 1

@@ -279,6 +279,10 @@ class Page:
                 raise WaitTimeout(f"{what or expression} not within {timeout:.0f} s (last: {last})")
             time.sleep(interval)
 
+    def add_init_script(self, source):
+        """Runs the script in every document this page opens from now on, before its own."""
+        self.send("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+
     def title(self):
         return self.eval("document.title")
 
