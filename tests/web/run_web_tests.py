@@ -233,21 +233,29 @@ class Run:
             # The tasting stage keeps the cake as its entrance ends.
             page.goto(self.server.url + "index.html?stage=7&seed=2&mute")
             wait_started(page)
-            kept = page.wait_for("tortivo.cakes() >= 1 && tortivo.cakes()", 90, what="a kept cake")
+            wait_screen(page, "Tortivo/7", 60)
+            problems = []
+            try:
+                kept = page.wait_for("tortivo.cakes() >= 1 && tortivo.cakes()", 30, what="a kept cake")
+            except cdp.WaitTimeout as e:
+                kept = 0
+                problems.append(f"no cake was kept at the tasting ({e})")
             stored = {k: page.eval(f"tortivo.stored({k!r})") for k in ("isGameLaunchFirstTime1", "AdScale")}
+            if all(v is None for v in stored.values()):
+                problems.append(f"none of the settings {list(stored)} was stored while a cake was played")
             time.sleep(2.5)  # the storage reaches IndexedDB a moment later
             page.goto(self.server.url + "index.html?mute")
             wait_started(page)
             wait_screen(page, "MainScreen", 60)
             again = page.eval("tortivo.cakes()")
-            if again != kept:
-                raise CheckFailed(f"{kept} kept cake(s) before the reload, {again!r} after")
+            if kept and again != kept:
+                problems.append(f"{kept} kept cake(s) before the reload, {again!r} after")
             for k, v in stored.items():
                 now = page.eval(f"tortivo.stored({k!r})")
                 if v is not None and now != v:
-                    raise CheckFailed(f"the stored {k} was {v!r}, after the reload {now!r}")
-            if all(v is None for v in stored.values()):
-                raise CheckFailed(f"none of the settings {list(stored)} was stored while a cake was played")
+                    problems.append(f"the stored {k} was {v!r}, after the reload {now!r}")
+            if problems:
+                raise CheckFailed("; ".join(problems))
 
     # ------------------------------------------------------------------ e. offline
     def check_offline(self):
