@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Lays out the stand-in page like build/web/, to try the browser checks without the real build.
 
-    tests/web/make_fixture.py OUT_DIR [--ref-shots DIR]
+    tests/web/make_fixture.py OUT_DIR [--ref-shots DIR] [--fault NAME] [--stamp S]
 
 OUT_DIR gets the stand-in's index.html and tortivo.js, a minimal tortivo.wasm, a tortivo.data
 pack, the shell's manifest and service worker (its stamp replaced as the build does) and two
-plain icons. With --fault, one thing is broken on purpose (see FAULTS). With --ref-shots, the stand-in's kept screenshots are the PNGs of DIR (the
-desktop's --shots of a cake), so the comparison with the desktop has something to pass on.
+plain icons. With --fault, one thing is broken on purpose (see FAULTS). With --ref-shots, the
+stand-in's kept screenshots are the PNGs of DIR (the desktop's --shots of a cake), so the
+comparison with the desktop has something to pass on.
 """
 
 import argparse
@@ -23,19 +24,25 @@ SHELL = os.path.join(HERE, "..", "..", "platform", "web", "shell")
 STAMP_TOKEN = "@TORTIVO_WEB_STAMP@"
 
 # What a --fault page does wrong: the autoplay fails, the finger is ignored, nothing stored
-# survives a reload, no service worker, no screenshots kept.
-FAULTS = ("fail", "deaf", "forget", "nosw", "noshots")
+# survives a reload, no service worker, no screenshots kept, the old cache kept after an update.
+FAULTS = ("fail", "deaf", "forget", "nosw", "noshots", "oldcache")
+# The service worker line that the "oldcache" fault takes out: the old build's cache stays.
+DROP_OLD_CACHE = "if (name.startsWith(CACHE_PREFIX) && name !== CACHE) await caches.delete(name);"
 
 # The smallest valid WebAssembly module: the magic and version 1, no sections.
 EMPTY_WASM = b"\0asm\x01\0\0\0"
 
 
-def install_shell(out, stamp):
+def install_shell(out, stamp, fault=None):
     """The shell's files into a page folder, as the build lays them out."""
     with open(os.path.join(SHELL, "sw.js")) as f:
         sw = f.read()
     if STAMP_TOKEN not in sw:
         raise SystemExit("sw.js has no stamp to replace")
+    if fault == "oldcache":
+        if DROP_OLD_CACHE not in sw:
+            raise SystemExit("sw.js no longer drops old caches as the fault expects")
+        sw = sw.replace(DROP_OLD_CACHE, "")
     with open(os.path.join(out, "sw.js"), "w") as f:
         f.write(sw.replace(STAMP_TOKEN, stamp))
     shutil.copy(os.path.join(SHELL, "manifest.webmanifest"), out)
@@ -60,7 +67,7 @@ def main():
         f.write(EMPTY_WASM)
     with open(os.path.join(a.out, "tortivo.data"), "wb") as f:
         f.write(bytes(range(256)) * 256)
-    install_shell(a.out, a.stamp)
+    install_shell(a.out, a.stamp, a.fault)
     for size in (192, 512):
         with open(os.path.join(a.out, "icons", f"icon-{size}.png"), "wb") as f:
             f.write(png.encode_rgba(size, size, b"\xe8\x5a\x8a\xff" * (size * size)))

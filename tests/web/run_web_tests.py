@@ -11,6 +11,7 @@ desktop program (its --headless --autoplay --shots) is the reference for the scr
 import argparse
 import base64
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -288,10 +289,61 @@ class Run:
         finally:
             server.stop()
 
+    # ------------------------------------------------------------------ f. a new build
+    def check_update(self):
+        """A new build (a new stamp in sw.js) replaces the cached files and drops the old cache,
+        and the new files are what answers offline."""
+        copy = tempfile.mkdtemp(prefix="tortivo-web-copy-")
+        server = None
+        try:
+            shutil.copytree(self.build_web, copy, dirs_exist_ok=True)
+            sw_path = os.path.join(copy, "sw.js")
+            if not os.path.isfile(sw_path):
+                raise CheckFailed("no sw.js in the page folder")
+            with open(sw_path) as f:
+                sw = f.read()
+            m = re.search(r'const STAMP = "([^"]*)";', sw)
+            if not m:
+                raise CheckFailed('sw.js has no line const STAMP = "...";')
+            if "@TORTIVO_WEB_STAMP@" in sw:
+                raise CheckFailed("the build left the stamp token in sw.js")
+            server = cdp.StaticServer(copy)
+            with cdp.Browser() as b:
+                page = b.new_page(server.url + "index.html?mute")
+                wait_started(page)
+                wait_screen(page, "MainScreen", 60)
+                page.wait_for("!!navigator.serviceWorker.controller", 60, what="the service worker controlling the page")
+                old = page.wait_for("caches.keys().then(k => k.length === 1 && k)", 30, what="one cache")
+                # The next build: another stamp, another page.
+                with open(sw_path, "w") as f:
+                    f.write(sw.replace(m.group(0), f'const STAMP = "{m.group(1)}-next";'))
+                with open(os.path.join(copy, "index.html"), "a") as f:
+                    f.write("\n<!-- the next build -->\n")
+                page.eval("navigator.serviceWorker.getRegistration().then(r => r.update()).then(() => true)")
+                try:
+                    new = page.wait_for(f"caches.keys().then(k => k.length === 1 && k[0] !== {old[0]!r} && k)", 60,
+                                        what="the next build's cache alone")
+                except cdp.WaitTimeout:
+                    raise CheckFailed(f"after the next build the caches are {page.eval('caches.keys()')}, "
+                                      f"not the next build's alone (it was {old})")
+                if not new[0].endswith("-next"):
+                    raise CheckFailed(f"the caches are {new} after the update, from {old}")
+                server.stop()
+                page.set_offline(True)
+                page.goto(server.url + "index.html?mute", timeout=60)
+                wait_screen(page, "MainScreen", 60)
+                text = page.eval("fetch('index.html').then(r => r.text(), e => 'offline: ' + e)")
+                if "the next build" not in text:
+                    raise CheckFailed(f"offline, index.html is still the old build's ({text[:60]!r})")
+        finally:
+            if server:
+                server.stop()
+            shutil.rmtree(copy, ignore_errors=True)
+
     # ------------------------------------------------------------------ the run
     def run(self, only):
         checks = [("cakes", self.check_cakes), ("shots", self.check_shots), ("touch", self.check_touch),
-                  ("reload", self.check_reload), ("offline", self.check_offline)]
+                  ("reload", self.check_reload), ("offline", self.check_offline), ("update", self.check_update)]
         failed = 0
         t_all = time.monotonic()
         for name, fn in checks:
@@ -345,7 +397,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("build_web")
     ap.add_argument("desktop")
-    ap.add_argument("--only", default="", help="comma-separated checks: cakes,shots,touch,reload,offline")
+    ap.add_argument("--only", default="", help="comma-separated checks: cakes,shots,touch,reload,offline,update")
     ap.add_argument("--keep", help="a folder for the compared screenshots")
     a = ap.parse_args()
     if not os.path.isfile(os.path.join(a.build_web, "index.html")):

@@ -25,6 +25,7 @@ FAULT_CASES = [
     ("deaf", "touch"),
     ("forget", "reload"),
     ("nosw", "offline"),
+    ("oldcache", "update"),
 ]
 
 
@@ -34,7 +35,7 @@ def desktop_shots(desktop, cake, out):
     try:
         subprocess.run([desktop, "--headless", "--autoplay", "--mute", "--seed", str(seed), "--fruit", str(fruit),
                         "--shape", str(shape), "--table", str(table), "--candle", str(candle),
-                        "--shots", out, "--data-dir", data, "--pictures-dir", data],
+                        "--online", "--shots", out, "--data-dir", data, "--pictures-dir", data],
                        check=True, capture_output=True, timeout=600)
     finally:
         shutil.rmtree(data, ignore_errors=True)
