@@ -122,6 +122,19 @@ EM_JS(void, cc_install, (), {
         var a = m[3] / det, b = -m[1] / det, c = -m[2] / det, d = m[0] / det;
         return [a, b, c, d, -(a * m[4] + c * m[5]), -(b * m[4] + d * m[5])];
     };
+    // Text as cairo's own text calls lay it: glyph after glyph, each advance rounded to whole
+    // pixels (hinted metrics), no kerning.
+    R.toyText = function(g, text, x, y) {
+        for (var ch of text) {
+            g.fillText(ch, x, y);
+            x += Math.round(g.measureText(ch).width);
+        }
+    };
+    R.toyAdvance = function(g, text) {
+        var w = 0;
+        for (var ch of text) w += Math.round(g.measureText(ch).width);
+        return w;
+    };
     R.font = function(family, slant, weight, size) {
         var css = (slant === 1 ? "italic " : slant === 2 ? "oblique " : "") + (weight === 1 ? "bold " : "") + size + "px ";
         var fb = Module["canvasCairoFontFallback"] || "sans-serif";
@@ -184,7 +197,7 @@ EM_JS(void, cc_install, (), {
             } else {
                 g.font = R.font(family, F[q + 18], F[q + 19], F[q + 20]);
                 g.textAlign = "left"; g.textBaseline = "alphabetic"; g.direction = "ltr";
-                g.fillText(text, F[q + 6], F[q + 7]);
+                R.toyText(g, text, F[q + 6], F[q + 7]);
             }
         };
         if (op !== 1) { shape(o.g, m, true); return; }
@@ -273,7 +286,7 @@ EM_JS(void, cc_measure, (int id, const char* text, const char* family, int slant
     HEAPF64[q + 1] = -t.actualBoundingBoxAscent;
     HEAPF64[q + 2] = t.actualBoundingBoxLeft + t.actualBoundingBoxRight;
     HEAPF64[q + 3] = t.actualBoundingBoxAscent + t.actualBoundingBoxDescent;
-    HEAPF64[q + 4] = t.width;
+    HEAPF64[q + 4] = R.toyAdvance(o.g, UTF8ToString(text));
     HEAPF64[q + 5] = 0;
 });
 EM_JS(void, cc_set_fallback, (const char* css), {
