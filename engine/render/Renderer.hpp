@@ -165,6 +165,21 @@ private:
     // Records the op (with its bounds) when recording; false when it touches nothing that is
     // drawn (off the target, outside the clips or the restricted region).
     bool place(DrawOp& op, float margin);
+    // How a picture lands: unturned, and at its own size on whole pixels.
+    struct Placement {
+        bool axisAligned = false, ownSize = false;
+    };
+    // Works out the op of a picture or a fill and places it (see place); false when there is
+    // nothing to draw. A waiting picture is decoded here, and one that turns out to be the
+    // placeholder is placed at the placeholder's size.
+    bool placePicture(Texture2D* texture, const AffineTransform& nodeToTarget, Size contentSize, std::uint8_t opacity,
+                      Color3B tint, BlendFunc blend, bool flipX, bool flipY, DrawOp& op, Placement& placement);
+    bool placeFill(const AffineTransform& nodeToTarget, const Rect& rect, Color3B color, std::uint8_t opacity,
+                   BlendFunc blend, DrawOp& op);
+    // The clips' boxes and keys; popClipBox is false when no clip was pushed.
+    void pushClipBox(const AffineTransform& nodeToTarget, const Rect& rect);
+    bool popClipBox();
+    static bool drawable(const AffineTransform& t);
     PixelRect currentClip() const { return clips_.empty() ? PixelRect{0, 0, width_, height_} : clips_.back(); }
     bool drawFromCopy(Texture2D& texture, const AffineTransform& m, std::uint8_t opacity, BlendFunc blend);
 

@@ -76,13 +76,6 @@ cairo_pattern_t* bilinearPattern(cairo_surface_t* s) {
     return p;
 }
 
-std::uint64_t mixKey(std::uint64_t key, std::uint32_t v) {
-    std::uint64_t z = key ^ (v + 0x9E3779B97F4A7C15ull + (key << 6) + (key >> 2));
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 cairo_matrix_t toCairo(const AffineTransform& t) {
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
@@ -91,11 +84,6 @@ cairo_matrix_t toCairo(const AffineTransform& t) {
 
 // Refuses transforms cairo would reject (or pixman could not represent): a collapsed or
 // non-finite matrix draws nothing instead of putting the context into an error state.
-bool drawable(const AffineTransform& t) {
-    const float det = t.a * t.d - t.b * t.c;
-    return std::isfinite(det) && std::isfinite(t.tx) && std::isfinite(t.ty) && std::fabs(det) > 1e-9f;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ cached cairo views
@@ -241,35 +229,6 @@ void Renderer::markDrawn(const PixelRect& where) {
     target_->pixelsChanged(where);
 }
 
-bool Renderer::place(DrawOp& op, float margin) {
-    const Rect box = op.m.applyToRect(Rect(-margin, -margin, op.width + 2 * margin, op.height + 2 * margin));
-    // One pixel more for pixman's fixed-point rounding at the edges.
-    op.clip = currentClip();
-    op.clipKey = clipKeys_.empty() ? 0 : clipKeys_.back();
-    op.bounds = PixelRect::covering(box).grown(1).intersection(op.clip);
-    if (op.bounds.empty()) return false;
-    if (recorder_) {
-        op.node = drawingNode_;
-        recorder_->record(op);
-        return false;
-    }
-    if (!restricted_) return true;
-    for (const PixelRect& r : region_)
-        if (r.intersects(op.bounds)) return true;
-    return false;
-}
-
-AffineTransform Renderer::bottomLeftOrigin() const {
-    return {1, 0, 0, -1, 0, static_cast<float>(height_)};
-}
-
-AffineTransform Renderer::designToTarget(Size designSize) const {
-    if (designSize.width <= 0 || designSize.height <= 0) return bottomLeftOrigin();
-    const float sx = static_cast<float>(width_) / designSize.width;
-    const float sy = static_cast<float>(height_) / designSize.height;
-    return {sx, 0, 0, -sy, 0, static_cast<float>(height_)};
-}
-
 void Renderer::clear(Color4F color) {
     if (!ensureUsable()) return;
     cairo_save(cr_);
@@ -340,51 +299,12 @@ void Renderer::drawTexture(Texture2D* texture, const AffineTransform& nodeToTarg
                            std::uint8_t opacity, Color3B tint, BlendFunc blend, bool flipX, bool flipY) {
     if (!texture || opacity == 0 || (target_ && texture == target_.get())) return;
     if (!recorder_ && !ensureUsable()) return;
-    const float tw = static_cast<float>(texture->getPixelsWide());
-    const float th = static_cast<float>(texture->getPixelsHigh());
-    if (tw <= 0 || th <= 0 || contentSize.width <= 0 || contentSize.height <= 0) return;
-    // Texture pixels (x right, y down from the top row) → the node's y-up content rectangle.
-    const float sx = contentSize.width / tw, sy = contentSize.height / th;
-    const AffineTransform texToNode{flipX ? -sx : sx, 0, 0, flipY ? sy : -sy, flipX ? contentSize.width : 0.0f,
-                                    flipY ? 0.0f : contentSize.height};
-    AffineTransform m = nodeToTarget * texToNode;
-    if (!drawable(m)) return;
-
-    // Three shapes of placement, each on cairo's fastest path for it:
-    //  - at its own size, unturned: placed on whole pixels, an exact copy (a sub-pixel offset
-    //    would only blur it, and costs five times as much — an eraser stroke is a thousand of these);
-    //  - scaled but unturned: a box filled with the bilinear picture, edges clamped like a GPU's;
-    //  - turned or skewed: painted with nothing beyond the picture's edge, which bilinear
-    //    filtering turns into a one-pixel soft edge (a filled polygon costs four times as much).
-    constexpr float kEps = 1e-4f;
-    const bool axisAligned = std::fabs(m.b) < kEps && std::fabs(m.c) < kEps;
-    const bool ownSize =
-        axisAligned && std::fabs(std::fabs(m.a) - 1.0f) < kEps && std::fabs(std::fabs(m.d) - 1.0f) < kEps;
-    if (ownSize)
-        m = {m.a > 0 ? 1.0f : -1.0f, 0, 0, m.d > 0 ? 1.0f : -1.0f, std::round(m.tx), std::round(m.ty)};
-    else if (axisAligned)
-        m.b = m.c = 0;
-
     DrawOp op;
-    op.texture = texture;
-    op.textureId = texture->id();
-    op.textureVersion = texture->version();
-    op.m = m;
-    op.width = tw;
-    op.height = th;
-    op.opacity = opacity;
-    op.color = tint;
-    op.blend = blend;
-    // A turned picture's soft edge reaches a texel beyond it.
-    if (!place(op, axisAligned ? 0.0f : 1.0f)) return;
-    if (!texture->isDecoded()) {
-        texture->load();
-        // A picture that did not decode is the placeholder now, of another size: place that.
-        if (texture->getPixelsWide() != static_cast<int>(tw) || texture->getPixelsHigh() != static_cast<int>(th)) {
-            drawTexture(texture, nodeToTarget, contentSize, opacity, tint, blend, flipX, flipY);
-            return;
-        }
-    }
+    Placement placement;
+    if (!placePicture(texture, nodeToTarget, contentSize, opacity, tint, blend, flipX, flipY, op, placement)) return;
+    AffineTransform m = op.m;
+    const float tw = op.width, th = op.height;
+    const bool axisAligned = placement.axisAligned, ownSize = placement.ownSize;
     CairoTexture* ct = cairoTextureOf(*texture);
     if (!ct) return;
 
@@ -606,18 +526,10 @@ void Renderer::eraseAtOwnSize(const Texture2D& dot, const AffineTransform& m) {
 
 void Renderer::fillRect(const AffineTransform& nodeToTarget, const Rect& rect, Color3B color,
                         std::uint8_t opacity, BlendFunc blend) {
-    if (opacity == 0 || rect.empty() || !drawable(nodeToTarget)) return;
     if (!recorder_ && !ensureUsable()) return;
-    const AffineTransform m = nodeToTarget * AffineTransform{1, 0, 0, 1, rect.origin.x, rect.origin.y};
     DrawOp op;
-    op.kind = DrawOp::Kind::Fill;
-    op.m = m;
-    op.width = rect.size.width;
-    op.height = rect.size.height;
-    op.opacity = opacity;
-    op.color = color;
-    op.blend = blend;
-    if (!place(op, 0.0f)) return;
+    if (!placeFill(nodeToTarget, rect, color, opacity, blend, op)) return;
+    const AffineTransform& m = op.m;
     const cairo_matrix_t cm = toCairo(m);
     cairo_set_matrix(cr_, &cm);
     cairo_set_operator(cr_, static_cast<cairo_operator_t>(cairoOperatorFor(blend)));
@@ -628,25 +540,11 @@ void Renderer::fillRect(const AffineTransform& nodeToTarget, const Rect& rect, C
 }
 
 void Renderer::pushClip(const AffineTransform& nodeToTarget, const Rect& rect) {
-    const bool degenerate = rect.empty() || !drawable(nodeToTarget);
-    const PixelRect box = degenerate ? PixelRect{} : PixelRect::covering(nodeToTarget.applyToRect(rect));
-    // The exact clip, not only its box: a clip edge moving within a pixel changes that pixel.
-    std::uint64_t key = clipKeys_.empty() ? 0x9E3779B97F4A7C15ull : clipKeys_.back();
-    for (float v : {nodeToTarget.a, nodeToTarget.b, nodeToTarget.c, nodeToTarget.d, nodeToTarget.tx, nodeToTarget.ty,
-                    rect.origin.x, rect.origin.y, rect.size.width, rect.size.height})
-        key = mixKey(key, std::bit_cast<std::uint32_t>(v));
-    if (recorder_) {
-        clips_.push_back(box.intersection(currentClip()));
-        clipKeys_.push_back(key);
-        ++clipDepth_;
-        return;
-    }
-    if (!ensureUsable()) return;
+    if (!recorder_ && !ensureUsable()) return;
+    pushClipBox(nodeToTarget, rect);
+    if (recorder_) return;
     cairo_save(cr_);
-    ++clipDepth_;
-    clips_.push_back(box.intersection(currentClip()));
-    clipKeys_.push_back(key);
-    if (degenerate) {
+    if (rect.empty() || !drawable(nodeToTarget)) {
         cairo_identity_matrix(cr_);
         cairo_rectangle(cr_, 0, 0, 0, 0);
     } else {
@@ -658,11 +556,7 @@ void Renderer::pushClip(const AffineTransform& nodeToTarget, const Rect& rect) {
 }
 
 void Renderer::popClip() {
-    if (clipDepth_ == 0) return;
-    --clipDepth_;
-    if (!clips_.empty()) clips_.pop_back();
-    if (!clipKeys_.empty()) clipKeys_.pop_back();
-    if (cr_ && !recorder_) cairo_restore(cr_);
+    if (popClipBox() && cr_ && !recorder_) cairo_restore(cr_);
 }
 
 void Renderer::flush() {

@@ -6,7 +6,6 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
 #include <string>
 
@@ -171,18 +170,6 @@ void drawQuad(const AffineTransform& m, float w, float h, int targetW, int targe
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-bool drawable(const AffineTransform& t) {
-    const float det = t.a * t.d - t.b * t.c;
-    return std::isfinite(det) && std::fabs(det) > 1e-12f && std::isfinite(t.tx) && std::isfinite(t.ty);
-}
-
-std::uint64_t mixKey(std::uint64_t key, std::uint32_t v) {
-    std::uint64_t z = key ^ (v + 0x9E3779B97F4A7C15ull + (key << 6) + (key >> 2));
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 }  // namespace
 
 namespace webgl {
@@ -314,32 +301,6 @@ void Renderer::markDrawn(const PixelRect& where) {
     target_->setPixelsHeldByBackend(readBack);
 }
 
-bool Renderer::place(DrawOp& op, float margin) {
-    const Rect box = op.m.applyToRect(Rect(-margin, -margin, op.width + 2 * margin, op.height + 2 * margin));
-    op.clip = currentClip();
-    op.clipKey = clipKeys_.empty() ? 0 : clipKeys_.back();
-    op.bounds = PixelRect::covering(box).grown(1).intersection(op.clip);
-    if (op.bounds.empty()) return false;
-    if (recorder_) {
-        op.node = drawingNode_;
-        recorder_->record(op);
-        return false;
-    }
-    if (!restricted_) return true;
-    for (const PixelRect& r : region_)
-        if (r.intersects(op.bounds)) return true;
-    return false;
-}
-
-AffineTransform Renderer::bottomLeftOrigin() const { return {1, 0, 0, -1, 0, static_cast<float>(height_)}; }
-
-AffineTransform Renderer::designToTarget(Size designSize) const {
-    if (designSize.width <= 0 || designSize.height <= 0) return bottomLeftOrigin();
-    const float sx = static_cast<float>(width_) / designSize.width;
-    const float sy = static_cast<float>(height_) / designSize.height;
-    return {sx, 0, 0, -sy, 0, static_cast<float>(height_)};
-}
-
 namespace {
 // Runs `draw` once under the scissor of each part of the target the drawing may touch: the clip
 // in force, within each rectangle of the restricted region that meets the drawing.
@@ -411,41 +372,11 @@ bool Renderer::coversOpaquely(const DrawOp& op, const PixelRect& rect) {
 void Renderer::drawTexture(Texture2D* texture, const AffineTransform& nodeToTarget, Size contentSize,
                            std::uint8_t opacity, Color3B tint, BlendFunc blend, bool flipX, bool flipY) {
     if (!texture || opacity == 0 || (target_ && texture == target_.get())) return;
-    const float tw = static_cast<float>(texture->getPixelsWide());
-    const float th = static_cast<float>(texture->getPixelsHigh());
-    if (tw <= 0 || th <= 0 || contentSize.width <= 0 || contentSize.height <= 0) return;
-    const float sx = contentSize.width / tw, sy = contentSize.height / th;
-    const AffineTransform texToNode{flipX ? -sx : sx, 0, 0, flipY ? sy : -sy, flipX ? contentSize.width : 0.0f,
-                                    flipY ? 0.0f : contentSize.height};
-    AffineTransform m = nodeToTarget * texToNode;
-    if (!drawable(m)) return;
-    // The same placements as the CPU target: at its own size on whole pixels, scaled unturned
-    // with exact zeros off the diagonal.
-    constexpr float kEps = 1e-4f;
-    const bool axisAligned = std::fabs(m.b) < kEps && std::fabs(m.c) < kEps;
-    const bool ownSize =
-        axisAligned && std::fabs(std::fabs(m.a) - 1.0f) < kEps && std::fabs(std::fabs(m.d) - 1.0f) < kEps;
-    if (ownSize) m = {m.a > 0 ? 1.0f : -1.0f, 0, 0, m.d > 0 ? 1.0f : -1.0f, std::round(m.tx), std::round(m.ty)};
-    else if (axisAligned) m.b = m.c = 0;
-
     DrawOp op;
-    op.texture = texture;
-    op.textureId = texture->id();
-    op.textureVersion = texture->version();
-    op.m = m;
-    op.width = tw;
-    op.height = th;
-    op.opacity = opacity;
-    op.color = tint;
-    op.blend = blend;
-    if (!place(op, axisAligned ? 0.0f : 1.0f)) return;
-    if (!texture->isDecoded()) {
-        texture->load();
-        if (texture->getPixelsWide() != static_cast<int>(tw) || texture->getPixelsHigh() != static_cast<int>(th)) {
-            drawTexture(texture, nodeToTarget, contentSize, opacity, tint, blend, flipX, flipY);
-            return;
-        }
-    }
+    Placement placement;
+    if (!placePicture(texture, nodeToTarget, contentSize, opacity, tint, blend, flipX, flipY, op, placement)) return;
+    const AffineTransform& m = op.m;
+    const float tw = op.width, th = op.height;
     if (!ensureUsable()) return;
     GlTexture* g = uploaded(*texture);
     glBindFramebuffer(GL_FRAMEBUFFER, reinterpret_cast<GlTexture*>(cr_)->fbo);
@@ -473,17 +404,9 @@ void Renderer::eraseAtOwnSize(const Texture2D&, const AffineTransform&) {}
 
 void Renderer::fillRect(const AffineTransform& nodeToTarget, const Rect& rect, Color3B color, std::uint8_t opacity,
                         BlendFunc blend) {
-    if (opacity == 0 || rect.empty() || !drawable(nodeToTarget)) return;
-    const AffineTransform m = nodeToTarget * AffineTransform{1, 0, 0, 1, rect.origin.x, rect.origin.y};
     DrawOp op;
-    op.kind = DrawOp::Kind::Fill;
-    op.m = m;
-    op.width = rect.size.width;
-    op.height = rect.size.height;
-    op.opacity = opacity;
-    op.color = color;
-    op.blend = blend;
-    if (!place(op, 0.0f)) return;
+    if (!placeFill(nodeToTarget, rect, color, opacity, blend, op)) return;
+    const AffineTransform& m = op.m;
     if (!ensureUsable()) return;
     const float o = opacity / 255.0f;
     glUniform1i(gl().uKind, 1);
@@ -495,29 +418,10 @@ void Renderer::fillRect(const AffineTransform& nodeToTarget, const Rect& rect, C
     markDrawn(op.bounds);
 }
 
-void Renderer::pushClip(const AffineTransform& nodeToTarget, const Rect& rect) {
-    const bool degenerate = rect.empty() || !drawable(nodeToTarget);
-    // The scissor is the clip's box: exact for the unturned clips the game uses.
-    const PixelRect box = degenerate ? PixelRect{} : PixelRect::covering(nodeToTarget.applyToRect(rect));
-    std::uint64_t key = clipKeys_.empty() ? 0x9E3779B97F4A7C15ull : clipKeys_.back();
-    for (float v : {nodeToTarget.a, nodeToTarget.b, nodeToTarget.c, nodeToTarget.d, nodeToTarget.tx, nodeToTarget.ty,
-                    rect.origin.x, rect.origin.y, rect.size.width, rect.size.height})
-        {
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, &v, sizeof bits);
-            key = mixKey(key, bits);
-        }
-    clips_.push_back(box.intersection(currentClip()));
-    clipKeys_.push_back(key);
-    ++clipDepth_;
-}
+// The scissor is the clip's box: exact for the unturned clips the game uses.
+void Renderer::pushClip(const AffineTransform& nodeToTarget, const Rect& rect) { pushClipBox(nodeToTarget, rect); }
 
-void Renderer::popClip() {
-    if (clipDepth_ == 0) return;
-    --clipDepth_;
-    if (!clips_.empty()) clips_.pop_back();
-    if (!clipKeys_.empty()) clipKeys_.pop_back();
-}
+void Renderer::popClip() { popClipBox(); }
 
 void Renderer::flush() {}
 
