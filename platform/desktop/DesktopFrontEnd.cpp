@@ -21,6 +21,7 @@
 #include "platform/desktop/SdlPlatform.hpp"
 #include "platform/headless/SceneQuery.hpp"
 #include "platform/headless/ServiceEvents.hpp"
+#include "platform/sim/HostedTouches.hpp"
 #include "platform/sim/Overlay.hpp"
 
 namespace platform::desktop {
@@ -76,6 +77,7 @@ bool DesktopFrontEnd::start() {
     host_->setClipboard([this](const std::string& text) { window_->setClipboard(text); });
     host_->setQuitHandler([this] { quit(); });
     engine::Host::instance().setBackend(std::move(host));
+    touches_ = std::make_unique<sim::HostedTouches>(*ads_, *host_);
     // The game's message boxes are the host's own, drawn over the game: SDL's box blocks the
     // frame loop (and whatever the game asks after it) until OK, and lands where the window
     // manager likes, often off the game or off the window.
@@ -139,44 +141,17 @@ void DesktopFrontEnd::quit() {
 
 void DesktopFrontEnd::touch(int phase, double x, double y) {
     static const char* kNames[] = {"began", "moved", "ended"};
-    if (phase == sim::SimAds::kTouchBegan) cardTouch_ = ads_->card() != nullptr;
     engine::Director* d = engine::Director::getInstance();
     if (logging_) {
         const engine::Vec2 w = d->convertToGL({static_cast<float>(x), static_cast<float>(y)});
         log_.touch(kNames[phase], static_cast<float>(x), static_cast<float>(y), w.x, w.y);
     }
-    if (cardTouch_) {
-        // The card covers the game, not the bars beside it.
-        const PixelRect game = viewportPixels(*d->getOpenGLView());
-        ads_->touch(phase, x - game.x, y - game.y, game.w, game.h);
-        if (phase == sim::SimAds::kTouchEnded) cardTouch_ = false;
-        return;
-    }
-    if (phase == sim::SimAds::kTouchBegan) messageTouch_ = host_->message() != nullptr;
-    if (messageTouch_) {
-        const PixelRect game = viewportPixels(*d->getOpenGLView());
-        host_->messageTouch(phase, x - game.x, y - game.y, game.w, game.h);
-        if (phase == sim::SimAds::kTouchEnded) messageTouch_ = false;
-        return;
-    }
-    const engine::TouchPhase p = phase == sim::SimAds::kTouchBegan   ? engine::TouchPhase::Began
-                               : phase == sim::SimAds::kTouchMoved ? engine::TouchPhase::Moved
-                                                                   : engine::TouchPhase::Ended;
-    d->queueTouch(p, 1, static_cast<float>(x), static_cast<float>(y));
+    touches_->touch(phase, x, y);
 }
 
 void DesktopFrontEnd::backKey() {
     if (logging_) log_.key("back");
-    if (ads_->card()) {
-        ads_->closeCard();
-        return;
-    }
-    if (host_->message()) {
-        host_->closeMessage();
-        return;
-    }
-    engine::Director::getInstance()->queueKey(engine::KeyCode::Back, true);
-    engine::Director::getInstance()->queueKey(engine::KeyCode::Back, false);
+    touches_->back();
 }
 
 void DesktopFrontEnd::handleWindowEvents() {

@@ -17,6 +17,7 @@
 #include "platform/GameHands.hpp"
 #include "platform/GameHooks.hpp"
 #include "platform/headless/EventLog.hpp"
+#include "platform/sim/HostedTouches.hpp"
 #include "platform/sim/Overlay.hpp"
 #include "platform/sim/SimAds.hpp"
 #include "platform/sim/SimHost.hpp"
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<DesktopWindow> window_;
     std::unique_ptr<sim::SimAds> ads_;
     sim::SimHost* host_ = nullptr;
+    std::unique_ptr<sim::HostedTouches> touches_;
     std::unique_ptr<engine::Application> app_;
     std::unique_ptr<engine::FrameRenderer> frames_;
     sim::OverlaidFrames overlaid_;
@@ -95,8 +97,6 @@ private:
     std::uint64_t lastTicks_ = 0;
     bool stopped_ = false;
     bool background_ = false;
-    bool cardTouch_ = false;
-    bool messageTouch_ = false;
     bool rendered_ = false;
     engine::Ptr<engine::Scene> lastScene_;
     unsigned long long serial_ = 0;

@@ -117,6 +117,7 @@ bool WebFrontEnd::start() {
         }
     });
     engine::Host::instance().setBackend(std::move(host));
+    touches_ = std::make_unique<sim::HostedTouches>(*ads_, *host_);
     engine::Platform::instance().setBackend(std::make_unique<sim::HostMessageBoxes>(*host_, page::platform()));
     files.setSearchPaths(assetSearchPaths("", config_.assetsDir));
 
@@ -162,40 +163,9 @@ void WebFrontEnd::fitCanvas() {
     presented_ = false;
 }
 
-void WebFrontEnd::touch(int phase, double x, double y) {
-    if (phase == sim::SimAds::kTouchBegan) cardTouch_ = ads_->card() != nullptr;
-    engine::Director* d = engine::Director::getInstance();
-    if (cardTouch_) {
-        const PixelRect game = viewportPixels(*d->getOpenGLView());
-        ads_->touch(phase, x - game.x, y - game.y, game.w, game.h);
-        if (phase == sim::SimAds::kTouchEnded) cardTouch_ = false;
-        return;
-    }
-    if (phase == sim::SimAds::kTouchBegan) messageTouch_ = host_->message() != nullptr;
-    if (messageTouch_) {
-        const PixelRect game = viewportPixels(*d->getOpenGLView());
-        host_->messageTouch(phase, x - game.x, y - game.y, game.w, game.h);
-        if (phase == sim::SimAds::kTouchEnded) messageTouch_ = false;
-        return;
-    }
-    const engine::TouchPhase p = phase == sim::SimAds::kTouchBegan   ? engine::TouchPhase::Began
-                               : phase == sim::SimAds::kTouchMoved ? engine::TouchPhase::Moved
-                                                                   : engine::TouchPhase::Ended;
-    d->queueTouch(p, 1, static_cast<float>(x), static_cast<float>(y));
-}
+void WebFrontEnd::touch(int phase, double x, double y) { touches_->touch(phase, x, y); }
 
-void WebFrontEnd::backKey() {
-    if (ads_->card()) {
-        ads_->closeCard();
-        return;
-    }
-    if (host_->message()) {
-        host_->closeMessage();
-        return;
-    }
-    engine::Director::getInstance()->queueKey(engine::KeyCode::Back, true);
-    engine::Director::getInstance()->queueKey(engine::KeyCode::Back, false);
-}
+void WebFrontEnd::backKey() { touches_->back(); }
 
 void WebFrontEnd::handlePageEvents() {
     auto& events = pageEvents();

@@ -19,6 +19,7 @@
 #include "platform/GameHands.hpp"
 #include "platform/GameHooks.hpp"
 #include "platform/WindowFrame.hpp"
+#include "platform/sim/HostedTouches.hpp"
 #include "platform/sim/Overlay.hpp"
 #include "platform/sim/SimAds.hpp"
 #include "platform/sim/SimHost.hpp"
@@ -90,6 +91,7 @@ private:
     WebConfig config_;
     std::unique_ptr<sim::SimAds> ads_;
     sim::SimHost* host_ = nullptr;
+    std::unique_ptr<sim::HostedTouches> touches_;
     std::unique_ptr<engine::Application> app_;
     std::unique_ptr<engine::FrameRenderer> frames_;
     engine::Ptr<engine::Texture2D> overlay_;  // what the host and the networks put over the game
@@ -103,8 +105,6 @@ private:
     double syncedAtMs_ = 0;
     bool stopped_ = false;
     bool background_ = false;
-    bool cardTouch_ = false;
-    bool messageTouch_ = false;
     bool rendered_ = false;
     bool presented_ = false;
     bool homeSeen_ = false;
