@@ -229,6 +229,10 @@ class Page:
         return self.browser.send(method, params, session=self.session, timeout=timeout)
 
     # ---------------------------------------------------------------- navigation
+    def close(self):
+        """Closes the tab (its page unloads, as when a person closes it)."""
+        self.browser.send("Target.closeTarget", {"targetId": self.target})
+
     def goto(self, url, timeout=60):
         self.browser.take_events("Page.loadEventFired", self.session)
         result = self.send("Page.navigate", {"url": url}, timeout=timeout)

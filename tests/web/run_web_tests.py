@@ -289,6 +289,23 @@ class Run:
         finally:
             server.stop()
 
+    # ------------------------------------------------------------ g. a second tab
+    def check_second_tab(self):
+        """A second tab of the game waits for the first, says why, and starts once it closes."""
+        with cdp.Browser() as b:
+            first = b.new_page(self.server.url + "index.html?mute")
+            wait_started(first)
+            wait_screen(first, "MainScreen", 60)
+            second = b.new_page(self.server.url + "index.html?mute")
+            second.wait_for("!document.getElementById('problem').hidden", 30, what="the second tab's notice")
+            if second.eval("!!window.tortivo && tortivo.screen() !== ''"):
+                raise CheckFailed("the second tab started a game beside the first")
+            first.close()
+            wait_started(second)
+            wait_screen(second, "MainScreen", 60)
+            if not second.eval("document.getElementById('problem').hidden"):
+                raise CheckFailed("the notice stayed up once the game started")
+
     # ------------------------------------------------------------------ f. a new build
     def check_update(self):
         """A new build (a new stamp in sw.js) replaces the cached files and drops the old cache,
@@ -343,7 +360,8 @@ class Run:
     # ------------------------------------------------------------------ the run
     def run(self, only):
         checks = [("cakes", self.check_cakes), ("shots", self.check_shots), ("touch", self.check_touch),
-                  ("reload", self.check_reload), ("offline", self.check_offline), ("update", self.check_update)]
+                  ("reload", self.check_reload), ("offline", self.check_offline), ("update", self.check_update),
+                  ("second-tab", self.check_second_tab)]
         failed = 0
         t_all = time.monotonic()
         for name, fn in checks:
