@@ -39,13 +39,13 @@ std::deque<PageEvent>& pageEvents() {
     return events;
 }
 
-// The newest file of a folder (the photo the host just copied there).
+// The newest file in a folder and the folders inside it (the photo the host just copied there).
 std::string newestFile(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
     std::string best;
     fs::file_time_type bestTime{};
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir, ec)) {
         const auto t = entry.last_write_time(ec);
         if (!ec && entry.is_regular_file(ec) && (best.empty() || t >= bestTime)) {
             best = entry.path().string();

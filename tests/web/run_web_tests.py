@@ -289,6 +289,35 @@ class Run:
         finally:
             server.stop()
 
+    # ------------------------------------------------------------ h. the photo
+    def check_photo(self):
+        """The camera button keeps the cake in My cakes and offers the photo as a download."""
+        downloads = tempfile.mkdtemp(prefix="tortivo-downloads-")
+        try:
+            with cdp.Browser() as b:
+                b.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+                page = b.new_page(self.server.url + "index.html?stage=7&mute&no-parental-gate")
+                wait_started(page)
+                wait_screen(page, "Tortivo/7", 60)
+                # The panel slides in with the stage: its camera is where it is drawn once it has come.
+                page.wait_for("(function(){const b = tortivo.nodeBox('cameraButton');"
+                              " return !!b && b.w > 0 && b.y >= 0;})()", 30, what="the camera button in place")
+                time.sleep(2)
+                before = page.eval("tortivo.cakes()")
+                box = page.eval("tortivo.nodeBox('cameraButton')")
+                page.tap(box["x"] + box["w"] / 2, box["y"] + box["h"] / 2)
+                page.wait_for(f"tortivo.cakes() > {before}", 30, what="the photo kept in My cakes")
+                deadline = time.time() + 30
+                while time.time() < deadline and not any(f.endswith(".png") for f in os.listdir(downloads)):
+                    time.sleep(0.25)
+                got = [f for f in os.listdir(downloads) if f.endswith(".png")]
+                if not got:
+                    raise CheckFailed("no photo was offered as a download")
+                with open(os.path.join(downloads, got[0]), "rb") as f:
+                    png.decode(f.read())  # a whole picture, not an empty file
+        finally:
+            shutil.rmtree(downloads, ignore_errors=True)
+
     # ------------------------------------------------------------ g. a second tab
     def check_second_tab(self):
         """A second tab of the game waits for the first, says why, and starts once it closes."""
@@ -361,7 +390,7 @@ class Run:
     def run(self, only):
         checks = [("cakes", self.check_cakes), ("shots", self.check_shots), ("touch", self.check_touch),
                   ("reload", self.check_reload), ("offline", self.check_offline), ("update", self.check_update),
-                  ("second-tab", self.check_second_tab)]
+                  ("second-tab", self.check_second_tab), ("photo", self.check_photo)]
         failed = 0
         t_all = time.monotonic()
         for name, fn in checks:
