@@ -169,6 +169,9 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     WebFrontEnd::post({e->hidden ? PageEvent::Hidden : PageEvent::Shown});
+    // A page being closed is hidden first and may get no frame after it: the settings are
+    // written and handed to the browser's storage now (the loop waits between two frames).
+    if (e->hidden) WebFrontEnd::keepNow();
     return EM_FALSE;
 }
 

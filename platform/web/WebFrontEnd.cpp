@@ -78,6 +78,12 @@ WebFrontEnd::~WebFrontEnd() {
 
 void WebFrontEnd::post(PageEvent e) { pageEvents().push_back(e); }
 
+void WebFrontEnd::keepNow() {
+    if (!current_ || !current_->app_) return;
+    engine::UserDefault::instance().flush();
+    page::syncStorage();
+}
+
 bool WebFrontEnd::start() {
     if (!page::makeContext(&error_) || !engine::webgl::setUp()) {
         if (error_.empty()) error_ = "WebGL2 did not set up";

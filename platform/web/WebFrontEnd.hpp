@@ -61,6 +61,8 @@ public:
 
     // The page's events, queued for the next frame.
     static void post(PageEvent e);
+    // Writes the settings and hands what is stored to the browser now (the page is going away).
+    static void keepNow();
     // The last frames' work in milliseconds (the page reports them).
     static WebFrontEnd* current() { return current_; }
 
