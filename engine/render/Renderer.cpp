@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+
+#include "engine/services/Log.hpp"
 
 namespace engine {
 
@@ -19,6 +22,23 @@ std::uint64_t mixKey(std::uint64_t key, std::uint32_t v) {
 }
 
 }  // namespace
+
+Renderer::Renderer(int width, int height) : target_(Texture2D::createTransparent(width, height)) { attach(); }
+
+Renderer::Renderer(Texture2D* target) : target_(target) { attach(); }
+
+Renderer::Renderer(int width, int height, DrawRecorder& recorder)
+    : width_(std::max(0, width)), height_(std::max(0, height)), recorder_(&recorder) {}
+
+void Renderer::attach() {
+    if (!target_) {
+        logError("render", "cannot allocate a render target");
+        return;
+    }
+    width_ = target_->getPixelsWide();
+    height_ = target_->getPixelsHigh();
+    attachTarget();
+}
 
 // A transform that squashes everything to a line or a point (scale 0), or is not finite, draws
 // nothing.

@@ -159,6 +159,8 @@ public:
 
 private:
     void attach();
+    // The drawing target's own part of attaching to target_ (its size known).
+    void attachTarget();
     bool ensureUsable();
     void markDrawn(const PixelRect& where);
     void eraseAtOwnSize(const Texture2D& dot, const AffineTransform& m);

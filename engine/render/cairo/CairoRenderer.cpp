@@ -167,22 +167,7 @@ int cairoOperatorFor(BlendFunc blend) {
 
 // ----------------------------------------------------------------------- Renderer
 
-Renderer::Renderer(int width, int height) : target_(Texture2D::createTransparent(width, height)) {
-    attach();
-}
-
-Renderer::Renderer(Texture2D* target) : target_(target) { attach(); }
-
-Renderer::Renderer(int width, int height, DrawRecorder& recorder)
-    : width_(std::max(0, width)), height_(std::max(0, height)), recorder_(&recorder) {}
-
-void Renderer::attach() {
-    if (!target_) {
-        logError("render", "cannot allocate a render target");
-        return;
-    }
-    width_ = target_->getPixelsWide();
-    height_ = target_->getPixelsHigh();
+void Renderer::attachTarget() {
     CairoTexture* ct = cairoTextureOf(*target_);
     if (!ct) {
         logError("render", "cairo refused a render target of " + std::to_string(width_) + " x " +

@@ -143,6 +143,13 @@ GlTexture* uploaded(Texture2D& t) {
     return g;
 }
 
+// The GL texture of a render target with its framebuffer; null when it has none (no context,
+// or WebGL refused it).
+GlTexture* framebufferOf(const Texture2D* t) {
+    auto* g = t ? static_cast<GlTexture*>(t->backendData()) : nullptr;
+    return g && g->fbo ? g : nullptr;
+}
+
 void readBack(const Texture2D& t) {
     auto* g = static_cast<GlTexture*>(t.backendData());
     if (!g || !g->fbo) return;
@@ -247,20 +254,7 @@ void drawToScreen(Texture2D& picture, const PixelRect& where) {
 
 // ----------------------------------------------------------------------- Renderer
 
-Renderer::Renderer(int width, int height) : target_(Texture2D::createTransparent(width, height)) { attach(); }
-
-Renderer::Renderer(Texture2D* target) : target_(target) { attach(); }
-
-Renderer::Renderer(int width, int height, DrawRecorder& recorder)
-    : width_(std::max(0, width)), height_(std::max(0, height)), recorder_(&recorder) {}
-
-void Renderer::attach() {
-    if (!target_) {
-        logError("render", "cannot allocate a render target");
-        return;
-    }
-    width_ = target_->getPixelsWide();
-    height_ = target_->getPixelsHigh();
+void Renderer::attachTarget() {
     if (!gl().ready) {
         logError("render", "no WebGL context to draw into");
         return;
@@ -278,14 +272,13 @@ void Renderer::attach() {
             return;
         }
     }
-    cr_ = reinterpret_cast<_cairo*>(g);  // the target's GL texture, for this file only
 }
 
 Renderer::~Renderer() = default;
 
 bool Renderer::ensureUsable() {
-    if (!cr_ || !target_) return false;
-    auto* g = reinterpret_cast<GlTexture*>(cr_);
+    GlTexture* g = framebufferOf(target_.get());
+    if (!g) return false;
     // Pixels written in memory since (an overlay painted on the frame) go up first.
     uploaded(*target_);
     glBindFramebuffer(GL_FRAMEBUFFER, g->fbo);
@@ -296,8 +289,7 @@ bool Renderer::ensureUsable() {
 void Renderer::markDrawn(const PixelRect& where) {
     ++drawCalls_;
     target_->pixelsChanged(where);
-    auto* g = reinterpret_cast<GlTexture*>(cr_);
-    g->version = target_->version();
+    framebufferOf(target_.get())->version = target_->version();
     target_->setPixelsHeldByBackend(readBack);
 }
 
@@ -379,7 +371,7 @@ void Renderer::drawTexture(Texture2D* texture, const AffineTransform& nodeToTarg
     const float tw = op.width, th = op.height;
     if (!ensureUsable()) return;
     GlTexture* g = uploaded(*texture);
-    glBindFramebuffer(GL_FRAMEBUFFER, reinterpret_cast<GlTexture*>(cr_)->fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebufferOf(target_.get())->fbo);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, g->tex);
     const float o = opacity / 255.0f;
